@@ -187,6 +187,33 @@ ZEBAPI bool ZEBCALL ZEBFieldSetValueAsString(int32_t Handle, const char *TableNa
                                             const char *FieldName,
                                             int32_t RecordIndex, const char *Value);
 
+/* Extensions --------------------------------------------------------------- */
+/* Calls beyond the twenty, in the same conventions. */
+
+/* Filled by ZEBFieldGetLayout. Name as in FieldProperties; the other members
+ * are output: where the field's bits lie in its record (BitOffset counts from
+ * the record's first bit), its width in bits and its stored type code. */
+typedef struct FieldLayout {
+    char *Name;
+    uint32_t BitOffset;
+    uint32_t BitCount;
+    uint16_t FieldType;
+} FieldLayout;
+
+/* Like ZEBFieldGetProperties, with the field's bit offset. false, with the
+ * record untouched, on any failed check. */
+ZEBAPI bool ZEBCALL ZEBFieldGetLayout(int32_t Handle, const char *TableName,
+                                     int32_t FieldIndex, FieldLayout *Layout);
+
+/* Copies record RecordIndex (below the table's RecordCount) into Buffer.
+ * The record size in bytes; with BufferSize 0 nothing is copied (Buffer may
+ * be null) and the size is returned. -1 on failure: handle, table, record,
+ * or a buffer smaller than the record. Bytes of the record that lie past the
+ * end of a damaged file read as zeros. */
+ZEBAPI int32_t ZEBCALL ZEBTableRecordRead(int32_t Handle, const char *TableName,
+                                         int32_t RecordIndex, uint8_t *Buffer,
+                                         int32_t BufferSize);
+
 #ifdef __cplusplus
 }
 #endif

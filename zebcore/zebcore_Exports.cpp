@@ -1,4 +1,4 @@
-// The twenty exported calls. Each finds the objects its arguments name (the
+// The exported calls: the twenty, then the extensions. Each finds the objects its arguments name (the
 // handle check, table lookup, record check, cursor step and field lookup, in
 // that order), calls one engine operation and turns the outcome into a plain
 // result. No exception leaves a call: every error becomes its failure result.
@@ -241,6 +241,33 @@ ZEBAPI bool ZEBCALL ZEBFieldSetValueAsString(int32_t Handle, const char *TableNa
         const std::string text = Text(Value);
         field->SetAsString(text);
         return field->GetAsString() == text;
+    });
+}
+
+ZEBAPI bool ZEBCALL ZEBFieldGetLayout(int32_t Handle, const char *TableName, int32_t FieldIndex, FieldLayout *Layout) {
+    return Guard(false, [&] {
+        TzebTable *table = TableLookup(Handle, TableName);
+        TzebField *field = table ? table->GetField(FieldIndex) : nullptr;
+        if (!field || !Layout) return false;
+        CopyName(Layout->Name, field->Name);
+        Layout->BitOffset = field->BitOffset;
+        Layout->BitCount = field->BitCount;
+        Layout->FieldType = field->FieldType;
+        return true;
+    });
+}
+
+ZEBAPI int32_t ZEBCALL ZEBTableRecordRead(int32_t Handle, const char *TableName, int32_t RecordIndex, uint8_t *Buffer,
+                                         int32_t BufferSize) {
+    return Guard<int32_t>(-1, [&]() -> int32_t {
+        TzebTable *table = RecordLookup(Handle, TableName, RecordIndex);
+        if (!table) return -1;
+        const int32_t size = table->RecordSize;
+        if (BufferSize == 0) return size;
+        if (!Buffer || BufferSize < size) return -1;
+        std::memset(Buffer, 0, static_cast<size_t>(size));
+        table->Database.Stream.ReadAt(table->RecordPos(RecordIndex), Buffer, static_cast<size_t>(size));
+        return size;
     });
 }
 
