@@ -59,7 +59,7 @@ std::string ExportFolder() {
     return folder != nullptr ? folder : "/tmp";
 }
 
-class CountingSink : public zebedit::workbook::ByteSink {
+class CountingSink : public zebtable::workbook::ByteSink {
   public:
     void Write(const uint8_t *, size_t Length) override { bytes += Length; }
     void Overwrite(uint64_t, const uint8_t *, size_t) override {}
@@ -77,7 +77,7 @@ void ExportWorkbook(benchmark::State &State) {
         const double resident = StatusMiB("VmRSS:");
         ResetPeakMemory();
         State.ResumeTiming();
-        zebedit::WriteXlsWorkbook(path, u"Items", Rows, Columns, CellOf);
+        zebtable::WriteXlsWorkbook(path, u"Items", Rows, Columns, CellOf);
         State.PauseTiming();
         const double high = StatusMiB("VmHWM:");
         if (before == 0) before = resident;
@@ -99,7 +99,7 @@ void EncodeWorkbookStreamOnly(benchmark::State &State) {
     uint64_t bytes = 0;
     for (auto _ : State) {
         CountingSink sink;
-        zebedit::workbook::WriteWorkbookStream(sink, u"Items", Rows, Columns, CellOf);
+        zebtable::workbook::WriteWorkbookStream(sink, u"Items", Rows, Columns, CellOf);
         bytes = sink.bytes;
     }
     State.counters["stream_MiB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);

@@ -1,15 +1,23 @@
 // Unit1: the editor's main window TForm1. The window opens a database file,
 // lists its tables, shows the chosen table's records in StringGrid1 and
-// offers the commands that change them. It keeps no database open between
-// user actions: every handler opens DatabaseFileName with ZEBOpen, works, and
-// closes it again (TDatabaseSession), so the window always shows the file's
-// content on disk.
+// offers the commands that change them. It holds only window code: reading
+// cells, checking typed text and writing it, adding and removing records and
+// writing workbooks are the front-end layer's (zebtable), which reaches the
+// data through the library's calls and keeps no database open between
+// actions.
+//
+// No action starts inside another. Message boxes wait until the action that
+// raised them has closed its database; a table load, which lets the window
+// repaint, holds back every key and click but its own cancel key and button.
 #pragma once
 
 #include <QDialog>
+#include <QMessageBox>
 #include <QString>
+#include <deque>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "Unit1_Icons.h"
 #include "Unit1_StringGrid.h"
@@ -23,9 +31,11 @@ class QStatusBar;
 class QToolBar;
 class QToolButton;
 
-namespace zebedit {
+namespace zebtable {
+struct FieldInfo;
+}
 
-class TDatabaseSession;
+namespace zebedit {
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -41,20 +51,29 @@ class TForm1 : public QWidget {
     QLabel *Label1, *Label2, *Label3, *Label4, *Label6, *Label8, *Label9;
     QProgressBar *ProgressBar1;
     QListWidget *ListBox1;
-    TStringGrid *StringGrid1;
+    StringGridView *StringGrid1;
     QStatusBar *StatusBar1;
     QLabel *StatusBar1Panel;  // the status bar's one panel
     QFileDialog *OpenDialog1;
     TImageList ImageList1;
+    // Components beyond the designer's: the read-only switch on the tool
+    // bar, and the button that cancels a long table load.
+    QToolButton *ReadOnlyButton, *CancelLoadButton;
 
-    // Full path of the file chosen last in the open dialog; every action
-    // opens it.
+    // Full path of the file that the window shows; every action opens it.
     QString DatabaseFileName;
 
     // Shows a modal dialog (the open dialog, a confirmation or a message box)
     // and returns its result: QDialog::Accepted or a QMessageBox button.
     // Tests replace it to answer the dialogs.
     std::function<int(QDialog &)> RunDialog = [](QDialog &Dialog) { return Dialog.exec(); };
+
+    // True when no action runs and none waits: no database is open and no
+    // message is waiting to be shown.
+    bool IsIdle() const { return busy_ == 0 && pending_.empty() && !loadPending_; }
+    // True when edits, adds and removes are off: the file may not be
+    // written, or the user chose to only read it.
+    bool IsReadOnly() const { return readOnly_; }
 
   public slots:
     void ToolButton1Click();  // open a database file
@@ -70,36 +89,75 @@ class TForm1 : public QWidget {
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
   private:
+    friend class ActionScope;
+
     void CreateComponents();
     void ConnectHandlers();
+    // Places the table information labels one after another, so that no
+    // count runs into the next label whatever its width.
+    void ArrangeTableInfo();
 
     void OpenDatabaseFile();
-    void LoadSelectedTable();
+    // Loads the selected table; a reload of the shown table keeps the sort
+    // order and focuses FocusRecord (the focused record when none is given).
+    void LoadSelectedTable(std::optional<int> FocusRecord = std::nullopt);
     void WriteEditedCell(int ACol, int ARow, const QString &Value);
-    void ShowFieldInfo(int ACol);
+    void ShowFieldInfo(int ARow, int ACol);
     void AddRecord();
     void RemoveCurrentRecord();
     void ExportGrid();
+    void SetReadOnly(bool ReadOnly);
+    void UpdateCommandStates();
 
-    // The selected table's list position and name; none when no table is
-    // selected.
+    // The shown table's name (8-bit) and list position; none while no table
+    // is shown.
+    std::optional<std::string> ShownTableName() const;
     int SelectedTableIndex() const;
-    std::optional<QString> SelectedTableName() const;
-    // The record that grid row ARow shows, read from its record number.
+    // Selects the shown table in the list again, quietly.
+    void SelectShownTable();
+    // The record that grid row ARow shows, or -1.
     int RecordOfGridRow(int ARow) const;
+    const zebtable::FieldInfo *ShownField(int Field) const;
+    std::string FileArgument() const;
 
-    // ZEBSave of the action's database; a file that could not be written is
-    // reported, as the change would otherwise be lost without a word.
-    void SaveDatabase(TDatabaseSession &Database);
+    // Runs a command as one action: errors it raises are shown once it has
+    // ended. Nothing happens while another action runs.
+    void RunAction(const std::function<void()> &Work);
+    // Runs Work as an action once the window is idle.
+    void PostAction(std::function<void()> Work);
+    void RunPending();
+    void SchedulePending();
+
     bool Confirm(const QString &Text);
-    void ShowMessage(const QString &Text, const QString &Caption, bool IsError);
-    // Runs a handler's work; an error that escapes it is shown to the user.
-    void Guarded(const std::function<void()> &Work);
+    // Shows a message box once no action runs; the same message waiting
+    // twice is shown once.
+    void ShowMessageLater(const QString &Text, const QString &Caption, QMessageBox::Icon Icon, const QString &Detail = {});
+    void ShowError(const QString &Text) { ShowMessageLater(Text, QStringLiteral("Error!"), QMessageBox::Critical); }
+
+    int busy_ = 0;
+    bool loadPending_ = false;
+    bool pendingScheduled_ = false;
+    std::deque<std::function<void()>> pending_;
+    std::deque<std::pair<QString, QString>> waitingMessages_;  // text and caption, for coalescing
+    bool readOnly_ = false;
+    int shownTableIndex_ = -1;
 
     // ListBox1 reloads on a click on the selected table too; these tell a
     // click that changed the selection (already loaded) from one that did not.
     bool listPressed_ = false;
     bool listSelectionChangedByPress_ = false;
+};
+
+// Marks an action as running for as long as it lives.
+class ActionScope {
+  public:
+    explicit ActionScope(TForm1 &Form) : form_(Form) { ++form_.busy_; }
+    ~ActionScope();
+    ActionScope(const ActionScope &) = delete;
+    ActionScope &operator=(const ActionScope &) = delete;
+
+  private:
+    TForm1 &form_;
 };
 
 }  // namespace zebedit

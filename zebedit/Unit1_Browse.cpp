@@ -1,194 +1,249 @@
 // Opening a database file and loading a table into the grid.
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QToolButton>
-#include <algorithm>
-#include <cstring>
-#include <vector>
 
+#include "ActionError.h"
+#include "FileAccess.h"
+#include "Messages.h"
+#include "Schema.h"
+#include "Session.h"
+#include "TableCells.h"
 #include "Unit1.h"
-#include "Unit1_Hex.h"
-#include "Unit1_Numbers.h"
-#include "Unit1_Session.h"
-#include "zebcore.h"
+#include "Unit1_Text.h"
+#include "Unit1_LoadGuard.h"
 
 namespace zebedit {
 namespace {
 
-// No stored text is longer than a record (at most 65535 bytes), so a string
-// buffer never needs more room than that, whatever width a field claims.
-constexpr uint32_t MaxStringBuffer = 65536;
+// The most a table's texts may take in the grid: a load of any file stays
+// well under a gigabyte, the previous grid included.
+constexpr size_t GridMemoryLimit = size_t{400} << 20;
 
-// Names are at most four characters; the buffer adds the terminating zero.
-using NameBuffer = char[5];
-
-// Appends the texts of one field for records 0 to RecordCount - 1, rendered
-// by the field's type; a type without a rendering leaves its cells empty.
-void LoadFieldColumn(TGridModel &Grid, int32_t Handle, const char *Table, const char *Field,
-                     const FieldProperties &Properties, int RecordCount, char16_t DecimalSeparator) {
-    switch (Properties.FieldType) {
-    case ZEB_FT_SIGNED_INTEGER:
-    case ZEB_FT_UNSIGNED_INTEGER:
-    case ZEB_FT_INTEGER:
-        for (int record = 0; record < RecordCount; ++record) {
-            const int32_t value = ZEBFieldGetValueAsInteger(Handle, Table, Field, record);
-            Grid.CommitCell(FormatInteger(value, Grid.ExtendCell(MaxNumberTextLength)));
-        }
-        break;
-    case ZEB_FT_FLOAT:
-        for (int record = 0; record < RecordCount; ++record) {
-            const float value = ZEBFieldGetValueAsFloat(Handle, Table, Field, record);
-            Grid.CommitCell(FormatFloat(value, DecimalSeparator, Grid.ExtendCell(MaxNumberTextLength)));
-        }
-        break;
-    case ZEB_FT_STRING: {
-        // The library sizes the text by the field it finds by name, which is
-        // the first field of that name: in a table where two fields share a
-        // name it may be wider than this one. No text is longer than a
-        // record, so a buffer of the largest record size always holds it.
-        std::vector<char> buffer(MaxStringBuffer + 1);
-        char *text = buffer.data();
-        for (int record = 0; record < RecordCount; ++record) {
-            text[0] = '\0';
-            ZEBFieldGetValueAsString(Handle, Table, Field, record, &text);
-            const std::string_view value(text, strnlen(text, buffer.size()));
-            Grid.AppendLatin1Cell(HasControlCharacter(value) ? std::string_view(StrToHex(value)) : value);
-        }
-        break;
-    }
-    default:
-        for (int record = 0; record < RecordCount; ++record) Grid.CommitCell(0);
-        break;
-    }
-}
+// A load shows its progress and its cancel button once it has run this long.
+constexpr qint64 ShowProgressAfterMs = 300;
+// How often a long load lets the window repaint.
+constexpr qint64 RepaintEveryMs = 50;
 
 // Calls Done when the scope ends, also when an error leaves it.
 template <typename Done>
-struct TAtExit {
+struct AtExit {
     Done OnExit;
-    ~TAtExit() { OnExit(); }
+    ~AtExit() { OnExit(); }
 };
 template <typename Done>
-TAtExit(Done) -> TAtExit<Done>;
+AtExit(Done) -> AtExit<Done>;
 
 }  // namespace
 
 void TForm1::ToolButton1Click() {
-    Guarded([this] { OpenDatabaseFile(); });
+    RunAction([this] { OpenDatabaseFile(); });
 }
 
 void TForm1::OpenDatabaseFile() {
-    if (RunDialog(*OpenDialog1) != QDialog::Accepted) return;
+    // The dialog offers the file shown last, its name selected so that typing
+    // replaces it.
+    if (!DatabaseFileName.isEmpty()) {
+        OpenDialog1->setDirectory(QFileInfo(DatabaseFileName).absolutePath());
+        OpenDialog1->selectFile(QFileInfo(DatabaseFileName).fileName());
+        if (auto *name = OpenDialog1->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) name->selectAll();
+    }
+    const int answer = RunDialog(*OpenDialog1);
+    // The name completion's list belongs to the dialog, which stays for the
+    // next open; it must not stay on screen.
+    for (QCompleter *completer : OpenDialog1->findChildren<QCompleter *>())
+        if (completer->popup()) completer->popup()->hide();
+    if (answer != QDialog::Accepted) return;
     const QStringList chosen = OpenDialog1->selectedFiles();
     if (chosen.isEmpty()) return;
-    DatabaseFileName = chosen.first();
-    if (!QFileInfo(DatabaseFileName).isFile()) return;
-    TDatabaseSession database(DatabaseFileName);
-    if (!database.IsOpen()) return;
+    const QString path = chosen.first();
+    if (!QFileInfo(path).isFile()) throw zebtable::ActionError(zebtable::messages::CannotOpen(path.toStdString()));
 
+    std::vector<zebtable::TableInfo> tables;
+    {
+        zebtable::Session database(QFile::encodeName(path).toStdString());
+        tables = zebtable::ReadTables(database);
+    }
+    // The window shows the new file only once it could be read.
+    DatabaseFileName = path;
+    shownTableIndex_ = -1;
     StringGrid1->Grid().Clear();
     // No table is selected now, so the grid takes no edits until one is.
     StringGrid1->setEnabled(false);
-    StringGrid1->repaint();
-    ToolButton4->setEnabled(false);
-    ToolButton7->setEnabled(false);
-    ToolButton9->setEnabled(false);
     GroupBox2->setTitle(QStringLiteral("Table Info:"));
     Label4->setText(QStringLiteral("Field Count:"));
     Label6->setText(QStringLiteral("Record Count:"));
     Label8->setText(QStringLiteral("Capacity:"));
     Label1->setText(QStringLiteral("Deleted:"));
-
-    const int32_t tableCount = ZEBDatabaseGetTableCount(database.Handle());
+    ArrangeTableInfo();
     {
-        const QSignalBlocker quiet(ListBox1);  // emptying the list loads nothing
+        const QSignalBlocker quiet(ListBox1);  // filling the list loads nothing
         ListBox1->clear();
+        for (const zebtable::TableInfo &table : tables) ListBox1->addItem(FromLatin1(table.Name));
     }
-    for (int32_t table = 0; table < tableCount; ++table) {
-        NameBuffer name = {};
-        TableProperties properties{name, 0, 0, 0, 0, 0};
-        ZEBTableGetProperties(database.Handle(), table, &properties);
-        ListBox1->addItem(QString::fromLatin1(name));
-    }
-    StatusBar1Panel->setText(DatabaseFileName);
     GroupBox1->setTitle(QStringLiteral("DB: ") + QFileInfo(DatabaseFileName).fileName());
-    Label2->setText(QStringLiteral("Table Count: %1").arg(tableCount));
+    Label2->setText(QStringLiteral("Table Count: %1").arg(tables.size()));
+
+    // A file that may not be written opens read-only, whatever the switch
+    // says; any other file as the user chose.
+    const bool writable = zebtable::MayReplaceFile(FileArgument());
+    {
+        const QSignalBlocker quiet(ReadOnlyButton);
+        ReadOnlyButton->setEnabled(writable);
+        if (!writable) ReadOnlyButton->setChecked(true);
+    }
+    SetReadOnly(ReadOnlyButton->isChecked());
+}
+
+void TForm1::SetReadOnly(bool ReadOnly) {
+    readOnly_ = ReadOnly;
+    StringGrid1->SetReadOnly(ReadOnly);
+    const QString name = QFileInfo(DatabaseFileName).fileName();
+    setWindowTitle(name.isEmpty() ? QStringLiteral("zebedit - Game Database Editor")
+                                  : QStringLiteral("zebedit - %1%2").arg(name, ReadOnly ? QStringLiteral(" [read-only]") : QString()));
+    StatusBar1Panel->setText(DatabaseFileName.isEmpty() ? QString()
+                                                        : DatabaseFileName + (ReadOnly ? QStringLiteral("  (read-only)") : QString()));
+    UpdateCommandStates();
+}
+
+void TForm1::UpdateCommandStates() {
+    const GridModel &grid = StringGrid1->Grid();
+    const bool shown = grid.HasTable();
+    ToolButton4->setEnabled(shown);
+    ToolButton9->setEnabled(shown && !readOnly_);
+    ToolButton7->setEnabled(shown && !readOnly_ && grid.RecordCount() > 0);
 }
 
 void TForm1::ListBox1Click() {
-    Guarded([this] { LoadSelectedTable(); });
+    // Runs once the list's own signal is over; a pending load takes the
+    // selection as it is then, so several quick selections load once.
+    if (loadPending_) return;
+    loadPending_ = true;
+    PostAction([this] {
+        loadPending_ = false;
+        LoadSelectedTable();
+    });
 }
 
-void TForm1::LoadSelectedTable() {
+void TForm1::LoadSelectedTable(std::optional<int> FocusRecord) {
     const int tableIndex = SelectedTableIndex();
     if (tableIndex < 0) return;
-    TDatabaseSession database(DatabaseFileName);
-    if (!database.IsOpen()) return;
-    const int32_t handle = database.Handle();
+    GridModel &grid = StringGrid1->Grid();
+    const bool reload = tableIndex == shownTableIndex_ && grid.HasTable();
+    const QModelIndex current = StringGrid1->currentIndex();
+    if (!FocusRecord && reload && current.isValid()) FocusRecord = grid.RecordOfRow(current.row());
+    const int focusColumn = reload && current.isValid() ? current.column() : 0;
 
-    // Disabling the list takes the keyboard focus away from it; it gets it
-    // back afterwards, so the arrow keys go on choosing tables.
-    const bool listHadFocus = ListBox1->hasFocus();
-    ListBox1->setEnabled(false);
-    const TAtExit restore{[this, listHadFocus] {
-        ProgressBar1->setValue(0);
-        ListBox1->setEnabled(true);
-        if (listHadFocus) ListBox1->setFocus();
+    // Until the new table is read, the grid shows the old one, and the list
+    // goes back to it when the load fails or is cancelled.
+    bool loaded = false;
+    const AtExit restoreSelection{[this, &loaded] {
+        if (!loaded) SelectShownTable();
     }};
-    TGridModel &grid = StringGrid1->Grid();
-    grid.Clear();
-    StringGrid1->ResetSortingAndWidths();
-    StringGrid1->repaint();
+    zebtable::TableCells cells;
+    {
+        zebtable::Session database(FileArgument());
+        // Disabling the list takes the keyboard focus away from it; it gets
+        // it back afterwards, so the arrow keys go on choosing tables.
+        const bool listHadFocus = ListBox1->hasFocus();
+        ListBox1->setEnabled(false);
+        LoadGuard guard(CancelLoadButton);
+        const QMetaObject::Connection cancel = connect(CancelLoadButton, &QToolButton::clicked, this, [&guard] { guard.Cancel(); });
+        const AtExit restore{[this, listHadFocus, cancel] {
+            disconnect(cancel);
+            CancelLoadButton->setVisible(false);
+            ProgressBar1->setValue(0);
+            ArrangeTableInfo();
+            ListBox1->setEnabled(true);
+            if (listHadFocus) ListBox1->setFocus();
+        }};
+
+        QElapsedTimer clock;
+        clock.start();
+        qint64 lastRepaint = 0;
+        zebtable::ReadOptions options;
+        options.Separator = UserDecimalSeparator();
+        options.MemoryLimit = GridMemoryLimit;
+        options.Progress = [&](uint64_t Done, uint64_t Total) {
+            const qint64 now = clock.elapsed();
+            if (now < ShowProgressAfterMs || now - lastRepaint < RepaintEveryMs) return !guard.Cancelled();
+            lastRepaint = now;
+            if (!CancelLoadButton->isVisible()) {
+                CancelLoadButton->setVisible(true);
+                ArrangeTableInfo();
+            }
+            ProgressBar1->setValue(Total ? static_cast<int>(Done * 1000 / Total) : 0);
+            // Repaints and the cancel key or button; the guard holds back
+            // every other key and click until the load is over.
+            QCoreApplication::processEvents();
+            return !guard.Cancelled();
+        };
+        try {
+            cells = zebtable::ReadTableCells(database, tableIndex, options);
+        } catch (const zebtable::LoadCancelled &) {
+            return;
+        }
+    }
+    loaded = true;
+
+    const zebtable::TableInfo table = cells.Table();
+    const int recordCount = cells.RecordCount();
+    if (!reload) StringGrid1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    grid.SetDecimalSeparator(UserDecimalSeparator());
+    grid.Show(std::move(cells));
+    shownTableIndex_ = tableIndex;
+    StringGrid1->SetCornerText(QStringLiteral("REC #"));
+    StringGrid1->ResetWidths();
+    if (reload) StringGrid1->ReapplySorting();
+    StringGrid1->setEnabled(recordCount > 0);
+    if (recordCount > 0) {
+        const int row = FocusRecord ? grid.RowOfRecord(std::min(*FocusRecord, recordCount - 1)) : 0;
+        StringGrid1->setCurrentIndex(grid.index(std::max(row, 0), focusColumn));
+        StringGrid1->scrollTo(StringGrid1->currentIndex());
+    }
+    UpdateCommandStates();
+
     GroupBox3->setTitle(QStringLiteral("Field Info:"));
     Label9->setText(QStringLiteral("Type:"));
     Label3->setText(QStringLiteral("Size:"));
-    StringGrid1->SetCornerText(QStringLiteral("REC #"));
-
-    NameBuffer tableName = {};
-    TableProperties table{tableName, 0, 0, 0, 0, 0};
-    ZEBTableGetProperties(handle, tableIndex, &table);
-    const int fieldCount = std::max(table.FieldCount, 0);
-    const int recordCount = std::max(table.RecordCount, 0);
-
-    grid.BeginLoad(fieldCount, recordCount);
-    ToolButton7->setEnabled(recordCount > 0);
-    StringGrid1->setEnabled(recordCount > 0);
-    ProgressBar1->setMinimum(0);
-    ProgressBar1->setMaximum(table.FieldCount - 1);
-
-    const char16_t separator = UserDecimalSeparator().unicode();
-    for (int field = 0; field < fieldCount; ++field) {
-        // Move the progress bar and let the window repaint what changed: the
-        // bar, as the grid shows its new texts once they are all loaded.
-        // Repainting the whole window for every column would cost more than
-        // a third of the value calls of a wide table. User input waits until
-        // the table is loaded, so no command runs in the middle of it.
-        ProgressBar1->setValue(field);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-
-        NameBuffer fieldName = {};
-        FieldProperties properties{fieldName, 0, 0};
-        ZEBFieldGetProperties(handle, tableName, field, &properties);
-        grid.SetFieldName(field, QString::fromLatin1(fieldName));
-        LoadFieldColumn(grid, handle, tableName, fieldName, properties, recordCount, separator);
-        grid.EndField(field);
-    }
-    grid.EndLoad();
-    if (recordCount > 0) StringGrid1->setCurrentIndex(grid.index(0, 0));
-    StringGrid1->repaint();
-    ToolButton4->setEnabled(true);
-    ToolButton9->setEnabled(true);
-
-    GroupBox2->setTitle(QStringLiteral("Table: ") + QString::fromLatin1(tableName));
+    GroupBox2->setTitle(QStringLiteral("Table: ") + FromLatin1(table.Name));
     Label4->setText(QStringLiteral("Field Count: %1").arg(table.FieldCount));
     Label6->setText(QStringLiteral("Record Count: %1").arg(table.RecordCount));
     Label8->setText(QStringLiteral("Capacity: %1").arg(table.Capacity));
     Label1->setText(QStringLiteral("Deleted: %1").arg(table.DeletedCount));
+    ArrangeTableInfo();
 }
+
+int TForm1::SelectedTableIndex() const {
+    const QList<QListWidgetItem *> selected = ListBox1->selectedItems();
+    return selected.isEmpty() ? -1 : ListBox1->row(selected.first());
+}
+
+void TForm1::SelectShownTable() {
+    const QSignalBlocker quiet(ListBox1);
+    if (shownTableIndex_ >= 0 && shownTableIndex_ < ListBox1->count())
+        ListBox1->setCurrentRow(shownTableIndex_);
+    else
+        ListBox1->clearSelection();
+}
+
+std::optional<std::string> TForm1::ShownTableName() const {
+    const GridModel &grid = StringGrid1->Grid();
+    if (!grid.HasTable()) return std::nullopt;
+    return grid.Cells().Table().Name;
+}
+
+std::string TForm1::FileArgument() const { return QFile::encodeName(DatabaseFileName).toStdString(); }
 
 }  // namespace zebedit

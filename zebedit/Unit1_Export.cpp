@@ -3,33 +3,41 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "ExportName.h"
 #include "Unit1.h"
+#include "Unit1_Text.h"
 #include "WorkbookWriter.h"
 
 namespace zebedit {
 
 void TForm1::ToolButton4Click() {
-    Guarded([this] { ExportGrid(); });
+    RunAction([this] { ExportGrid(); });
 }
 
 void TForm1::ExportGrid() {
-    const auto table = SelectedTableName();
+    const auto table = ShownTableName();
     if (!table) return;
-    const QString path = QFileInfo(DatabaseFileName).absoluteDir().filePath(*table + QStringLiteral(".xls"));
-    const TGridModel &grid = StringGrid1->Grid();
+    // Named after the table, in the database's folder, whatever characters
+    // the stored name holds.
+    const QString path = QFileInfo(DatabaseFileName)
+                             .absoluteDir()
+                             .filePath(QString::fromStdString(zebtable::ExportFileName(*table, ".xls")));
+    if (QFileInfo::exists(path) &&
+        !Confirm(QStringLiteral("%1 already exists. Replace it?").arg(QDir::toNativeSeparators(path))))
+        return;
+    const GridModel &grid = StringGrid1->Grid();
     try {
         // What the grid shows, fixed row and column included, in its order.
-        WriteXlsWorkbook(QFile::encodeName(path).toStdString(), table->toStdU16String(),
-                         static_cast<size_t>(grid.GridRowCount()), static_cast<size_t>(grid.GridColumnCount()),
-                         [&grid](size_t Row, size_t Column) {
-                             return grid.GridCell(static_cast<int>(Column), static_cast<int>(Row)).toStdU16String();
-                         });
+        zebtable::WriteXlsWorkbook(QFile::encodeName(path).toStdString(), FromLatin1(*table).toStdU16String(),
+                                   static_cast<size_t>(grid.GridRowCount()), static_cast<size_t>(grid.GridColumnCount()),
+                                   [&grid](size_t Row, size_t Column) {
+                                       return grid.GridCell(static_cast<int>(Column), static_cast<int>(Row)).toStdU16String();
+                                   });
     } catch (const std::runtime_error &Error) {
-        ShowMessage(QStringLiteral("The table could not be saved to %1: %2").arg(path, QString::fromLocal8Bit(Error.what())),
-                    QStringLiteral("Error!"), true);
+        ShowError(QStringLiteral("The table could not be saved to %1: %2").arg(path, QString::fromLocal8Bit(Error.what())));
         return;
     }
-    ShowMessage(QStringLiteral("Table saved to: ") + path, QStringLiteral("Information!"), false);
+    ShowMessageLater(QStringLiteral("Table saved to: ") + path, QStringLiteral("Information!"), QMessageBox::Information);
 }
 
 }  // namespace zebedit

@@ -1,5 +1,5 @@
 // The window itself: its components at their places, the wiring of their
-// events to the handlers, and the dialogs the handlers show.
+// events to the handlers, and how actions and their messages take turns.
 #include <QApplication>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -12,9 +12,10 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 
+#include "ActionError.h"
 #include "Unit1.h"
-#include "Unit1_Session.h"
 
 namespace zebedit {
 namespace {
@@ -42,6 +43,10 @@ QGroupBox *MakeGroupBox(QWidget *Parent, const char *Name, const QString &Title,
 
 }  // namespace
 
+ActionScope::~ActionScope() {
+    if (--form_.busy_ == 0) form_.SchedulePending();
+}
+
 TForm1::TForm1(QWidget *Parent) : QWidget(Parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("zebedit - Game Database Editor"));
@@ -58,10 +63,11 @@ TForm1::TForm1(QWidget *Parent) : QWidget(Parent) {
 TForm1::~TForm1() {
     // Hiding ends a cell edit that is still open, and the grid writes it,
     // while the window is still whole; afterwards nothing of the dying
-    // window may reach the handlers.
+    // window may reach the handlers, and no waiting message is shown.
     hide();
     StringGrid1->disconnect(this);
     ListBox1->disconnect(this);
+    pending_.clear();
 }
 
 void TForm1::CreateComponents() {
@@ -86,6 +92,9 @@ void TForm1::CreateComponents() {
     ToolButton9 = addButton("ToolButton9", ImageList1.Add, QStringLiteral("Add Record"), false);
     ToolButton7 = addButton("ToolButton7", ImageList1.Remove, QStringLiteral("Remove Record"), false);
     ToolButton5 = addButton("ToolButton5", ImageList1.Exit, QStringLiteral("Close/Exit"), true);
+    ReadOnlyButton = addButton("ReadOnlyButton", ImageList1.ReadOnly,
+                               QStringLiteral("Read-Only: show the file without changing it"), true);
+    ReadOnlyButton->setCheckable(true);
 
     GroupBox1 = MakeGroupBox(this, "GroupBox1", QStringLiteral("DB Info: "), {10, 48, 150, 50});
     Label2 = MakeLabel(GroupBox1, "Label2", QStringLiteral("Table Count:"), 8, 24, 138);
@@ -98,8 +107,12 @@ void TForm1::CreateComponents() {
     ProgressBar1 = Named(new QProgressBar(GroupBox2), "ProgressBar1");
     ProgressBar1->setGeometry(456, 24, 129, 15);
     ProgressBar1->setTextVisible(false);
-    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setRange(0, 1000);
     ProgressBar1->setValue(0);
+    CancelLoadButton = Named(new QToolButton(GroupBox2), "CancelLoadButton");
+    CancelLoadButton->setText(QStringLiteral("Cancel"));
+    CancelLoadButton->setToolTip(QStringLiteral("Stop loading the table (Esc)"));
+    CancelLoadButton->setVisible(false);
 
     GroupBox3 = MakeGroupBox(this, "GroupBox3", QStringLiteral("Fieald Info:"), {776, 48, 225, 50});
     Label3 = MakeLabel(GroupBox3, "Label3", QStringLiteral("Size:"), 10, 24, 62);
@@ -110,7 +123,7 @@ void TForm1::CreateComponents() {
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox1->setSortingEnabled(false);
 
-    StringGrid1 = Named(new TStringGrid(this), "StringGrid1");
+    StringGrid1 = Named(new StringGridView(this), "StringGrid1");
     StringGrid1->setGeometry(168, 112, 833, 545);
     StringGrid1->setEnabled(false);
 
@@ -127,17 +140,36 @@ void TForm1::CreateComponents() {
     OpenDialog1->setNameFilter(QStringLiteral("Any Korvex DB (*)"));
 }
 
+void TForm1::ArrangeTableInfo() {
+    // The designer's places, moved right where a longer text needs room.
+    constexpr int Gap = 8;
+    int right = 0;
+    for (QLabel *label : {Label4, Label6, Label8, Label1}) {
+        const int left = std::max(label->x(), right + Gap);
+        label->setGeometry(left, label->y(), label->sizeHint().width(), label->height());
+        right = left + label->width();
+    }
+    const int barLeft = std::max(456, right + Gap);
+    const int available = GroupBox2->width() - Gap - barLeft;
+    CancelLoadButton->adjustSize();
+    const int cancelWidth = CancelLoadButton->isVisible() ? CancelLoadButton->width() + 4 : 0;
+    ProgressBar1->setGeometry(barLeft, ProgressBar1->y(), std::max(available - cancelWidth, 16), ProgressBar1->height());
+    CancelLoadButton->move(ProgressBar1->geometry().right() + 4, ProgressBar1->y() - 3);
+}
+
 void TForm1::ConnectHandlers() {
     connect(ToolButton1, &QToolButton::clicked, this, &TForm1::ToolButton1Click);
     connect(ToolButton4, &QToolButton::clicked, this, &TForm1::ToolButton4Click);
     connect(ToolButton9, &QToolButton::clicked, this, &TForm1::ToolButton9Click);
     connect(ToolButton7, &QToolButton::clicked, this, &TForm1::ToolButton7Click);
     connect(ToolButton5, &QToolButton::clicked, this, &TForm1::ToolButton5Click);
-    connect(StringGrid1, &TStringGrid::SetEditText, this, &TForm1::StringGrid1SetEditText);
-    connect(StringGrid1, &TStringGrid::ClickCell, this, &TForm1::StringGrid1ClickCell);
+    connect(ReadOnlyButton, &QToolButton::toggled, this, [this](bool Checked) { RunAction([this, Checked] { SetReadOnly(Checked); }); });
+    connect(StringGrid1, &StringGridView::SetEditText, this, &TForm1::StringGrid1SetEditText);
+    connect(StringGrid1, &StringGridView::ClickCell, this, &TForm1::StringGrid1ClickCell);
 
     // A table loads when the selection changes (by mouse or keyboard) and
-    // when the user clicks the table that is already selected.
+    // when the user clicks the table that is already selected. The load
+    // runs once the selection change is over, never inside it.
     ListBox1->viewport()->installEventFilter(this);
     connect(ListBox1, &QListWidget::itemSelectionChanged, this, [this] {
         if (listPressed_) listSelectionChangedByPress_ = true;
@@ -158,45 +190,60 @@ bool TForm1::eventFilter(QObject *Watched, QEvent *Event) {
     return QWidget::eventFilter(Watched, Event);
 }
 
-int TForm1::SelectedTableIndex() const {
-    const QList<QListWidgetItem *> selected = ListBox1->selectedItems();
-    return selected.isEmpty() ? -1 : ListBox1->row(selected.first());
+// Actions and messages ---------------------------------------------------------
+
+void TForm1::RunAction(const std::function<void()> &Work) {
+    if (busy_) return;  // input reaches the window only between actions
+    ActionScope action(*this);
+    try {
+        Work();
+    } catch (const zebtable::ActionError &Error) {
+        ShowError(QString::fromUtf8(Error.what()));
+    } catch (const std::exception &Error) {
+        // Anything else is a fault of the program, reported as such.
+        ShowMessageLater(QString::fromLocal8Bit(Error.what()), windowTitle(), QMessageBox::Critical);
+    }
 }
 
-std::optional<QString> TForm1::SelectedTableName() const {
-    const QList<QListWidgetItem *> selected = ListBox1->selectedItems();
-    if (selected.isEmpty()) return std::nullopt;
-    return selected.first()->text();
+void TForm1::PostAction(std::function<void()> Work) {
+    pending_.push_back([this, work = std::move(Work)] { RunAction(work); });
+    SchedulePending();
 }
 
-int TForm1::RecordOfGridRow(int ARow) const {
-    bool ok = false;
-    const int record = StringGrid1->Grid().GridCell(0, ARow).toInt(&ok);
-    return ok ? record : -1;
+void TForm1::SchedulePending() {
+    if (pendingScheduled_ || pending_.empty()) return;
+    pendingScheduled_ = true;
+    QMetaObject::invokeMethod(this, &TForm1::RunPending, Qt::QueuedConnection);
 }
 
-void TForm1::SaveDatabase(TDatabaseSession &Database) {
-    if (!Database.Save())
-        ShowMessage(QStringLiteral("The database could not be saved to %1.").arg(DatabaseFileName),
-                    QStringLiteral("Error!"), true);
+void TForm1::RunPending() {
+    pendingScheduled_ = false;
+    // One at a time, each only when nothing else runs: a message box's own
+    // event loop may call here again, and then waits for its turn.
+    while (busy_ == 0 && !pending_.empty()) {
+        auto next = std::move(pending_.front());
+        pending_.pop_front();
+        next();
+    }
+}
+
+void TForm1::ShowMessageLater(const QString &Text, const QString &Caption, QMessageBox::Icon Icon, const QString &Detail) {
+    const std::pair<QString, QString> key(Text, Caption);
+    if (std::find(waitingMessages_.begin(), waitingMessages_.end(), key) != waitingMessages_.end()) return;
+    waitingMessages_.push_back(key);
+    pending_.push_back([this, key, Icon, Detail] {
+        waitingMessages_.erase(std::find(waitingMessages_.begin(), waitingMessages_.end(), key));
+        ActionScope showing(*this);
+        QMessageBox box(Icon, key.second, key.first, QMessageBox::Ok, this);
+        if (!Detail.isEmpty()) box.setInformativeText(Detail);
+        RunDialog(box);
+    });
+    SchedulePending();
 }
 
 bool TForm1::Confirm(const QString &Text) {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), Text, QMessageBox::Yes | QMessageBox::No, this);
     return RunDialog(box) == QMessageBox::Yes;
-}
-
-void TForm1::ShowMessage(const QString &Text, const QString &Caption, bool IsError) {
-    QMessageBox box(IsError ? QMessageBox::Critical : QMessageBox::Information, Caption, Text, QMessageBox::Ok, this);
-    RunDialog(box);
-}
-
-void TForm1::Guarded(const std::function<void()> &Work) {
-    try {
-        Work();
-    } catch (const std::exception &Error) {
-        ShowMessage(QString::fromLocal8Bit(Error.what()), windowTitle(), true);
-    }
 }
 
 void TForm1::ToolButton5Click() { close(); }

@@ -44,11 +44,22 @@ void Cross(QPainter &P) {
     P.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
 }
 
+void Padlock(QPainter &P) {
+    P.setPen(QPen(QColor(90, 90, 100), 2));
+    P.setBrush(Qt::NoBrush);
+    P.drawArc(QRectF(4.5, 1.5, 7, 9), 0, 180 * 16);
+    P.drawLine(QPointF(4.5, 6), QPointF(4.5, 7.5));
+    P.drawLine(QPointF(11.5, 6), QPointF(11.5, 7.5));
+    P.setPen(QColor(120, 90, 20));
+    P.setBrush(QColor(230, 180, 50));
+    P.drawRect(QRectF(2.5, 7.5, 11, 7));
+}
+
 }  // namespace
 
 TImageList MakeImageList() {
     return {Draw(Folder), Draw(Sheet), Draw([](QPainter &P) { Sign(P, QColor(30, 140, 30), true); }),
-            Draw([](QPainter &P) { Sign(P, QColor(200, 40, 40), false); }), Draw(Cross)};
+            Draw([](QPainter &P) { Sign(P, QColor(200, 40, 40), false); }), Draw(Cross), Draw(Padlock)};
 }
 
 }  // namespace zebedit

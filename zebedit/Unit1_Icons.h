@@ -12,6 +12,7 @@ struct TImageList {
     QIcon Add;     // a plus sign
     QIcon Remove;  // a minus sign
     QIcon Exit;    // a cross
+    QIcon ReadOnly;  // a padlock
 };
 
 TImageList MakeImageList();

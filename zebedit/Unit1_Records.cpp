@@ -1,46 +1,35 @@
 // Adding a record and removing the current one; each reloads the table.
+#include "RecordCommands.h"
 #include "Unit1.h"
-#include "Unit1_Session.h"
-#include "zebcore.h"
 
 namespace zebedit {
 
 void TForm1::ToolButton9Click() {
-    Guarded([this] { AddRecord(); });
+    RunAction([this] { AddRecord(); });
 }
 
 void TForm1::AddRecord() {
-    const auto table = SelectedTableName();
-    if (!table || !Confirm(QStringLiteral("New record will be added. Are You sure?"))) return;
-    {
-        TDatabaseSession database(DatabaseFileName);
-        if (!database.IsOpen()) return;
-        // Grow: when every slot is in use, the table may take one more.
-        ZEBTableRecordAdd(database.Handle(), NameArgument(*table).constData(), 1);
-        SaveDatabase(database);
-    }
-    LoadSelectedTable();
+    const auto table = ShownTableName();
+    if (!table || readOnly_ || !Confirm(QStringLiteral("New record will be added. Are You sure?"))) return;
+    const int added = zebtable::AddRecord(FileArgument(), *table);
+    // The reload shows the new record and the new counts, in the order the
+    // grid was sorted by, with the new record focused.
+    LoadSelectedTable(added);
 }
 
 void TForm1::ToolButton7Click() {
-    Guarded([this] { RemoveCurrentRecord(); });
+    RunAction([this] { RemoveCurrentRecord(); });
 }
 
 void TForm1::RemoveCurrentRecord() {
-    const auto table = SelectedTableName();
-    if (!table) return;
+    const auto table = ShownTableName();
+    if (!table || readOnly_) return;
     // The record is the one the current row shows, also in a sorted grid.
     const int shown = RecordOfGridRow(StringGrid1->Row());
-    if (shown < 0 ||
-        !Confirm(QStringLiteral("Record #%1 will be removed. Are You sure?").arg(shown)))
-        return;
-    {
-        TDatabaseSession database(DatabaseFileName);
-        if (!database.IsOpen()) return;
-        ZEBTableRecordRemove(database.Handle(), NameArgument(*table).constData(), RecordOfGridRow(StringGrid1->Row()));
-        SaveDatabase(database);
-    }
-    LoadSelectedTable();
+    if (shown < 0 || !Confirm(QStringLiteral("Record #%1 will be removed. Are You sure?").arg(shown))) return;
+    zebtable::RemoveRecord(FileArgument(), *table, shown);
+    // The record that took its index keeps the focus.
+    LoadSelectedTable(shown);
 }
 
 }  // namespace zebedit

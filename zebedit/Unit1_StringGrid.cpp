@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPersistentModelIndex>
+#include <QPointer>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QStylePainter>
@@ -11,22 +12,72 @@
 namespace zebedit {
 namespace {
 
-// The in-place editor: a line edit that reports every change the user makes
-// to its text, and its final text when editing ends.
-class TInplaceEditDelegate : public QStyledItemDelegate {
+// The in-place editor: a line edit that reports a change of its text once
+// it has finished handling the event that made it (a key, a paste, an input
+// method's text), so that whoever handles the report may set its text again.
+class CellEditor : public QLineEdit {
+    Q_OBJECT
+
+  public:
+    using QLineEdit::QLineEdit;
+
+    void SetTextQuietly(const QString &Text) {
+        quiet_ = true;
+        setText(Text);
+        quiet_ = false;
+    }
+
+    // The view hands every change of the cell's value to its open editor;
+    // only the first, when editing starts, may replace what is being typed.
+    void ShowCellValue(const QString &Text) {
+        if (started_) return;
+        started_ = true;
+        SetTextQuietly(Text);
+    }
+
+  signals:
+    void Edited(const QString &Text);
+
+  protected:
+    bool event(QEvent *Event) override {
+        // The editor's end: no text of its own any more.
+        if (Event->type() == QEvent::DeferredDelete) return QLineEdit::event(Event);
+        const QString before = text();
+        const QPointer<CellEditor> alive(this);
+        const bool handled = QLineEdit::event(Event);
+        if (alive && !quiet_ && text() != before) emit Edited(text());
+        return handled;
+    }
+
+  private:
+    bool quiet_ = false;
+    bool started_ = false;
+};
+
+// Makes the in-place editors and reports their texts: every change, and the
+// final text when editing ends. It never writes the model: a cell shows what
+// the file holds, which only the window's handlers know.
+class InplaceEditDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    QWidget *createEditor(QWidget *Parent, const QStyleOptionViewItem &Option, const QModelIndex &Index) const override {
-        QWidget *editor = QStyledItemDelegate::createEditor(Parent, Option, Index);
-        if (auto *line = qobject_cast<QLineEdit *>(editor)) {
-            connect(line, &QLineEdit::textEdited, this, [this, cell = QPersistentModelIndex(Index)](const QString &Text) {
-                if (cell.isValid()) emit TextChanged(cell, Text);
-            });
-        }
+    QWidget *createEditor(QWidget *Parent, const QStyleOptionViewItem &, const QModelIndex &Index) const override {
+        auto *editor = new CellEditor(Parent);
+        editor->setFrame(false);
+        // Text reaches the cell by keys and pastes only: a drop or a context
+        // menu would change it in ways the window does not see as typing.
+        editor->setContextMenuPolicy(Qt::NoContextMenu);
+        editor->setAcceptDrops(false);
+        connect(editor, &CellEditor::Edited, this, [this, cell = QPersistentModelIndex(Index)](const QString &Text) {
+            if (cell.isValid()) emit TextChanged(cell, Text);
+        });
         return editor;
+    }
+
+    void setEditorData(QWidget *Editor, const QModelIndex &Index) const override {
+        if (auto *editor = qobject_cast<CellEditor *>(Editor)) editor->ShowCellValue(Index.data(Qt::EditRole).toString());
     }
 
     void setModelData(QWidget *Editor, QAbstractItemModel *, const QModelIndex &Index) const override {
@@ -39,11 +90,11 @@ class TInplaceEditDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-TStringGrid::TStringGrid(QWidget *Parent) : QTableView(Parent), model_(new TGridModel(this)) {
+StringGridView::StringGridView(QWidget *Parent) : QTableView(Parent), model_(new GridModel(this)) {
     setModel(model_);
-    auto *delegate = new TInplaceEditDelegate(this);
+    auto *delegate = new InplaceEditDelegate(this);
     setItemDelegate(delegate);
-    connect(delegate, &TInplaceEditDelegate::TextChanged, this, &TStringGrid::EditTextChanged);
+    connect(delegate, &InplaceEditDelegate::TextChanged, this, &StringGridView::EditTextChanged);
     setEditTriggers(DoubleClicked | EditKeyPressed | AnyKeyPressed);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -82,29 +133,49 @@ TStringGrid::TStringGrid(QWidget *Parent) : QTableView(Parent), model_(new TGrid
     }
 }
 
-void TStringGrid::SetCornerText(const QString &Text) {
+void StringGridView::SetCornerText(const QString &Text) {
     model_->SetCornerText(Text);
     if (corner_) corner_->update();
 }
 
-int TStringGrid::Row() const {
+int StringGridView::Row() const {
     const QModelIndex current = currentIndex();
     return current.isValid() ? current.row() + 1 : 1;
 }
 
-void TStringGrid::ResetSortingAndWidths() {
+void StringGridView::ResetSortingAndWidths() {
     horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     model_->sort(-1);
+    ResetWidths();
+}
+
+void StringGridView::ResetWidths() {
     horizontalHeader()->setDefaultSectionSize(DefaultColWidth);
     for (int column = 0; column < model_->columnCount(); ++column) setColumnWidth(column, DefaultColWidth);
 }
 
-void TStringGrid::EditTextChanged(const QModelIndex &Index, const QString &Value) {
-    model_->setData(Index, Value);
+void StringGridView::ReapplySorting() {
+    const QHeaderView *header = horizontalHeader();
+    model_->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
+}
+
+void StringGridView::SetEditorText(const QString &Text) {
+    if (auto *editor = qobject_cast<CellEditor *>(indexWidget(currentIndex()))) editor->SetTextQuietly(Text);
+}
+
+void StringGridView::SetReadOnly(bool ReadOnly) {
+    if (ReadOnly && state() == EditingState) {
+        if (QWidget *editor = indexWidget(currentIndex())) closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    }
+    model_->SetReadOnly(ReadOnly);
+    setEditTriggers(ReadOnly ? NoEditTriggers : DoubleClicked | EditKeyPressed | AnyKeyPressed);
+}
+
+void StringGridView::EditTextChanged(const QModelIndex &Index, const QString &Value) {
     emit SetEditText(Index.column() + 1, Index.row() + 1, Value);
 }
 
-bool TStringGrid::eventFilter(QObject *Watched, QEvent *Event) {
+bool StringGridView::eventFilter(QObject *Watched, QEvent *Event) {
     if (Watched == corner_ && Event->type() == QEvent::Paint) {
         PaintCorner();
         return true;
@@ -112,7 +183,7 @@ bool TStringGrid::eventFilter(QObject *Watched, QEvent *Event) {
     return QTableView::eventFilter(Watched, Event);
 }
 
-void TStringGrid::PaintCorner() {
+void StringGridView::PaintCorner() {
     QStylePainter painter(corner_);
     painter.setFont(horizontalHeader()->font());
     QStyleOptionHeader option;

@@ -1,8 +1,12 @@
-// StringGrid1: a table view over TGridModel that behaves as the editor's
+// StringGrid1: a table view over GridModel that behaves as the editor's
 // grid. The horizontal header is the fixed row of field names, the vertical
 // header the fixed column of record numbers, the corner button shows the
 // corner cell's text. It reports clicks and in-place edits in the grid's own
 // coordinates (fixed row and column counted).
+//
+// An edit is reported after the in-place editor has finished with the key
+// (or paste) that changed its text, never from inside the editor's own
+// change signal, so the handler may set the editor's text again.
 #pragma once
 
 #include <QAbstractButton>
@@ -12,17 +16,17 @@
 
 namespace zebedit {
 
-class TStringGrid : public QTableView {
+class StringGridView : public QTableView {
     Q_OBJECT
 
   public:
     static constexpr int DefaultColWidth = 64;
     static constexpr int DefaultRowHeight = 21;
 
-    explicit TStringGrid(QWidget *Parent = nullptr);
+    explicit StringGridView(QWidget *Parent = nullptr);
 
-    TGridModel &Grid() { return *model_; }
-    const TGridModel &Grid() const { return *model_; }
+    GridModel &Grid() { return *model_; }
+    const GridModel &Grid() const { return *model_; }
     void SetCornerText(const QString &Text);
     // The grid row of the focused cell: 1 for the first row below the field
     // names, and 1 when no cell has the focus yet.
@@ -30,12 +34,21 @@ class TStringGrid : public QTableView {
     // Back to record order without a sort indicator, and every column back
     // to the default width.
     void ResetSortingAndWidths();
+    // Every column back to the default width; the sort stays.
+    void ResetWidths();
+    // Sorts again by the column and order the header shows, after a reload.
+    void ReapplySorting();
+    // Replaces the text of the open in-place editor, if any, without
+    // reporting it as an edit.
+    void SetEditorText(const QString &Text);
+    // Cells take no in-place edits while the file is read-only.
+    void SetReadOnly(bool ReadOnly);
 
   signals:
     // A click on a cell, a field name (ARow 0) or a record number (ACol 0).
     void ClickCell(int ARow, int ACol);
     // The in-place editor's whole text, at every change the user makes and
-    // once more when editing ends; the cell already shows Value.
+    // once more when editing ends.
     void SetEditText(int ACol, int ARow, const QString &Value);
 
   protected:
@@ -45,7 +58,7 @@ class TStringGrid : public QTableView {
     void EditTextChanged(const QModelIndex &Index, const QString &Value);
     void PaintCorner();
 
-    TGridModel *model_;
+    GridModel *model_;
     QAbstractButton *corner_ = nullptr;
 };
 

@@ -14,7 +14,9 @@
 
 namespace zebedittest {
 
-EditorHarness::EditorHarness() : form_(std::make_unique<zebedit::TForm1>()) {
+EditorHarness::EditorHarness()
+    : probe_(probeDir_.Write("probe.db", zebtest::BuildImage(zebtest::DatabaseSpec{}))),
+      form_(std::make_unique<zebedit::TForm1>()) {
     form_->RunDialog = [this](QDialog &Dialog) { return RunDialog(Dialog); };
     form_->show();
     if (!QTest::qWaitForWindowExposed(form_.get())) throw std::runtime_error("the window was not shown");
@@ -24,7 +26,19 @@ EditorHarness::EditorHarness() : form_(std::make_unique<zebedit::TForm1>()) {
 // show a message through this harness.
 EditorHarness::~EditorHarness() { form_.reset(); }
 
+void EditorHarness::Settle() {
+    for (int round = 0; round < 10000; ++round) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (form_->IsIdle()) break;
+    }
+    // Keys a table load held back are posted when it ends.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
 int EditorHarness::RunDialog(QDialog &Dialog) {
+    // A dialog's event loop would deliver the next key or click: no action may
+    // hold a database open while one shows.
+    if (!NoDatabaseOpen(probe_)) qFatal("a dialog was shown while a database was open");
     if (auto *open = qobject_cast<QFileDialog *>(&Dialog)) {
         if (fileToChoose_.isEmpty()) return QDialog::Rejected;
         open->selectFile(fileToChoose_);
@@ -47,6 +61,7 @@ QString EditorHarness::WriteDatabase(const std::string &Name, const zebtest::Dat
 void EditorHarness::OpenFile(const QString &Path) {
     fileToChoose_ = Path;
     QTest::mouseClick(form_->ToolButton1, Qt::LeftButton);
+    Settle();
 }
 
 void EditorHarness::ClickTable(int Index) {
@@ -55,10 +70,11 @@ void EditorHarness::ClickTable(int Index) {
     if (!item) throw std::logic_error("no such table in the list");
     list->scrollToItem(item);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    Settle();
 }
 
 void EditorHarness::ClickCell(int ARow, int ACol) {
-    zebedit::TStringGrid *grid = form_->StringGrid1;
+    zebedit::StringGridView *grid = form_->StringGrid1;
     if (ARow == 0 && ACol == 0) return;
     if (ARow == 0) {
         QHeaderView *header = grid->horizontalHeader();
@@ -75,17 +91,21 @@ void EditorHarness::ClickCell(int ARow, int ACol) {
         grid->scrollTo(index);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
     }
+    Settle();
 }
 
-void EditorHarness::Click(QAbstractButton *Button) { QTest::mouseClick(Button, Qt::LeftButton); }
+void EditorHarness::Click(QAbstractButton *Button) {
+    QTest::mouseClick(Button, Qt::LeftButton);
+    Settle();
+}
 
 QLineEdit *EditorHarness::Editor() {
-    zebedit::TStringGrid *grid = form_->StringGrid1;
+    zebedit::StringGridView *grid = form_->StringGrid1;
     return qobject_cast<QLineEdit *>(grid->indexWidget(grid->currentIndex()));
 }
 
 void EditorHarness::TypeIntoCell(int ARow, int ACol, const QString &Keys, const std::function<void(int)> &AfterKey) {
-    zebedit::TStringGrid *grid = form_->StringGrid1;
+    zebedit::StringGridView *grid = form_->StringGrid1;
     const QModelIndex index = grid->model()->index(ARow - 1, ACol - 1);
     grid->scrollTo(index);
     grid->setCurrentIndex(index);
@@ -93,6 +113,7 @@ void EditorHarness::TypeIntoCell(int ARow, int ACol, const QString &Keys, const 
         QWidget *target = Editor();
         const char key = Keys[i].toLatin1();
         QTest::keyClick(target ? target : grid, key);
+        Settle();
         if (AfterKey) AfterKey(i + 1);
     }
 }
@@ -101,6 +122,7 @@ void EditorHarness::KeyIntoEditor(Qt::Key Key, Qt::KeyboardModifiers Modifiers) 
     QLineEdit *editor = Editor();
     if (!editor) throw std::logic_error("no cell is being edited");
     QTest::keyClick(editor, Key, Modifiers);
+    Settle();
 }
 
 QStringList EditorHarness::GridRow(int ARow) const {
@@ -148,6 +170,12 @@ Counts ReadCounts(const QString &Path, int TableIndex) {
         ZEBTableGetProperties(H, TableIndex, &properties);
         return Counts{properties.RecordCount, properties.Capacity, properties.DeletedCount};
     });
+}
+
+bool NoDatabaseOpen(const std::string &ProbePath) {
+    const int32_t handle = ZEBOpen(ProbePath.c_str());
+    ZEBClose(handle);
+    return handle == 0;
 }
 
 uint64_t FileIdentity(const QString &Path) {

@@ -1,7 +1,9 @@
 // Drives the editor's window as a person would, for the editor's tests: it
 // answers the open dialog and the message boxes through the window's dialog
 // seam, clicks tables, cells and buttons, and types into the grid's in-place
-// editor.
+// editor. After every step it lets the window finish what the step started
+// (a queued table load, a waiting message), as the event loop would. Every
+// dialog it answers is checked to come while no database is open.
 #pragma once
 
 #include <QLineEdit>
@@ -32,7 +34,7 @@ class EditorHarness {
     ~EditorHarness();
 
     zebedit::TForm1 &Form() { return *form_; }
-    zebedit::TGridModel &Grid() { return form_->StringGrid1->Grid(); }
+    zebedit::GridModel &Grid() { return form_->StringGrid1->Grid(); }
     const zebtest::TempDir &Dir() const { return dir_; }
 
     // Writes the database image of Spec into the test folder.
@@ -62,6 +64,9 @@ class EditorHarness {
     QStringList GridRow(int ARow) const;
     QString Cell(int ACol, int ARow) const { return form_->StringGrid1->Grid().GridCell(ACol, ARow); }
 
+    // Lets the window run what is queued until it is idle.
+    void Settle();
+
     // Answers for confirmations, in order; when none is left, No.
     std::deque<QMessageBox::StandardButton> Answers;
     // Every message box shown since the last TakeShown.
@@ -71,10 +76,16 @@ class EditorHarness {
     int RunDialog(QDialog &Dialog);
 
     zebtest::TempDir dir_;
+    zebtest::TempDir probeDir_;
+    std::string probe_;  // a database opened to tell whether any other is open
     std::unique_ptr<zebedit::TForm1> form_;
     QString fileToChoose_;
     std::vector<ShownMessage> shown_;
 };
+
+// True when no database is open in the library: an open of another file
+// then gets the lowest handle, 0.
+bool NoDatabaseOpen(const std::string &ProbePath);
 
 // What the library reads from the file on disk now (the editor keeps no
 // database open, so this is the file's content).

@@ -72,8 +72,8 @@ class BrowseTest : public QObject {
     void tableWithoutRecords();
     void secondOfTwoTablesWithOneName();
     void anotherFileAfterATableWasShown();
-    void failedOpenChangesOnlyTheRememberedName_data();
-    void failedOpenChangesOnlyTheRememberedName();
+    void failedOpenKeepsTheShownFile_data();
+    void failedOpenKeepsTheShownFile();
     void cancelledOpenChangesNothing();
     void choosingTheSameTableAgainRereadsTheFile();
     void keyboardSelectionLoadsTheTable();
@@ -145,10 +145,12 @@ void BrowseTest::windowIsFixedWithoutMaximise() {
     QCOMPARE(form.OpenDialog1->nameFilters(), QStringList{"Any Korvex DB (*)"});
     QCOMPARE(form.ListBox1->count(), 0);
     QCOMPARE(form.ProgressBar1->value(), 0);
-    // Buttons in the tool bar's order, each after a separator.
+    // Buttons in the tool bar's order, each after a separator; the read-only
+    // switch after the designer's five.
     const QList<QAction *> actions = form.ToolBar1->actions();
-    QCOMPARE(actions.size(), 10);
-    const QList<QToolButton *> order = {form.ToolButton1, form.ToolButton4, form.ToolButton9, form.ToolButton7, form.ToolButton5};
+    const QList<QToolButton *> order = {form.ToolButton1, form.ToolButton4, form.ToolButton9, form.ToolButton7,
+                                        form.ToolButton5, form.ReadOnlyButton};
+    QCOMPARE(actions.size(), 2 * order.size());
     for (int i = 0; i < order.size(); ++i) {
         QVERIFY(actions[2 * i]->isSeparator());
         QCOMPARE(form.ToolBar1->widgetForAction(actions[2 * i + 1]), order[i]);
@@ -201,13 +203,16 @@ void BrowseTest::gridShowsEachTypeAsTheFileHoldsIt_data() {
         QString Shown;
     };
     const Case cases[] = {
-        {"unsigned 32 bits all ones", 3, 8, 32, 0xFFFFFFFF, {}, "-1"},
+        {"unsigned 32 bits all ones", 3, 8, 32, 0xFFFFFFFF, {}, "4294967295"},
+        {"unsigned 40 bits beyond 32", 3, 8, 40, 0x800000001ull, {}, "34359738369"},
+        {"unsigned 64 bits all ones", 3, 8, 64, ~0ull, {}, "18446744073709551615"},
+        {"signed 40 bits negative", 2, 11, 40, 0xFFFFFFFFFBull, {}, "-5"},
         {"unsigned 16 bits at odd offset", 3, 13, 16, 54321, {}, "54321"},
         {"signed 8 bits lowest", 2, 8, 8, 0x80, {}, "-128"},
         {"signed 12 bits at odd offset", 2, 19, 12, 0xFFF, {}, "-1"},
         {"integer 10 bits at odd offset", 718, 13, 10, 1000, {}, "1000"},
-        {"integer 32 bits high bit", 718, 8, 32, 0x80000000, {}, "-2147483648"},
-        {"other type code shows nothing", 9, 8, 8, 200, {}, ""},
+        {"integer 32 bits high bit", 718, 8, 32, 0x80000000, {}, "2147483648"},
+        {"other type code reads as unsigned", 9, 8, 8, 200, {}, "200"},
         {"float 1.1", 4, 8, 32, FloatBits(1.1f), {}, "1.10000002384186"},
         {"float 0.5 at odd offset", 4, 11, 32, FloatBits(0.5f), {}, "0.5"},
         {"float negative", 4, 8, 32, FloatBits(-2.5f), {}, "-2.5"},
@@ -222,7 +227,7 @@ void BrowseTest::gridShowsEachTypeAsTheFileHoldsIt_data() {
         {"string with a control character", 0, 8, 32, 0, QByteArray("A\x1F" "B"), "$411F42"},
         {"string with a zero byte ends there", 0, 8, 32, 0, QByteArray("AB\0\x1F", 4), "AB"},
         {"string with non-ASCII bytes", 0, 8, 32, 0, "\xE9t\xE9", QString::fromUtf8("\xC3\xA9t\xC3\xA9")},
-        {"string beginning with a dollar", 0, 8, 32, 0, "$12", "$12"},
+        {"string beginning with a dollar shows its hex form", 0, 8, 32, 0, "$12", "$243132"},
         {"string at odd offset uses whole bytes", 0, 13, 16, 0, "Hi", "Hi"},
         {"string of one bit shows nothing", 0, 8, 1, 0, "A", ""},
     };
@@ -293,7 +298,6 @@ void BrowseTest::gridShowsEveryRecordWithCounts() {
     QCOMPARE(LabelText(&form, "Label8"), "Capacity: 5");
     QCOMPARE(LabelText(&form, "Label1"), "Deleted: 1");
     QCOMPARE(form.GroupBox3->title(), "Field Info:");
-    QCOMPARE(form.ProgressBar1->maximum(), 1);
     QCOMPARE(form.ProgressBar1->value(), 0);
     QVERIFY(form.StringGrid1->isEnabled() && form.ListBox1->isEnabled());
     QVERIFY(form.ToolButton4->isEnabled() && form.ToolButton9->isEnabled() && form.ToolButton7->isEnabled());
@@ -310,7 +314,6 @@ void BrowseTest::tableWithoutFields() {
     QCOMPARE(editor.GridRow(0), QStringList({"REC #", ""}));
     QCOMPARE(editor.GridRow(1), QStringList({"0", ""}));
     QCOMPARE(LabelText(&form, "Label4"), "Field Count: 0");
-    QCOMPARE(form.ProgressBar1->maximum(), -1);
 }
 
 void BrowseTest::tableWithoutRecords() {
@@ -328,8 +331,9 @@ void BrowseTest::tableWithoutRecords() {
 }
 
 void BrowseTest::secondOfTwoTablesWithOneName() {
-    // The counts come by list position, fields and values by name, and the
-    // library finds the first table of a name.
+    // Fields and values are read by name, and the library finds the first
+    // table of a name: the grid shows that table whole, its counts included,
+    // so that the rows and the counts agree.
     Bytes one = zebtest::Record(2, {5}), two = zebtest::Record(2, {7});
     TableSpec first = Table("SAME", 2, {{3, "F", 0, 8}}, {one});
     TableSpec second = Table("SAME", 2, {{3, "G", 0, 8}, {3, "H", 8, 4}}, {two, two, two});
@@ -337,11 +341,11 @@ void BrowseTest::secondOfTwoTablesWithOneName() {
     editor.OpenFile(editor.WriteDatabase("twins.db", Database(true, {first, second})));
     editor.ClickTable(1);
     zebedit::TForm1 &form = editor.Form();
-    QCOMPARE(LabelText(&form, "Label4"), "Field Count: 2");
-    QCOMPARE(LabelText(&form, "Label6"), "Record Count: 3");
-    QCOMPARE(editor.GridRow(0), QStringList({"REC #", "F", ""}));
-    QCOMPARE(editor.GridRow(1), QStringList({"0", "5", ""}));
-    QCOMPARE(editor.GridRow(2), QStringList({"1", "0", ""}));  // no record 1 in the first table
+    QCOMPARE(LabelText(&form, "Label4"), "Field Count: 1");
+    QCOMPARE(LabelText(&form, "Label6"), "Record Count: 1");
+    QCOMPARE(editor.Grid().GridRowCount(), 2);
+    QCOMPARE(editor.GridRow(0), QStringList({"REC #", "F"}));
+    QCOMPARE(editor.GridRow(1), QStringList({"0", "5"}));
 }
 
 void BrowseTest::anotherFileAfterATableWasShown() {
@@ -371,13 +375,13 @@ void BrowseTest::anotherFileAfterATableWasShown() {
     QCOMPARE(form.GroupBox1->title(), "DB: second.db");
 }
 
-void BrowseTest::failedOpenChangesOnlyTheRememberedName_data() {
+void BrowseTest::failedOpenKeepsTheShownFile_data() {
     QTest::addColumn<QString>("badName");
     QTest::newRow("missing file") << "missing.db";
     QTest::newRow("a folder") << "folder";
 }
 
-void BrowseTest::failedOpenChangesOnlyTheRememberedName() {
+void BrowseTest::failedOpenKeepsTheShownFile() {
     QFETCH(QString, badName);
     EditorHarness editor;
     const QString good = editor.WriteDatabase("good.db", ThreeTables(true));
@@ -389,17 +393,19 @@ void BrowseTest::failedOpenChangesOnlyTheRememberedName() {
 
     const QString bad = QString::fromStdString(editor.Dir().File(badName.toStdString()));
     editor.OpenFile(bad);
-    QCOMPARE(form.DatabaseFileName, bad);
+    const auto shown = editor.TakeShown();
+    QCOMPARE(shown.size(), size_t{1});
+    QCOMPARE(shown[0].Caption, "Error!");
+    QCOMPARE(shown[0].Text, QString("The database file %1 cannot be opened.").arg(bad));
+    QCOMPARE(form.DatabaseFileName, good);
     QCOMPARE(form.ListBox1->count(), 3);
     QCOMPARE(form.StatusBar1Panel->text(), good);
     QCOMPARE(form.GroupBox2->title(), "Table: ONE");
     QCOMPARE(editor.GridRow(1), rowBefore);
-    QVERIFY(form.ToolButton9->isEnabled());
 
-    // Every later action opens the new name and does nothing.
+    // Every later action works on the file that is shown.
     editor.ClickTable(1);
-    QCOMPARE(form.GroupBox2->title(), "Table: ONE");
-    QCOMPARE(editor.GridRow(1), rowBefore);
+    QCOMPARE(form.GroupBox2->title(), "Table: TWO");
     QVERIFY(editor.TakeShown().empty());
 }
 
@@ -436,9 +442,11 @@ void BrowseTest::keyboardSelectionLoadsTheTable() {
     zebedit::TForm1 &form = editor.Form();
     form.ListBox1->setFocus();
     QTest::keyClick(form.ListBox1, Qt::Key_Down);
+    editor.Settle();
     QCOMPARE(form.GroupBox2->title(), "Table: TWO");
     QVERIFY(form.ListBox1->hasFocus());
     QTest::keyClick(form.ListBox1, Qt::Key_Down);
+    editor.Settle();
     QCOMPARE(form.GroupBox2->title(), "Table: TRE");
 }
 

@@ -10,6 +10,8 @@
 #include <QTest>
 
 #include "EditorHarness.h"
+#include "CellReader.h"
+#include "Session.h"
 #include "zebcore.h"
 
 using namespace zebedittest;
@@ -67,13 +69,18 @@ QString Stored(const QString &Path, const char *Field, int Record = 0) {
     }
 }
 
-// True when no database is left open in the library: an open of another
-// file then gets the lowest handle, 0.
+// True when no database is left open in the library.
 bool NoDatabaseOpen(const EditorHarness &Editor) {
-    const std::string other = Editor.Dir().Write("probe.db", zebtest::BuildImage(zebtest::DatabaseSpec{}));
-    const int32_t handle = ZEBOpen(other.c_str());
-    ZEBClose(handle);
-    return handle == 0;
+    return zebedittest::NoDatabaseOpen(Editor.Dir().Write("probe.db", zebtest::BuildImage(zebtest::DatabaseSpec{})));
+}
+
+// The field's cell text as the front-end layer reads it from the file.
+QString CellText(const QString &Path, const char *Field, int Record = 0) {
+    zebtable::Session database(Path.toStdString());
+    const auto table = zebtable::ReadTables(database).front();
+    const auto fields = zebtable::ReadFields(database, table);
+    const auto field = std::find_if(fields.begin(), fields.end(), [&](const auto &F) { return F.Name == Field; });
+    return QString::fromStdString(zebtable::CellReader(database, table, *field, ".").Text(Record));
 }
 
 class EditSession : public EditorHarness {
@@ -94,11 +101,12 @@ class EditTest : public QObject {
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void everyKeyWritesAndSaves_data();
     void everyKeyWritesAndSaves();
-    void endingTheEditWritesOnceMore();
+    void endingTheEditShowsWhatTheFileHolds_data();
+    void endingTheEditShowsWhatTheFileHolds();
     void floatsTakeTheLocaleSeparator();
     void emptyingACellSavesNothing();
     void pastedTextIsOneChange();
-    void typeWithoutRenderingIsSavedUnchanged();
+    void otherTypeCodesTakeUnsignedNumbers();
     void aFileThatCannotBeSavedIsReported();
     void editsOnASortedGridReachTheirRecord();
     void clickShowsFieldInformation_data();
@@ -110,43 +118,58 @@ class EditTest : public QObject {
 void EditTest::everyKeyWritesAndSaves_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("keys");
-    QTest::addColumn<QList<bool>>("refused");  // per key
-    QTest::addColumn<QStringList>("stored");   // per key
+    QTest::addColumn<QStringList>("editorShows");  // the in-place editor's text after each key
+    QTest::addColumn<QList<bool>>("refused");      // per key
+    QTest::addColumn<QStringList>("stored");       // the file's value after each key
     QTest::newRow("$, 4, 1 into a string")
-        << "S" << "$41" << QList<bool>{false, false, false} << QStringList{"old", "old", "A"};
-    QTest::newRow("-5 into a signed integer")
-        << "I" << "-5" << QList<bool>{true, false} << QStringList{"7", "-5"};
-    QTest::newRow("$FF into an unsigned integer")
-        << "U" << "$FF" << QList<bool>{true, false, false} << QStringList{"1", "15", "255"};
+        << "S" << "$41" << QStringList{"$", "$4", "$41"} << QList<bool>{false, false, false} << QStringList{"old", "old", "A"};
+    QTest::newRow("-5 into a signed integer: the sign waits")
+        << "I" << "-5" << QStringList{"-", "-5"} << QList<bool>{false, false} << QStringList{"7", "-5"};
+    QTest::newRow("a sign then a letter is refused")
+        << "I" << "-q" << QStringList{"-", "7"} << QList<bool>{false, true} << QStringList{"7", "7"};
+    QTest::newRow("$FF into an unsigned integer: the prefix waits")
+        << "U" << "$FF" << QStringList{"$", "$F", "$FF"} << QList<bool>{false, false, false} << QStringList{"1", "15", "255"};
     QTest::newRow("0x hex into an unsigned integer")
-        << "U" << "0x1f" << QList<bool>{false, true, false, false} << QStringList{"0", "0", "1", "31"};
-    QTest::newRow("a string longer than its bits is refused")
-        << "T" << "XYZAB" << QList<bool>{false, false, false, false, true} << QStringList{"X", "X", "X", "X", "X"};
+        << "U" << "0x1f" << QStringList{"0", "0x", "0x1", "0x1f"} << QList<bool>{false, false, false, false}
+        << QStringList{"0", "0", "1", "31"};
+    QTest::newRow("a number beyond 16 bits is refused")
+        << "U" << "70000" << QStringList{"7", "70", "700", "7000", "7000"} << QList<bool>{false, false, false, false, true}
+        << QStringList{"7", "70", "700", "7000", "7000"};
+    QTest::newRow("a string longer than its one byte is refused")
+        << "T" << "XYZ" << QStringList{"X", "X", "X"} << QList<bool>{false, true, true} << QStringList{"X", "X", "X"};
     QTest::newRow("a number too wide for one bit is refused")
-        << "B" << "6553" << QList<bool>{false, false, false, true} << QStringList{"0", "1", "1", "1"};
+        << "B" << "10" << QStringList{"1", "1"} << QList<bool>{false, true} << QStringList{"1", "1"};
     QTest::newRow("a float in a narrow field is refused")
-        << "G" << "1" << QList<bool>{true} << QStringList{"0"};
-    QTest::newRow("a float with the separator")
-        << "F" << "2.5" << QList<bool>{false, false, false} << QStringList{"2", "2", "2.5"};
+        << "G" << "1" << QStringList{"0"} << QList<bool>{true} << QStringList{"0"};
+    QTest::newRow("a float waits at its separator and exponent mark")
+        << "F" << "2.5e" << QStringList{"2", "2.", "2.5", "2.5e"} << QList<bool>{false, false, false, false}
+        << QStringList{"2", "2", "2.5", "2.5"};
     QTest::newRow("text that is no float is refused")
-        << "F" << "2x" << QList<bool>{false, true} << QStringList{"2", "2"};
+        << "F" << "2x" << QStringList{"2", "2"} << QList<bool>{false, true} << QStringList{"2", "2"};
     QTest::newRow("a string beginning with $ is hex input")
-        << "W" << "$2441" << QList<bool>{false, false, false, false, false}
+        << "W" << "$2441" << QStringList{"$", "$2", "$24", "$244", "$2441"} << QList<bool>{false, false, false, false, false}
         << QStringList{"nine", "nine", "$", "$", "$A"};
+    QTest::newRow("a $ text that is not hex is refused")
+        << "W" << "$US" << QStringList{"$", "nine"} << QList<bool>{false, true} << QStringList{"nine", "nine"};
 }
 
 void EditTest::everyKeyWritesAndSaves() {
     QFETCH(QString, field);
     QFETCH(QString, keys);
+    QFETCH(QStringList, editorShows);
     QFETCH(QList<bool>, refused);
     QFETCH(QStringList, stored);
     EditSession editor;
-    const int column = ColumnOf(field.toLatin1().constData());
+    const QByteArray name = field.toLatin1();
+    const int column = ColumnOf(name.constData());
     uint64_t identity = FileIdentity(editor.Path);
-    editor.TypeIntoCell(1, column, keys, [&](int Typed) {
+    QString before = Stored(editor.Path, name.constData());
+    editor.TypeIntoCell(1, column, keys.left(editorShows.size()), [&](int Typed) {
         const int key = Typed - 1;
-        // The cell shows what was typed, whatever became of it.
-        QCOMPARE(editor.Cell(column, 1), keys.left(Typed));
+        // The editor keeps what was typed, or after a refusal the value the
+        // file still holds.
+        QVERIFY(editor.Editor());
+        QCOMPARE(editor.Editor()->text(), editorShows[key]);
         const std::vector<ShownMessage> shown = editor.TakeShown();
         QCOMPARE(shown.size(), size_t(refused[key] ? 1 : 0));
         if (refused[key]) {
@@ -155,31 +178,54 @@ void EditTest::everyKeyWritesAndSaves() {
             QCOMPARE(shown[0].Icon, QMessageBox::Critical);
             QCOMPARE(shown[0].Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         }
-        QCOMPARE(Stored(editor.Path, field.toLatin1().constData()), stored[key]);
-        // Saved at every key, refused or not.
+        QCOMPARE(Stored(editor.Path, name.constData()), stored[key]);
+        // Saved exactly when the value changed; a refused or waiting key
+        // leaves the file untouched.
         const uint64_t now = FileIdentity(editor.Path);
-        QVERIFY(now != identity);
+        QCOMPARE(now != identity, stored[key] != before);
         identity = now;
+        before = stored[key];
     });
     QVERIFY(!QTest::currentTestFailed());
+    // Once editing ends, the cell shows what the file holds.
+    editor.KeyIntoEditor(Qt::Key_Return);
+    QTRY_VERIFY(!editor.Editor());
+    editor.Settle();
+    QCOMPARE(editor.Cell(column, 1), CellText(editor.Path, name.constData()));
     // The other record and the other fields keep their values.
-    QCOMPARE(Stored(editor.Path, field.toLatin1().constData(), 1), EditFields[size_t(column - 1)].Type == 0 ? "" : "0");
+    QCOMPARE(Stored(editor.Path, name.constData(), 1), EditFields[size_t(column - 1)].Type == 0 ? "" : "0");
     if (field != "S") QCOMPARE(Stored(editor.Path, "S"), "old");
     if (field != "I") QCOMPARE(Stored(editor.Path, "I"), "7");
     QVERIFY(NoDatabaseOpen(editor));
     QCOMPARE(zebtest::CheckWordProblems(zebtest::ReadFile(editor.Path.toStdString()), true), std::string());
 }
 
-void EditTest::endingTheEditWritesOnceMore() {
+void EditTest::endingTheEditShowsWhatTheFileHolds_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("hex shows as the number") << "U" << "$2a" << "42";
+    QTest::newRow("an unfinished number shows the old value") << "I" << "-" << "7";
+    QTest::newRow("hex bytes show as text") << "S" << "$4142" << "AB";
+    QTest::newRow("a float shows as stored") << "F" << "1.1" << "1.10000002384186";
+    QTest::newRow("a float ending in its separator") << "F" << "3." << "3";
+}
+
+void EditTest::endingTheEditShowsWhatTheFileHolds() {
+    QFETCH(QString, field);
+    QFETCH(QString, keys);
+    QFETCH(QString, shown);
     EditSession editor;
-    const int column = ColumnOf("U");
-    editor.TypeIntoCell(1, column, "42");
+    const int column = ColumnOf(field.toLatin1().constData());
+    editor.TypeIntoCell(1, column, keys);
     const uint64_t before = FileIdentity(editor.Path);
     editor.KeyIntoEditor(Qt::Key_Return);
     QTRY_VERIFY(!editor.Editor());  // the delegate commits on the next turn of the event loop
-    QVERIFY(FileIdentity(editor.Path) != before);
-    QCOMPARE(Stored(editor.Path, "U"), "42");
-    QCOMPARE(editor.Cell(column, 1), "42");
+    editor.Settle();
+    QCOMPARE(FileIdentity(editor.Path), before);  // ending the edit writes nothing new
+    QCOMPARE(editor.Cell(column, 1), shown);
+    QCOMPARE(CellText(editor.Path, field.toLatin1().constData()), shown);
+    QVERIFY(editor.TakeShown().empty());
 }
 
 void EditTest::floatsTakeTheLocaleSeparator() {
@@ -187,12 +233,12 @@ void EditTest::floatsTakeTheLocaleSeparator() {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     editor.TypeIntoCell(1, ColumnOf("F"), "1,5");
     const std::vector<ShownMessage> comma = editor.TakeShown();
-    editor.TypeIntoCell(2, ColumnOf("F"), "1.5");
+    editor.TypeIntoCell(2, ColumnOf("F"), "1.");
     const std::vector<ShownMessage> fullStop = editor.TakeShown();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QVERIFY(comma.empty());
     QCOMPARE(Stored(editor.Path, "F"), "1.5");
-    QCOMPARE(fullStop.size(), size_t(2));  // "1" is written, "1." and "1.5" are refused
+    QCOMPARE(fullStop.size(), size_t(1));  // "1" is written, "1." is no number here
     QCOMPARE(Stored(editor.Path, "F", 1), "1");
 }
 
@@ -202,7 +248,8 @@ void EditTest::emptyingACellSavesNothing() {
     editor.TypeIntoCell(1, column, "5");
     const uint64_t before = FileIdentity(editor.Path);
     editor.KeyIntoEditor(Qt::Key_Backspace);
-    QCOMPARE(editor.Cell(column, 1), "");
+    QCOMPARE(editor.Editor()->text(), "");
+    QCOMPARE(editor.Cell(column, 1), "5");
     QCOMPARE(FileIdentity(editor.Path), before);
     QCOMPARE(Stored(editor.Path, "U"), "5");
     QVERIFY(editor.TakeShown().empty());
@@ -237,12 +284,16 @@ void EditTest::pastedTextIsOneChange() {
     QCOMPARE(Stored(editor.Path, "W"), "ABCDEFGHI");
 }
 
-void EditTest::typeWithoutRenderingIsSavedUnchanged() {
+void EditTest::otherTypeCodesTakeUnsignedNumbers() {
     EditSession editor;
-    const zebtest::Bytes before = zebtest::ReadFile(editor.Path.toStdString());
     editor.TypeIntoCell(1, ColumnOf("X"), "9");
     QVERIFY(editor.TakeShown().empty());
-    QVERIFY(zebtest::ReadFile(editor.Path.toStdString()) == before);
+    QCOMPARE(Stored(editor.Path, "X"), "9");
+    editor.KeyIntoEditor(Qt::Key_Return);
+    QTRY_VERIFY(!editor.Editor());
+    editor.TypeIntoCell(1, ColumnOf("X"), "256");
+    QCOMPARE(editor.TakeShown().size(), size_t(1));
+    QCOMPARE(Stored(editor.Path, "X"), "25");
 }
 
 void EditTest::aFileThatCannotBeSavedIsReported() {
@@ -278,7 +329,7 @@ void EditTest::clickShowsFieldInformation_data() {
     QTest::newRow("float") << 1 << "G" << "Type: Float" << "Size: 3";
     QTest::newRow("integer") << 1 << "B" << "Type: Integer" << "Size: 1";
     QTest::newRow("field name cell") << 0 << "W" << "Type: String" << "Size: 72";
-    QTest::newRow("other type keeps the type text") << 1 << "X" << "Type:" << "Size: 8";
+    QTest::newRow("other type shows its code") << 1 << "X" << "Type: 9" << "Size: 8";
 }
 
 void EditTest::clickShowsFieldInformation() {

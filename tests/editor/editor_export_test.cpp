@@ -46,7 +46,7 @@ Workbook ReadWithXlrd(const QString &Path) {
 // must be empty in the grid.
 void CompareWithGrid(EditorHarness &Editor, const Workbook &Book) {
     QVERIFY2(Book.Error.isEmpty(), qPrintable(Book.Error));
-    const zebedit::TGridModel &grid = Editor.Grid();
+    const zebedit::GridModel &grid = Editor.Grid();
     QVERIFY(Book.Cells.size() <= grid.GridRowCount());
     for (int row = 0; row < grid.GridRowCount(); ++row) {
         for (int column = 0; column < grid.GridColumnCount(); ++column) {
@@ -143,15 +143,18 @@ void ExportTest::sortedAndEditedGridIsExportedAsShown() {
     editor.ClickTable(0);
     editor.ClickHeader(4);
     editor.ClickHeader(4);  // ID descending
-    editor.TypeIntoCell(3, 2, "-");  // refused, yet the cell shows it
-    editor.TakeShown();
-    QCOMPARE(editor.Cell(2, 3), "-");
+    editor.TypeIntoCell(3, 2, "-7");  // a record's ATK written through the grid
+    QVERIFY(editor.TakeShown().empty());
+    QCOMPARE(editor.Cell(2, 3), "-7");
+    editor.TypeIntoCell(3, 2, "x");  // refused: the cell keeps what the file holds
+    QCOMPARE(editor.TakeShown().size(), size_t(1));
+    QCOMPARE(editor.Cell(2, 3), "-7");
     editor.Click(editor.Form().ToolButton4);
     ExpectSaved(editor, editor.Workbook("MIX"));
     const Workbook read = ReadWithXlrd(editor.Workbook("MIX"));
     QVERIFY2(read.Error.isEmpty(), qPrintable(read.Error));
     QCOMPARE(read.Cells[1][0], "24");
-    QCOMPARE(read.Cells[3][2], "-");
+    QCOMPARE(read.Cells[3][2], "-7");
     CompareWithGrid(editor, read);
 }
 
@@ -169,10 +172,24 @@ void ExportTest::tableWithoutRecords() {
 
 void ExportTest::exportReplacesAnEarlierWorkbook() {
     ExportSession editor;
-    zebtest::WriteFile(editor.Workbook("EMPT").toStdString(), Bytes(100, 0x55));
+    const Bytes earlier(100, 0x55);
+    zebtest::WriteFile(editor.Workbook("EMPT").toStdString(), earlier);
     editor.ClickTable(1);
+    const QString question = QDir::toNativeSeparators(editor.Workbook("EMPT")) + " already exists. Replace it?";
+    // Answered No: the earlier workbook stays as it was.
+    editor.Answers = {QMessageBox::No};
     editor.Click(editor.Form().ToolButton4);
-    ExpectSaved(editor, editor.Workbook("EMPT"));
+    std::vector<ShownMessage> shown = editor.TakeShown();
+    QCOMPARE(shown.size(), size_t(1));
+    QCOMPARE(shown[0].Text, question);
+    QVERIFY(zebtest::ReadFile(editor.Workbook("EMPT").toStdString()) == earlier);
+    // Answered Yes: replaced.
+    editor.Answers = {QMessageBox::Yes};
+    editor.Click(editor.Form().ToolButton4);
+    shown = editor.TakeShown();
+    QCOMPARE(shown.size(), size_t(2));
+    QCOMPARE(shown[0].Text, question);
+    QCOMPARE(shown[1].Text, "Table saved to: " + editor.Workbook("EMPT"));
     const Workbook read = ReadWithXlrd(editor.Workbook("EMPT"));
     QVERIFY2(read.Error.isEmpty(), qPrintable(read.Error));
     QCOMPARE(read.Cells.value(0).value(0), "REC #");

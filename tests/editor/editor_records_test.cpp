@@ -163,8 +163,12 @@ void RecordsTest::removeOnASortedGridHitsTheShownRecord() {
     editor.Answers = {QMessageBox::Yes};
     editor.Click(editor.Form().ToolButton7);
     ExpectConfirmation(editor, "Record #4 will be removed. Are You sure?");
-    QCOMPARE(Column(editor, 1), QStringList({"1", "11", "21", "31", "51"}));
+    // The reload keeps the order, and the record that took index 4 has the
+    // focus.
+    QCOMPARE(Column(editor, 1), QStringList({"51", "31", "21", "11", "1"}));
     QCOMPARE(ReadInteger(path, "R", "N", 4), 51);
+    QCOMPARE(editor.Form().StringGrid1->Row(), 1);
+    QCOMPARE(editor.Cell(0, editor.Form().StringGrid1->Row()), "4");
 }
 
 void RecordsTest::closeButtonClosesTheWindow() {

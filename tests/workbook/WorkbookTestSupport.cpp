@@ -297,7 +297,7 @@ void WriteFileBytes(const std::string &Path, const std::string &Bytes) {
     out << Bytes;
 }
 
-zebedit::CellText TextTable::Cells() const {
+zebtable::SheetCellText TextTable::Cells() const {
     return [this](size_t Row, size_t Column) { return Rows.at(Row).at(Column); };
 }
 

@@ -36,7 +36,7 @@ struct TextTable {
     size_t Columns = 0;
     std::vector<std::vector<std::u16string>> Rows;
 
-    zebedit::CellText Cells() const;
+    zebtable::SheetCellText Cells() const;
 };
 
 // The editor's view of 8-bit text: each byte one character of the same value.

@@ -21,8 +21,8 @@
 namespace zebtest::workbook {
 namespace {
 
-using zebedit::workbook::ExportStep;
-using zebedit::workbook::FailExportStepForTesting;
+using zebtable::workbook::ExportStep;
+using zebtable::workbook::FailExportStepForTesting;
 
 const std::string OldWorkbook = "an older export";
 
@@ -53,7 +53,7 @@ TEST(ExportFile, ReplacesAnEarlierExportKeepingItsPermissions) {
     ::chmod(path.c_str(), 0640);
     const TextTable table = FillerTable(3, 3);
 
-    zebedit::WriteXlsWorkbook(path, u"Table", 3, 3, table.Cells());
+    zebtable::WriteXlsWorkbook(path, u"Table", 3, 3, table.Cells());
 
     EXPECT_EQ(PermissionsOf(path), 0640u);
     EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"Table.xls"});
@@ -69,7 +69,7 @@ TEST(ExportFile, WritesBesideTheTargetOfALink) {
     ASSERT_EQ(::symlink("real/Table.xls", folder.File("Link.xls").c_str()), 0);
     const TextTable table = FillerTable(2, 2);
 
-    zebedit::WriteXlsWorkbook(folder.File("Link.xls"), u"Table", 2, 2, table.Cells());
+    zebtable::WriteXlsWorkbook(folder.File("Link.xls"), u"Table", 2, 2, table.Cells());
 
     struct stat st {};
     ASSERT_EQ(::lstat(folder.File("Link.xls").c_str(), &st), 0);
@@ -87,7 +87,7 @@ struct FailureCase {
     size_t Rows;
     size_t Columns;
     std::vector<std::string> MessageParts;
-    zebedit::CellText Cell;  // the table's cells when not the filler
+    zebtable::SheetCellText Cell;  // the table's cells when not the filler
 };
 
 std::string InFolder(const ScratchFolder &Folder) { return Folder.File("Table.xls"); }
@@ -156,10 +156,10 @@ TEST_P(FailedExport, SaysWhyAndLeavesTheFolderAsItWas) {
     const std::string path = c.Prepare(folder);
     const std::vector<std::string> entriesBefore = FolderEntries(folder.Path());
     const std::string contentBefore = ReadFileBytes(path);
-    const zebedit::CellText cell = c.Cell ? c.Cell : zebedit::CellText(Filler);
+    const zebtable::SheetCellText cell = c.Cell ? c.Cell : zebtable::SheetCellText(Filler);
 
     try {
-        zebedit::WriteXlsWorkbook(path, u"Table", c.Rows, c.Columns, cell);
+        zebtable::WriteXlsWorkbook(path, u"Table", c.Rows, c.Columns, cell);
         ADD_FAILURE() << "the export claimed success";
     } catch (const std::runtime_error &error) {
         for (const std::string &part : c.MessageParts) EXPECT_NE(std::string(error.what()).find(part), std::string::npos) << error.what();
@@ -201,7 +201,7 @@ TEST_F(SmallFileSystem, FullDiskFailsWithTheReason) {
     WriteFileBytes(path, OldWorkbook);
 
     try {
-        zebedit::WriteXlsWorkbook(path, u"Table", 2000, 20, Filler);
+        zebtable::WriteXlsWorkbook(path, u"Table", 2000, 20, Filler);
         ADD_FAILURE() << "the export claimed success";
     } catch (const std::runtime_error &error) {
         EXPECT_NE(std::string(error.what()).find(std::strerror(ENOSPC)), std::string::npos) << error.what();
@@ -215,7 +215,7 @@ TEST_F(SmallFileSystem, ReadOnlyFolderFailsWithTheReason) {
     if (mountPoint.empty()) GTEST_SKIP() << skipReason_;
 
     try {
-        zebedit::WriteXlsWorkbook(mountPoint + "/Table.xls", u"Table", 2, 2, Filler);
+        zebtable::WriteXlsWorkbook(mountPoint + "/Table.xls", u"Table", 2, 2, Filler);
         ADD_FAILURE() << "the export claimed success";
     } catch (const std::runtime_error &error) {
         EXPECT_NE(std::string(error.what()).find(std::strerror(EROFS)), std::string::npos) << error.what();

@@ -113,7 +113,7 @@ TEST_P(RoundTrip, ReadsBackCellByCell) {
     ScratchFolder folder;
     const std::string path = folder.File("Table.xls");
 
-    zebedit::WriteXlsWorkbook(path, u"Items", c.Rows, c.Columns, table.Cells());
+    zebtable::WriteXlsWorkbook(path, u"Items", c.Rows, c.Columns, table.Cells());
 
     EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"Table.xls"});
     for (const std::string &problem : StructuralProblems(path, table)) ADD_FAILURE() << problem;
@@ -129,7 +129,7 @@ TEST(SharedStrings, LargeTableSplitsStringsOfBothKindsAcrossRecords) {
     const TextTable table = MakeTable(300, 7, Varied);
     ScratchFolder folder;
     const std::string path = folder.File("Table.xls");
-    zebedit::WriteXlsWorkbook(path, u"Items", 300, 7, table.Cells());
+    zebtable::WriteXlsWorkbook(path, u"Items", 300, 7, table.Cells());
 
     StringSplitCounts counts = CountStringSplits(path);
     EXPECT_GT(counts.ContinueRecords, 20);
@@ -170,7 +170,7 @@ TEST_P(SheetName, IsWrittenAsExcelAcceptsIt) {
     ScratchFolder folder;
     const std::string path = folder.File("Table.xls");
 
-    zebedit::WriteXlsWorkbook(path, c.Given, 1, 1, table.Cells());
+    zebtable::WriteXlsWorkbook(path, c.Given, 1, 1, table.Cells());
 
     ReaderVerdict verdict = CompareWithXlrd(path, c.Written, table);
     EXPECT_TRUE(verdict.Same) << verdict.Report;

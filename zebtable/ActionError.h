@@ -1,0 +1,15 @@
+// The error of an action that could not do its work: what() is the sentence
+// the front end shows or prints, naming the file or the table concerned.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace zebtable {
+
+class ActionError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace zebtable

@@ -1,0 +1,27 @@
+// The texts the front ends show or print. One place, so that the editor and
+// the command-line tool say the same thing for the same event.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zebtable::messages {
+
+// A value the field cannot hold, typed into a cell.
+inline constexpr std::string_view SizeError = "Size of Value is not correct.";
+inline constexpr std::string_view ErrorCaption = "Error!";
+inline constexpr std::string_view InformationCaption = "Information!";
+inline constexpr std::string_view ConfirmCaption = "Confirm";
+
+inline std::string CannotOpen(std::string_view Path) {
+    return "The database file " + std::string(Path) + " cannot be opened.";
+}
+inline std::string CannotSave(std::string_view Path, std::string_view Reason) {
+    return "The database could not be saved to " + std::string(Path) + (Reason.empty() ? "." : ": " + std::string(Reason));
+}
+inline std::string NoSuchTable(std::string_view Table) { return "The database has no table " + std::string(Table) + "."; }
+inline std::string NoSuchRecord(std::string_view Table, int Record) {
+    return "Table " + std::string(Table) + " has no record " + std::to_string(Record) + ".";
+}
+
+}  // namespace zebtable::messages

@@ -1,0 +1,37 @@
+// The texts of one column of cells: one block of UTF-8 bytes and the end of
+// every cell in it, so that a column of 65,535 cells is two allocations, not
+// 65,535. Cells are appended in record order and never move.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace zebtable {
+
+class TextColumn {
+  public:
+    size_t CellCount() const { return ends_.size(); }
+    std::string_view Cell(size_t Index) const;
+
+    // Reserves room for the cells to come.
+    void Reserve(size_t Cells, size_t Bytes);
+    // Room for up to Max bytes of the next cell; write them, then EndCell
+    // with the number written.
+    char *Extend(size_t Max);
+    void EndCell(size_t Used);
+    void AppendCell(std::string_view Text);
+
+    size_t MemoryUsed() const { return capacity_ + ends_.capacity() * sizeof(uint32_t); }
+
+  private:
+    void Grow(size_t Needed);
+
+    std::unique_ptr<char[]> text_;
+    size_t size_ = 0, capacity_ = 0;
+    std::vector<uint32_t> ends_;
+};
+
+}  // namespace zebtable
