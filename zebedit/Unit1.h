@@ -68,9 +68,16 @@ class TForm1 : public QWidget {
     // Tests replace it to answer the dialogs.
     std::function<int(QDialog &)> RunDialog = [](QDialog &Dialog) { return Dialog.exec(); };
 
+    // How long a table load runs before it shows its progress and its cancel
+    // button and lets the window repaint.
+    int LoadFeedbackAfterMs = 300;
+
     // True when no action runs and none waits: no database is open and no
     // message is waiting to be shown.
     bool IsIdle() const { return busy_ == 0 && pending_.empty() && !loadPending_; }
+    // How many actions run now, one inside the other: a dialog is shown by
+    // the one action that asks, never inside another.
+    int ActionDepth() const { return busy_; }
     // True when edits, adds and removes are off: the file may not be
     // written, or the user chose to only read it.
     bool IsReadOnly() const { return readOnly_; }

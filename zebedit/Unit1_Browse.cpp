@@ -31,8 +31,6 @@ namespace {
 // well under a gigabyte, the previous grid included.
 constexpr size_t GridMemoryLimit = size_t{400} << 20;
 
-// A load shows its progress and its cancel button once it has run this long.
-constexpr qint64 ShowProgressAfterMs = 300;
 // How often a long load lets the window repaint.
 constexpr qint64 RepaintEveryMs = 50;
 
@@ -171,13 +169,13 @@ void TForm1::LoadSelectedTable(std::optional<int> FocusRecord) {
 
         QElapsedTimer clock;
         clock.start();
-        qint64 lastRepaint = 0;
+        qint64 lastRepaint = -RepaintEveryMs;
         zebtable::ReadOptions options;
         options.Separator = UserDecimalSeparator();
         options.MemoryLimit = GridMemoryLimit;
         options.Progress = [&](uint64_t Done, uint64_t Total) {
             const qint64 now = clock.elapsed();
-            if (now < ShowProgressAfterMs || now - lastRepaint < RepaintEveryMs) return !guard.Cancelled();
+            if (now < LoadFeedbackAfterMs || now - lastRepaint < RepaintEveryMs) return !guard.Cancelled();
             lastRepaint = now;
             if (!CancelLoadButton->isVisible()) {
                 CancelLoadButton->setVisible(true);

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QListWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <bit>
 #include <stdexcept>
@@ -39,6 +40,14 @@ int EditorHarness::RunDialog(QDialog &Dialog) {
     // A dialog's event loop would deliver the next key or click: no action may
     // hold a database open while one shows.
     if (!NoDatabaseOpen(probe_)) qFatal("a dialog was shown while a database was open");
+    if (form_->ActionDepth() > 1) qFatal("a dialog was shown inside another action");
+    static int depth = 0;
+    if (depth > 0) qFatal("a dialog was shown inside another");
+    ++depth;
+    struct Leave {
+        ~Leave() { --depth; }
+    } leave;
+    if (OnDialog) OnDialog(Dialog);
     if (auto *open = qobject_cast<QFileDialog *>(&Dialog)) {
         if (fileToChoose_.isEmpty()) return QDialog::Rejected;
         open->selectFile(fileToChoose_);
@@ -46,7 +55,12 @@ int EditorHarness::RunDialog(QDialog &Dialog) {
     }
     auto *box = qobject_cast<QMessageBox *>(&Dialog);
     if (!box) throw std::logic_error("the window showed an unexpected dialog");
-    shown_.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
+    shown_.push_back({box->windowTitle(), box->text(), box->informativeText(), box->icon(), box->standardButtons()});
+    if (RunDialogsForReal) {
+        const QMessageBox::StandardButton answer = box->standardButtons() & QMessageBox::Yes ? QMessageBox::No : QMessageBox::Ok;
+        QTimer::singleShot(20, box, [box, answer] { box->done(answer); });
+        return box->exec();
+    }
     if (!(box->standardButtons() & QMessageBox::Yes)) return QMessageBox::Ok;
     if (Answers.empty()) return QMessageBox::No;
     const QMessageBox::StandardButton answer = Answers.front();

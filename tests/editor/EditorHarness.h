@@ -24,6 +24,7 @@ namespace zebedittest {
 // A message box or confirmation the window showed.
 struct ShownMessage {
     QString Caption, Text;
+    QString Detail;  // the box's informative text
     QMessageBox::Icon Icon;
     QMessageBox::StandardButtons Buttons;
 };
@@ -66,6 +67,13 @@ class EditorHarness {
 
     // Lets the window run what is queued until it is idle.
     void Settle();
+
+    // Called with every dialog before it is answered, to look at it.
+    std::function<void(QDialog &)> OnDialog;
+    // Runs message boxes with their own event loop, as the window system
+    // would, closing each after a moment; the keys and clicks queued by then
+    // are delivered inside that loop.
+    bool RunDialogsForReal = false;
 
     // Answers for confirmations, in order; when none is left, No.
     std::deque<QMessageBox::StandardButton> Answers;

@@ -1,0 +1,390 @@
+// What the editor guarantees whatever the user does: no dialog while a
+// database is open, no action inside another, no change without a word, a
+// file that is gone or may not be written said so, bounded table loads that
+// can be cancelled, labels that never overlap, and exports that stay beside
+// the database. (The harness stops the test with a fatal error whenever a
+// dialog comes while a database is open or inside another dialog.)
+#include <QApplication>
+#include <QCompleter>
+#include <QDir>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <sys/stat.h>
+
+#include "EditorHarness.h"
+#include "InputRules.h"
+#include "Session.h"
+
+using namespace zebedittest;
+using zebtest::Bytes;
+using zebtest::FieldSpec;
+using zebtest::TableSpec;
+
+namespace {
+
+// UNIT: a record of every kind the editor types into; LOG: many records.
+zebtest::DatabaseSpec Game(int LogRecords = 40) {
+    TableSpec unit;
+    unit.Name = "UNIT";
+    unit.RecordSize = 18;
+    unit.Fields = {{0, "NAME", 0, 64}, {3, "HP", 64, 16}, {2, "ATK", 80, 12}, {4, "SPD", 92, 32},
+                   {718, "LVL", 124, 7}, {3, "ELIT", 136, 1}};
+    for (int r = 0; r < 6; ++r) {
+        Bytes record = zebtest::Record(18);
+        PutText(record, 0, 8, "Unit" + std::to_string(r));
+        zebtest::SetBits(record, 64, 16, 100 + r);
+        zebtest::SetBits(record, 124, 7, 10 + r);
+        unit.Records.push_back(record);
+    }
+    TableSpec log;
+    log.Name = "LOG";
+    log.RecordSize = 4;
+    log.Fields = {{3, "SEQ", 0, 16}, {3, "KIND", 16, 8}};
+    for (int r = 0; r < LogRecords; ++r) {
+        Bytes record = zebtest::Record(4);
+        zebtest::SetBits(record, 0, 16, static_cast<uint64_t>(r));
+        log.Records.push_back(record);
+    }
+    log.SpareSlots = 16;
+    zebtest::DatabaseSpec spec;
+    spec.Tables = {unit, log};
+    return spec;
+}
+
+constexpr int NameColumn = 1, HpColumn = 2, AtkColumn = 3, LvlColumn = 5;
+
+class GameSession : public EditorHarness {
+  public:
+    explicit GameSession(int LogRecords = 40) : Path(WriteDatabase("game.db", Game(LogRecords))) {
+        OpenFile(Path);
+        ClickTable(0);
+    }
+    const QString Path;
+};
+
+// Posts keys to a widget as a fast typist's keys queue up behind whatever
+// the window is doing.
+void QueueKeys(QWidget *Target, const QString &Keys) {
+    for (const QChar key : Keys) {
+        const int code = key.toUpper().unicode();
+        QCoreApplication::postEvent(Target, new QKeyEvent(QEvent::KeyPress, code, Qt::NoModifier, QString(key)));
+        QCoreApplication::postEvent(Target, new QKeyEvent(QEvent::KeyRelease, code, Qt::NoModifier, QString(key)));
+    }
+}
+
+// Clicks a table and, before the load it starts has run, queues what a user
+// does meanwhile.
+void ClickTableThen(EditorHarness &Editor, int Index, const std::function<void()> &Meanwhile) {
+    QListWidget *list = Editor.Form().ListBox1;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(Index)).center());
+    Meanwhile();
+    Editor.Settle();
+}
+
+QString FileCell(const QString &Path, int Field, int Record) {
+    zebtable::Session database(Path.toStdString());
+    return QString::fromStdString(std::string(zebtable::ReadTableCells(database, 0, {}).Cell(Field, Record)));
+}
+
+}  // namespace
+
+class TrustTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void keysQueuedBehindMessagesNeverNest_data();
+    void keysQueuedBehindMessagesNeverNest();
+    void aFileThatIsGoneIsSaidSo();
+    void aFileWithoutWritePermissionOpensReadOnly();
+    void readOnlyCanBeChosen();
+    void aDamagedTableIsRefusedAndThePreviousGridStays();
+    void aLongLoadCanBeCancelled();
+    void keysTypedDuringALoadComeAfterIt();
+    void labelsNeverOverlap();
+    void sortAndFocusSurviveAReload();
+    void theOpenDialogOffersThePreviousFile();
+    void exportNamesStayBesideTheDatabase();
+};
+
+void TrustTest::keysQueuedBehindMessagesNeverNest_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("readOnlyFile");  // made read-only after it was shown
+    QTest::newRow("hex prefix and letters into HP") << HpColumn << "$x12$q9zz" << false;
+    QTest::newRow("too wide for LVL") << LvlColumn << "20099x" << false;
+    QTest::newRow("into a file that can no longer be saved") << HpColumn << "12345" << true;
+    QTest::newRow("a long name") << NameColumn << "ZebraLongName" << false;
+}
+
+void TrustTest::keysQueuedBehindMessagesNeverNest() {
+    QFETCH(int, column);
+    QFETCH(QString, keys);
+    QFETCH(bool, readOnlyFile);
+    GameSession editor;
+    if (readOnlyFile) QFile::setPermissions(editor.Path, QFile::ReadOwner);
+    editor.RunDialogsForReal = true;
+    // The first key opens the in-place editor; the rest queue up behind it,
+    // and behind every message box they cause.
+    editor.TypeIntoCell(2, column, keys.left(1));
+    // A message may already have ended the edit: then the keys go to the
+    // grid, which starts a new one.
+    QLineEdit *line = editor.Editor();
+    QueueKeys(line ? static_cast<QWidget *>(line) : editor.Form().StringGrid1, keys.mid(1));
+    editor.Settle();
+    QVERIFY(!editor.TakeShown().empty());
+    QApplication::processEvents();
+
+    // The cell shows what the file holds, and the file is whole.
+    QCOMPARE(editor.Cell(column, 2), FileCell(editor.Path, column - 1, 1));
+    QCOMPARE(zebtest::CheckWordProblems(zebtest::ReadFile(editor.Path.toStdString()), true), std::string());
+    if (QLineEdit *open = editor.Editor()) {
+        // Whatever the editor still shows is typed text that is either the
+        // file's value or waits for more keys.
+        const zebtable::FieldInfo field = editor.Grid().Cells().Fields()[static_cast<size_t>(column - 1)];
+        const QByteArray typed = open->text().toUtf8();
+        const zebtable::CellInput input = zebtable::ParseCellInput(field, typed.toStdString(), ".");
+        QVERIFY2(input.State != zebtable::CellInput::Refused, qPrintable(open->text()));
+        if (input.State == zebtable::CellInput::Accepted && !readOnlyFile)
+            QCOMPARE(QString::fromStdString(input.CellText), editor.Cell(column, 2));
+    }
+    QFile::setPermissions(editor.Path, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void TrustTest::aFileThatIsGoneIsSaidSo() {
+    GameSession editor;
+    zebedit::TForm1 &form = editor.Form();
+    const QStringList row = editor.GridRow(1);
+    QVERIFY(QFile::remove(editor.Path));
+    const QString cannotOpen = QString("The database file %1 cannot be opened.").arg(editor.Path);
+    const auto expectOneError = [&] {
+        const std::vector<ShownMessage> shown = editor.TakeShown();
+        QCOMPARE(shown.size(), size_t(1));
+        QCOMPARE(shown[0].Text, cannotOpen);
+        QCOMPARE(shown[0].Caption, "Error!");
+    };
+
+    // Another table: the list goes back to the shown one, the rows stay.
+    editor.ClickTable(1);
+    expectOneError();
+    QCOMPARE(form.ListBox1->currentRow(), 0);
+    QCOMPARE(form.GroupBox2->title(), "Table: UNIT");
+    QCOMPARE(editor.GridRow(1), row);
+
+    // Typing: said so, and the cell keeps the value last shown.
+    editor.TypeIntoCell(1, HpColumn, "7");
+    expectOneError();
+    QCOMPARE(editor.Editor()->text(), "100");
+    QCOMPARE(editor.Cell(HpColumn, 1), "100");
+
+    // Adding a record: said so.
+    editor.Answers = {QMessageBox::Yes};
+    editor.Click(form.ToolButton9);
+    QCOMPARE(editor.TakeShown().size(), size_t(2));  // the question and the error
+
+    // The export writes what is shown, under the shown table's name, once the
+    // folder is there.
+    editor.Click(form.ToolButton4);
+    const std::vector<ShownMessage> saved = editor.TakeShown();
+    QCOMPARE(saved.size(), size_t(1));
+    QCOMPARE(saved[0].Text, "Table saved to: " + QFileInfo(editor.Path).absoluteDir().filePath("UNIT.xls"));
+    QVERIFY(!QFileInfo::exists(QFileInfo(editor.Path).absoluteDir().filePath("LOG.xls")));
+}
+
+void TrustTest::aFileWithoutWritePermissionOpensReadOnly() {
+    EditorHarness editor;
+    const QString path = editor.WriteDatabase("locked.db", Game());
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    const Bytes before = zebtest::ReadFile(path.toStdString());
+    editor.OpenFile(path);
+    editor.ClickTable(0);
+    zebedit::TForm1 &form = editor.Form();
+    QVERIFY(form.IsReadOnly());
+    QVERIFY(form.windowTitle().contains("read-only"));
+    QVERIFY(form.StatusBar1Panel->text().contains("read-only"));
+    QVERIFY(form.ReadOnlyButton->isChecked() && !form.ReadOnlyButton->isEnabled());
+    QVERIFY(!form.ToolButton9->isEnabled() && !form.ToolButton7->isEnabled());
+    QVERIFY(form.ToolButton4->isEnabled());
+
+    // Keys open no editor and change nothing.
+    editor.TypeIntoCell(1, HpColumn, "9");
+    QVERIFY(!editor.Editor());
+    QVERIFY(editor.TakeShown().empty());
+    QVERIFY(zebtest::ReadFile(path.toStdString()) == before);
+
+    editor.Click(form.ToolButton4);
+    QCOMPARE(editor.TakeShown().size(), size_t(1));
+    QVERIFY(QFileInfo::exists(QFileInfo(path).absoluteDir().filePath("UNIT.xls")));
+}
+
+void TrustTest::readOnlyCanBeChosen() {
+    GameSession editor;
+    zebedit::TForm1 &form = editor.Form();
+    QVERIFY(!form.IsReadOnly() && form.ReadOnlyButton->isEnabled());
+    editor.Click(form.ReadOnlyButton);
+    QVERIFY(form.IsReadOnly());
+    editor.TypeIntoCell(1, HpColumn, "9");
+    QVERIFY(!editor.Editor());
+    QVERIFY(!form.ToolButton9->isEnabled());
+    editor.Click(form.ReadOnlyButton);
+    QVERIFY(!form.IsReadOnly());
+    editor.TypeIntoCell(1, HpColumn, "9");
+    QCOMPARE(ReadInteger(editor.Path, "UNIT", "HP", 0), 9);
+}
+
+void TrustTest::aDamagedTableIsRefusedAndThePreviousGridStays() {
+    // A file whose header claims tens of thousands of fields over tens of
+    // thousands of records, made here rather than kept.
+    TableSpec huge;
+    huge.Name = "HUGE";
+    huge.RecordSize = 4;
+    for (int f = 0; f < 30000; ++f) huge.Fields.push_back({3, "F", 0, 8});
+    huge.Records.assign(43525, zebtest::Record(4));
+    zebtest::DatabaseSpec spec = Game();
+    spec.Tables.push_back(huge);
+    EditorHarness editor;
+    editor.OpenFile(editor.WriteDatabase("damaged.db", spec));
+    editor.ClickTable(0);
+    const QStringList row = editor.GridRow(1);
+    editor.ClickTable(2);
+    const std::vector<ShownMessage> shown = editor.TakeShown();
+    QCOMPARE(shown.size(), size_t(1));
+    QVERIFY2(shown[0].Text.startsWith("Table HUGE is too large to be shown"), qPrintable(shown[0].Text));
+    QCOMPARE(editor.Form().ListBox1->currentRow(), 0);
+    QCOMPARE(editor.GridRow(1), row);
+}
+
+void TrustTest::aLongLoadCanBeCancelled() {
+    GameSession editor(40000);
+    zebedit::TForm1 &form = editor.Form();
+    form.LoadFeedbackAfterMs = 0;  // let the window repaint at the first progress
+    const QStringList row = editor.GridRow(1);
+    for (const bool byButton : {false, true}) {
+        ClickTableThen(editor, 1, [&] {
+            if (byButton) {
+                QTimer::singleShot(0, [&] { QTest::mouseClick(form.CancelLoadButton, Qt::LeftButton); });
+            } else {
+                QCoreApplication::postEvent(form.ListBox1, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            }
+        });
+        QCOMPARE(form.GroupBox2->title(), "Table: UNIT");
+        QCOMPARE(form.ListBox1->currentRow(), 0);
+        QCOMPARE(editor.GridRow(1), row);
+        QVERIFY(!form.CancelLoadButton->isVisible());
+        QVERIFY(editor.TakeShown().empty());
+    }
+    // Without a cancel the same load completes.
+    editor.ClickTable(1);
+    QCOMPARE(form.GroupBox2->title(), "Table: LOG");
+    QCOMPARE(editor.Grid().RecordCount(), 40000);
+}
+
+void TrustTest::keysTypedDuringALoadComeAfterIt() {
+    zebtest::DatabaseSpec spec = Game(40000);
+    spec.Tables.push_back(spec.Tables[0]);
+    spec.Tables.back().Name = "MORE";
+    EditorHarness editor;
+    editor.OpenFile(editor.WriteDatabase("three.db", spec));
+    editor.ClickTable(0);
+    zebedit::TForm1 &form = editor.Form();
+    form.LoadFeedbackAfterMs = 0;
+    form.ListBox1->setFocus();
+    QSignalSpy loads(&editor.Grid(), &QAbstractItemModel::modelReset);
+    // Down, typed while LOG loads, is held back and then selects MORE: two
+    // loads, one after the other.
+    ClickTableThen(editor, 1, [&] {
+        QCoreApplication::postEvent(form.ListBox1, new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier));
+        QCoreApplication::postEvent(form.ListBox1, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier));
+    });
+    editor.Settle();
+    QCOMPARE(form.ListBox1->currentRow(), 2);
+    QCOMPARE(form.GroupBox2->title(), "Table: MORE");
+    QCOMPARE(loads.size(), 2);
+}
+
+void TrustTest::labelsNeverOverlap() {
+    GameSession editor(20000);
+    editor.ClickTable(1);
+    zebedit::TForm1 &form = editor.Form();
+    QCOMPARE(form.Label6->text(), "Record Count: 20000");
+    QCOMPARE(form.Label8->text(), "Capacity: 20016");
+    const QList<QWidget *> row = {form.Label4, form.Label6, form.Label8, form.Label1, form.ProgressBar1};
+    for (int i = 0; i + 1 < row.size(); ++i) {
+        QVERIFY2(row[i]->geometry().right() < row[i + 1]->geometry().left(), qPrintable(row[i]->objectName()));
+        // Each label is as wide as its text.
+        if (auto *label = qobject_cast<QLabel *>(row[i])) QVERIFY(label->width() >= label->sizeHint().width());
+    }
+    QVERIFY(form.ProgressBar1->geometry().right() <= form.GroupBox2->width());
+}
+
+void TrustTest::sortAndFocusSurviveAReload() {
+    GameSession editor;
+    zebedit::TForm1 &form = editor.Form();
+    editor.ClickHeader(HpColumn);
+    editor.ClickHeader(HpColumn);  // descending: record 5 first
+    QCOMPARE(editor.Cell(0, 1), "5");
+    editor.ClickCell(3, LvlColumn);  // record 3
+    editor.ClickTable(0);            // the same table again
+    QCOMPARE(editor.Cell(0, 1), "5");
+    QCOMPARE(editor.Cell(0, form.StringGrid1->Row()), "3");
+    QCOMPARE(form.StringGrid1->currentIndex().column(), LvlColumn - 1);
+
+    editor.Answers = {QMessageBox::Yes};
+    editor.Click(form.ToolButton9);  // the new record, HP 0, sorts last
+    QCOMPARE(form.StringGrid1->horizontalHeader()->sortIndicatorSection(), HpColumn - 1);
+    QCOMPARE(editor.Cell(0, 1), "5");
+    QCOMPARE(editor.Cell(0, form.StringGrid1->Row()), "6");
+    QCOMPARE(form.StringGrid1->Row(), 7);
+}
+
+void TrustTest::theOpenDialogOffersThePreviousFile() {
+    GameSession editor;
+    QString offered, selected;
+    editor.OnDialog = [&](QDialog &Dialog) {
+        auto *open = qobject_cast<QFileDialog *>(&Dialog);
+        if (!open) return;
+        auto *name = open->findChild<QLineEdit *>("fileNameEdit");
+        offered = name ? name->text() : QString();
+        selected = name ? name->selectedText() : QString();
+    };
+    editor.OpenFile(editor.Path);
+    QCOMPARE(offered, "game.db");
+    QCOMPARE(selected, "game.db");  // typing replaces it
+    for (QCompleter *completer : editor.Form().OpenDialog1->findChildren<QCompleter *>())
+        QVERIFY(!completer->popup() || !completer->popup()->isVisible());
+}
+
+void TrustTest::exportNamesStayBesideTheDatabase() {
+    TableSpec odd;
+    odd.Name = "../x";
+    odd.Fields = {{3, "A", 0, 8}};
+    odd.Records = {zebtest::Record(4, {7})};
+    zebtest::DatabaseSpec spec;
+    spec.Tables = {odd};
+    EditorHarness editor;
+    const QString path = editor.WriteDatabase("odd.db", spec);
+    editor.OpenFile(path);
+    editor.ClickTable(0);
+    editor.Click(editor.Form().ToolButton4);
+    const QString expected = QFileInfo(path).absoluteDir().filePath("___x.xls");
+    const std::vector<ShownMessage> shown = editor.TakeShown();
+    QCOMPARE(shown.size(), size_t(1));
+    QCOMPARE(shown[0].Text, "Table saved to: " + expected);
+    QVERIFY(QFileInfo::exists(expected));
+    QVERIFY(!QFileInfo::exists(QFileInfo(path).absoluteDir().filePath("../x.xls")));
+}
+
+QTEST_MAIN(TrustTest)
+#include "editor_trust_test.moc"

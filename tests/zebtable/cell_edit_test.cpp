@@ -1,0 +1,166 @@
+// Typed text written through one action: a value that lands is saved with
+// right check words, anything else leaves the file byte for byte as it was.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "ActionError.h"
+#include "CellEdit.h"
+#include "RecordCommands.h"
+#include "Session.h"
+#include "TableCells.h"
+#include "fixture_builder.h"
+
+using namespace zebtable;
+using zebtest::Bytes;
+
+namespace {
+
+// The file's identity: a save replaces the file, so it changes with every
+// save, even one of the same bytes.
+std::pair<ino_t, int64_t> Identity(const std::string &Path) {
+    struct stat info {};
+    stat(Path.c_str(), &info);
+    return {info.st_ino, info.st_mtim.tv_nsec};
+}
+
+class CellEditTest : public ::testing::TestWithParam<bool> {
+  protected:
+    CellEditTest() {
+        zebtest::TableSpec t;
+        t.Name = "UNIT";
+        t.RecordSize = 12;
+        t.Fields = {{0, "NAME", 0, 64}, {718, "LVL", 64, 7}, {2, "ATK", 71, 12}};
+        Bytes record = zebtest::Record(12);
+        zebtest::SetBits(record, 64, 7, 5);
+        t.Records = {record, record};
+        spec_.Crc = GetParam();
+        spec_.Tables = {t};
+        path_ = dir_.Write("edit.db", zebtest::BuildImage(spec_));
+    }
+
+    FieldInfo Field(int Index) {
+        const Session database(path_);
+        return ReadFields(database, ReadTables(database).front())[static_cast<size_t>(Index)];
+    }
+    EditResult Edit(int FieldIndex, const std::string &Text, int Record = 0) {
+        return EditCell(path_, {"UNIT", FieldIndex, Record}, Field(FieldIndex), Text, ".");
+    }
+    std::string Shown(int FieldIndex, int Record = 0) {
+        const Session database(path_);
+        return std::string(ReadTableCells(database, 0, {}).Cell(FieldIndex, Record));
+    }
+    std::string CheckWords() { return zebtest::CheckWordProblems(zebtest::ReadFile(path_), GetParam()); }
+
+    zebtest::TempDir dir_;
+    zebtest::DatabaseSpec spec_;
+    std::string path_;
+};
+
+}  // namespace
+
+TEST_P(CellEditTest, AValueThatLandsIsSavedAndReadBack) {
+    const EditResult result = Edit(2, "$800");
+    EXPECT_EQ(result.State, EditResult::Written);
+    EXPECT_EQ(result.CellText, "-2048");
+    EXPECT_EQ(Shown(2), "-2048");
+    EXPECT_EQ(Shown(1), "5");  // the neighbour's bits are untouched
+    EXPECT_EQ(CheckWords(), "");
+    EXPECT_EQ(Edit(0, "$5A65627261").CellText, "Zebra");
+    EXPECT_EQ(Shown(0), "Zebra");
+}
+
+TEST_P(CellEditTest, AnythingElseLeavesTheFileAsItWas) {
+    const Bytes before = zebtest::ReadFile(path_);
+    const auto identity = Identity(path_);
+    struct Case {
+        const char *Name;
+        int Field;
+        std::string Typed;
+        EditResult::Status State;
+    } cases[] = {
+        {"7 bits refuse 200", 1, "200", EditResult::Refused},
+        {"eight bytes refuse thirteen", 0, "ZebraLongName", EditResult::Refused},
+        {"12-bit signed refuses 3000", 2, "3000", EditResult::Refused},
+        {"a sign waits", 2, "-", EditResult::Waiting},
+        {"the value the field holds", 1, "5", EditResult::Unchanged},
+        {"the same value in hex", 1, "$05", EditResult::Unchanged},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const EditResult result = Edit(c.Field, c.Typed);
+        EXPECT_EQ(result.State, c.State);
+        if (c.State == EditResult::Refused) {
+            EXPECT_FALSE(result.Reason.empty());
+        }
+    }
+    EXPECT_EQ(zebtest::ReadFile(path_), before);
+    EXPECT_EQ(Identity(path_), identity);  // never saved
+}
+
+TEST_P(CellEditTest, AFileThatCannotBeWrittenOrOpenedIsReported) {
+    const Bytes before = zebtest::ReadFile(path_);
+    chmod(path_.c_str(), 0444);
+    try {
+        Edit(1, "9");
+        ADD_FAILURE() << "a read-only file was written";
+    } catch (const ActionError &Error) {
+        EXPECT_EQ(std::string(Error.what()), "The database could not be saved to " + path_ + ".");
+    }
+    EXPECT_EQ(zebtest::ReadFile(path_), before);
+
+    const FieldInfo field = Field(1);
+    std::remove(path_.c_str());
+    try {
+        EditCell(path_, {"UNIT", 1, 0}, field, "9", ".");
+        ADD_FAILURE() << "a missing file was written";
+    } catch (const ActionError &Error) {
+        EXPECT_EQ(std::string(Error.what()), "The database file " + path_ + " cannot be opened.");
+    }
+    // Text that waits needs no file.
+    EXPECT_EQ(EditCell(path_, {"UNIT", 1, 0}, field, "$", ".").State, EditResult::Waiting);
+}
+
+TEST_P(CellEditTest, AWriteThatDoesNotReadBackIsNotSaved) {
+    // A damaged header says three records are in use in two slots: the third
+    // cannot be written.
+    spec_.Tables[0].Records.push_back(zebtest::Record(12));
+    spec_.Tables[0].Capacity = 2;
+    spec_.Tables[0].Records.pop_back();
+    spec_.Tables[0].RecordCount = 3;
+    path_ = dir_.Write("damaged.db", zebtest::BuildImage(spec_));
+    const Bytes before = zebtest::ReadFile(path_);
+    const EditResult result = Edit(1, "9", 2);
+    EXPECT_EQ(result.State, EditResult::Refused);
+    EXPECT_EQ(result.Reason, "the field reads back 0, not 9");
+    EXPECT_EQ(zebtest::ReadFile(path_), before);
+}
+
+TEST_P(CellEditTest, RecordsAreAddedAndRemovedOrTheFailureSaid) {
+    EXPECT_EQ(AddRecord(path_, "UNIT"), 2);
+    EXPECT_EQ(CheckWords(), "");
+    RemoveRecord(path_, "UNIT", 0);
+    EXPECT_THROW(RemoveRecord(path_, "UNIT", 2), ActionError);
+    EXPECT_THROW(AddRecord(path_, "NONE"), ActionError);
+    const Session database(path_);
+    EXPECT_EQ(ReadTables(database).front().RecordCount, 2);
+}
+
+TEST_P(CellEditTest, AFullTableThatCannotGrowIsReported) {
+    zebtest::TableSpec t;
+    t.Name = "FULL";
+    t.RecordSize = 1;
+    t.Records.assign(65535, Bytes{1});
+    spec_.Tables = {t};
+    path_ = dir_.Write("full.db", zebtest::BuildImage(spec_));
+    try {
+        AddRecord(path_, "FULL");
+        ADD_FAILURE() << "a record was reported added";
+    } catch (const ActionError &Error) {
+        EXPECT_EQ(std::string(Error.what()),
+                  "No record could be added to table FULL: every slot is in use and the table cannot grow.");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, CellEditTest, ::testing::Bool(),
+                         [](const auto &Info) { return Info.param ? "Crc" : "Sum"; });

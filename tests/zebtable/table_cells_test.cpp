@@ -1,0 +1,142 @@
+// Reading a whole table as the grid shows it: the texts of every kind, the
+// deleted states, tables reached by name, and the bounds on memory and the
+// cancel of a load.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "ActionError.h"
+#include "Session.h"
+#include "TableCells.h"
+#include "fixture_builder.h"
+
+using namespace zebtable;
+using zebtest::Bytes;
+using zebtest::DatabaseSpec;
+using zebtest::TableSpec;
+
+namespace {
+
+TableSpec Kinds() {
+    TableSpec t;
+    t.Name = "KIND";
+    t.RecordSize = 16;
+    t.Fields = {{0, "TEXT", 0, 32}, {2, "SIGN", 32, 12}, {3, "UNS", 44, 32}, {4, "FLT", 76, 32}, {9, "ODD", 108, 8}};
+    Bytes first = zebtest::Record(16), second = zebtest::Record(16);
+    first[0] = '$', first[1] = 'X';
+    zebtest::SetBits(first, 32, 12, 0xFFF);
+    zebtest::SetBits(first, 44, 32, 0xFFFFFFFF);
+    zebtest::SetBits(first, 76, 32, 0x3FC00000);  // 1.5
+    zebtest::SetBits(first, 108, 8, 200);
+    zebtest::MarkDeleted(second);
+    t.Records = {first, second};
+    return t;
+}
+
+std::vector<std::string> Row(const TableCells &Cells, int Record) {
+    std::vector<std::string> row;
+    for (int f = 0; f < Cells.FieldCount(); ++f) row.emplace_back(Cells.Cell(f, Record));
+    return row;
+}
+
+class TableCellsTest : public ::testing::TestWithParam<bool> {
+  protected:
+    std::string Write(std::vector<TableSpec> Tables) {
+        DatabaseSpec spec;
+        spec.Crc = GetParam();
+        spec.Tables = std::move(Tables);
+        return dir_.Write("cells.db", zebtest::BuildImage(spec));
+    }
+    zebtest::TempDir dir_;
+};
+
+}  // namespace
+
+TEST_P(TableCellsTest, EveryKindAsTheGridShowsIt) {
+    const Session database(Write({Kinds()}));
+    const TableCells cells = ReadTableCells(database, 0, {});
+    ASSERT_EQ(cells.RecordCount(), 2);
+    EXPECT_EQ(Row(cells, 0), (std::vector<std::string>{"$2458", "-1", "4294967295", "1.5", "200"}));
+    EXPECT_EQ(Row(cells, 1), (std::vector<std::string>{"", "0", "0", "0", "0"}));
+    EXPECT_FALSE(cells.IsDeleted(0));
+    EXPECT_TRUE(cells.IsDeleted(1));
+    EXPECT_EQ(cells.Table().Name, "KIND");
+    EXPECT_EQ(cells.Fields()[2].Kind, FieldKind::Unsigned);
+    EXPECT_EQ(cells.Fields()[4].Kind, FieldKind::Unsigned);
+}
+
+TEST_P(TableCellsTest, ASecondTableOfOneNameIsReadAsTheLibraryReachesIt) {
+    TableSpec first = Kinds(), second = Kinds();
+    second.Records.push_back(zebtest::Record(16));
+    const Session database(Write({first, second}));
+    const TableCells cells = ReadTableCells(database, 1, {});
+    // Calls by name reach the first table: its counts and its rows.
+    EXPECT_EQ(cells.Table().Index, 0);
+    EXPECT_EQ(cells.RecordCount(), 2);
+}
+
+TEST_P(TableCellsTest, ATableBeyondTheMemoryLimitIsRefusedBeforeItIsRead) {
+    // A damaged file's header claims tens of thousands of fields over tens of
+    // thousands of records: billions of cells.
+    TableSpec t;
+    t.Name = "HUGE";
+    t.RecordSize = 4;
+    for (int f = 0; f < 30000; ++f) t.Fields.push_back({3, "F", 0, 8});
+    t.Records.assign(43525, zebtest::Record(4));
+    const Session database(Write({t}));
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        ReadTableCells(database, 0, {});
+        FAIL() << "the table was read";
+    } catch (const ActionError &Error) {
+        EXPECT_STREQ(Error.what(), "Table HUGE is too large to be shown: its 30000 fields x 43525 records would take "
+                                   "more than 512 MB.");
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST_P(TableCellsTest, TextsThatOutgrowTheLimitStopTheLoad) {
+    TableSpec t;
+    t.Name = "LONG";
+    t.RecordSize = 8000;
+    t.Fields = {{0, "A", 0, 8000 * 8 - 8}, {0, "B", 0, 8000 * 8 - 8}};
+    Bytes record(8000, 'A');
+    record.back() = 0;
+    t.Records.assign(400, record);
+    const Session database(Write({t}));
+    ReadOptions options;
+    options.MemoryLimit = size_t{4} << 20;  // the two columns need over 6 MB
+    EXPECT_THROW(ReadTableCells(database, 0, options), ActionError);
+    options.MemoryLimit = size_t{64} << 20;
+    EXPECT_EQ(ReadTableCells(database, 0, options).Cell(1, 399).size(), 7999u);
+}
+
+TEST_P(TableCellsTest, ProgressMayCancelTheLoad) {
+    TableSpec t = Kinds();
+    t.Records.assign(30000, zebtest::Record(16));
+    const Session database(Write({t}));
+    ReadOptions options;
+    uint64_t calls = 0, total = 0;
+    options.Progress = [&](uint64_t Done, uint64_t Total) {
+        EXPECT_LE(Done, Total);
+        total = Total;
+        return ++calls < 3;
+    };
+    EXPECT_THROW(ReadTableCells(database, 0, options), LoadCancelled);
+    EXPECT_EQ(calls, 3u);
+    EXPECT_EQ(total, 30000u * 6);  // the deleted states and five fields
+}
+
+TEST_P(TableCellsTest, NoActionOpensAFileAnotherActionHoldsOpen) {
+    const std::string path = Write({Kinds()});
+    const Session outer(path);
+    EXPECT_THROW(Session inner(path), std::logic_error);
+    // The outer action still has its database.
+    EXPECT_EQ(ReadTableCells(outer, 0, {}).RecordCount(), 2);
+    const std::string other = dir_.Write("other.db", zebtest::BuildImage(DatabaseSpec{}));
+    EXPECT_NO_THROW(Session second(other));
+    EXPECT_THROW(Session missing(dir_.File("missing.db")), ActionError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, TableCellsTest, ::testing::Bool(),
+                         [](const auto &Info) { return Info.param ? "Crc" : "Sum"; });
