@@ -3,6 +3,7 @@
 // resident memory of the process.
 #pragma once
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QListWidget>
@@ -52,6 +53,13 @@ inline std::unique_ptr<zebedit::TForm1> WindowWithTable(const std::string &Path,
     const QSignalBlocker quiet(form->ListBox1);
     form->ListBox1->setCurrentRow(TableIndex);
     return form;
+}
+
+// Loads the selected table as a click on the list does: the load runs once
+// the window's event loop gets to it.
+inline void LoadSelectedTable(zebedit::TForm1 &Form) {
+    Form.ListBox1Click();
+    while (!Form.IsIdle()) QCoreApplication::processEvents();
 }
 
 }  // namespace zebbench

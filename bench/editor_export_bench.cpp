@@ -13,7 +13,7 @@ void ExportGrid(benchmark::State &State) {
     zebtest::TempDir dir;
     const std::string path = dir.Write("export.db", WideTable(100, 20000));
     auto form = WindowWithTable(path, 0);
-    form->ListBox1Click();
+    LoadSelectedTable(*form);
     ResetPeakResidentMemory();
     State.counters["before_MiB"] = ResidentMiB();  // the window with the grid loaded
     for (auto _ : State) form->ToolButton4Click();

@@ -15,7 +15,7 @@ void EditorKeystroke(benchmark::State &State) {
     zebtest::TempDir dir;
     const std::string path = dir.Write("ten.db", TenMegabytes(crc));
     auto form = WindowWithTable(path, 5);
-    form->ListBox1Click();
+    LoadSelectedTable(*form);
     int value = 0;
     for (auto _ : State) {
         // Field ID of record 1234, as the in-place editor reports a change.

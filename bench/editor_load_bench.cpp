@@ -20,7 +20,8 @@ const std::string &WidePath() {
     return path;
 }
 
-// Exactly the library calls of a table load, results thrown away.
+// Exactly the library calls of a table load, results thrown away: the
+// tables, the fields' layouts, every record's deleted state and every value.
 void BareValueCalls(benchmark::State &State) {
     const std::string &path = WidePath();
     ResetPeakResidentMemory();
@@ -30,11 +31,12 @@ void BareValueCalls(benchmark::State &State) {
         TableProperties properties{table, 0, 0, 0, 0, 0};
         ZEBTableGetProperties(db, 0, &properties);
         int64_t sum = 0;
+        for (int32_t r = 0; r < properties.RecordCount; ++r) sum += ZEBTableRecordDeleted(db, table, r);
         for (int32_t f = 0; f < properties.FieldCount; ++f) {
             char name[5] = {};
-            FieldProperties field{name, 0, 0};
-            ZEBFieldGetProperties(db, table, f, &field);
-            std::vector<char> buffer(static_cast<size_t>(std::max(field.BitCount, 1)) + 1);
+            FieldLayout field{name, 0, 0, 0};
+            ZEBFieldGetLayout(db, table, f, &field);
+            std::vector<char> buffer(static_cast<size_t>(std::max<uint32_t>(field.BitCount, 1)) + 1);
             char *text = buffer.data();
             for (int32_t r = 0; r < properties.RecordCount; ++r) {
                 switch (field.FieldType) {
@@ -59,7 +61,7 @@ void GridLoad(benchmark::State &State) {
     const std::string &path = WidePath();
     ResetPeakResidentMemory();
     auto form = WindowWithTable(path, 0);
-    for (auto _ : State) form->ListBox1Click();
+    for (auto _ : State) LoadSelectedTable(*form);
     if (form->StringGrid1->Grid().RecordCount() != 65535) State.SkipWithError("the table did not load");
     State.counters["peak_MiB"] = PeakResidentMiB();
 }
