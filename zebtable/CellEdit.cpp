@@ -1,40 +1,16 @@
 #include "CellEdit.h"
 
-#include <vector>
-
 #include "ActionError.h"
 #include "CellReader.h"
+#include "CellWrite.h"
 #include "Messages.h"
 #include "Session.h"
-#include "zebcore.h"
 
 namespace zebtable {
 namespace {
 
 EditResult Result(EditResult::Status State, std::string CellText = {}, std::string Reason = {}) {
     return {State, std::move(CellText), std::move(Reason)};
-}
-
-std::vector<uint8_t> RecordBytes(const Session &Database, const std::string &Table, int Record) {
-    const int32_t size = ZEBTableRecordRead(Database.Handle(), Table.c_str(), Record, nullptr, 0);
-    std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
-    if (size > 0) ZEBTableRecordRead(Database.Handle(), Table.c_str(), Record, bytes.data(), size);
-    return bytes;
-}
-
-void Write(const Session &Database, const std::string &Table, const FieldInfo &Field, int Record, const CellInput &Input) {
-    const int32_t handle = Database.Handle();
-    switch (Field.Kind) {
-    case FieldKind::Text:
-        ZEBFieldSetValueAsString(handle, Table.c_str(), Field.Name.c_str(), Record, Input.Bytes.c_str());
-        break;
-    case FieldKind::Float:
-        ZEBFieldSetValueAsFloat(handle, Table.c_str(), Field.Name.c_str(), Record, Input.FloatValue);
-        break;
-    default:
-        ZEBFieldSetValueAsInteger(handle, Table.c_str(), Field.Name.c_str(), Record, Input.IntegerArgument);
-        break;
-    }
 }
 
 }  // namespace
@@ -59,16 +35,15 @@ EditResult EditCell(const std::string &Path, const CellAddress &Cell, const Fiel
     const CellInput input = ParseCellInput(field, Text, Separator);
     if (input.State != CellInput::Accepted) return Result(EditResult::Refused, {}, input.Reason);
 
-    const std::vector<uint8_t> before = RecordBytes(database, table->Name, Cell.Record);
-    Write(database, table->Name, field, Cell.Record, input);
-    std::string shown = CellReader(database, *table, field, std::string(Separator)).Text(Cell.Record);
-    if (shown != input.CellText) {
+    CellReader reader(database, *table, field, std::string(Separator));
+    CellWriteOutcome outcome = WriteCheckedValue(database, *table, field, Cell.Record, input, reader);
+    if (!outcome.ReadBack) {
         // Not saved: closing the database drops the write.
-        return Result(EditResult::Refused, {}, "the field reads back " + shown + ", not " + input.CellText);
+        return Result(EditResult::Refused, {}, "the field reads back " + outcome.CellText + ", not " + input.CellText);
     }
-    if (RecordBytes(database, table->Name, Cell.Record) == before) return Result(EditResult::Unchanged, std::move(shown));
+    if (!outcome.Changed) return Result(EditResult::Unchanged, std::move(outcome.CellText));
     database.Save();
-    return Result(EditResult::Written, std::move(shown));
+    return Result(EditResult::Written, std::move(outcome.CellText));
 }
 
 }  // namespace zebtable

@@ -22,6 +22,8 @@ class CellReader {
     // first field of its name). The session must outlive the reader.
     CellReader(const Session &Database, const TableInfo &Table, const FieldInfo &Field, std::string Separator);
     ~CellReader();
+    CellReader(CellReader &&) noexcept = default;
+    CellReader &operator=(CellReader &&) noexcept = default;
 
     // The text of record Record (below the table's RecordCount).
     std::string Text(int32_t Record);

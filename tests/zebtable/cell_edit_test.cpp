@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "ActionError.h"
+#include "CellBatch.h"
 #include "CellEdit.h"
 #include "RecordCommands.h"
 #include "Session.h"
@@ -160,6 +161,38 @@ TEST_P(CellEditTest, AFullTableThatCannotGrowIsReported) {
         EXPECT_EQ(std::string(Error.what()),
                   "No record could be added to table FULL: every slot is in use and the table cannot grow.");
     }
+}
+
+TEST_P(CellEditTest, ABatchWithOneRefusedCellWritesNothing) {
+    std::vector<CellChange> changes;
+    for (int i = 0; i < 1000; ++i) changes.push_back({1 + i % 2, i % 2, std::to_string(i % 100)});
+    changes[636].Text = "200";  // beyond LVL's 7 bits
+    changes.push_back({2, 0, "-"});  // not a whole value
+    const Bytes before = zebtest::ReadFile(path_);
+    const BatchResult refused = WriteCellChanges(path_, "UNIT", changes, ".");
+    ASSERT_EQ(refused.Refused.size(), 2u);
+    EXPECT_EQ(refused.Refused[0].Change, 636u);
+    EXPECT_EQ(refused.Refused[0].Reason, "out of range: the field holds 0 to 127");
+    EXPECT_EQ(refused.Refused[1].Reason, "not a whole value");
+    EXPECT_EQ(refused.Written, 0u);
+    EXPECT_EQ(zebtest::ReadFile(path_), before);
+
+    changes[636].Text = "37";
+    changes.pop_back();
+    const BatchResult written = WriteCellChanges(path_, "UNIT", changes, ".");
+    EXPECT_TRUE(written.Refused.empty());
+    EXPECT_EQ(written.Written + written.Unchanged, changes.size());
+    EXPECT_EQ(written.CellTexts[999], "99");
+    EXPECT_EQ(Shown(1, 0), "98");  // the last write of a cell stands
+    EXPECT_EQ(Shown(2, 1), "99");
+    EXPECT_EQ(CheckWords(), "");
+
+    // Values the cells already hold change nothing and save nothing.
+    const auto identity = Identity(path_);
+    const BatchResult again = WriteCellChanges(path_, "UNIT", {{1, 0, "$62"}, {2, 1, "99"}}, ".");
+    EXPECT_EQ(again.Written, 0u);
+    EXPECT_EQ(again.Unchanged, 2u);
+    EXPECT_EQ(Identity(path_), identity);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, CellEditTest, ::testing::Bool(),
