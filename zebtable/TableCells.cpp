@@ -48,6 +48,13 @@ void TableCells::SetCell(int Field, int Record, std::string Text) {
     edited_[CellKey(Field, Record)] = std::move(Text);
 }
 
+std::vector<std::pair<int, int>> TableCells::ChangedCells() const {
+    std::vector<std::pair<int, int>> cells;
+    cells.reserve(edited_.size());
+    for (const auto &[key, text] : edited_) cells.emplace_back(static_cast<int>(key >> 32), static_cast<int>(key & 0xFFFFFFFFu));
+    return cells;
+}
+
 bool TableCells::IsDeleted(int Record) const {
     return Record >= 0 && static_cast<size_t>(Record) < deleted_.size() && deleted_[static_cast<size_t>(Record)] != 0;
 }

@@ -40,6 +40,11 @@ class TableCells {
     void SetCell(int Field, int Record, std::string Text);
     bool IsDeleted(int Record) const;
 
+    // The texts of a field's cells as read, before any SetCell; the cells set
+    // since, by field and record.
+    const TextColumn &LoadedColumn(int Field) const { return columns_[static_cast<size_t>(Field)]; }
+    std::vector<std::pair<int, int>> ChangedCells() const;
+
     size_t MemoryUsed() const;
 
   private:

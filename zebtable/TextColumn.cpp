@@ -1,5 +1,6 @@
 #include "TextColumn.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -10,6 +11,10 @@ std::string_view TextColumn::Cell(size_t Index) const {
     if (Index >= ends_.size()) return {};
     const size_t begin = Index ? ends_[Index - 1] : 0;
     return {text_.get() + begin, ends_[Index] - begin};
+}
+
+size_t TextColumn::CellAt(size_t Offset) const {
+    return static_cast<size_t>(std::upper_bound(ends_.begin(), ends_.end(), Offset) - ends_.begin());
 }
 
 void TextColumn::Reserve(size_t Cells, size_t Bytes) {

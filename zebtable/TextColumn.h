@@ -26,6 +26,12 @@ class TextColumn {
 
     size_t MemoryUsed() const { return capacity_ + ends_.capacity() * sizeof(uint32_t); }
 
+    // All texts one after another, and the cell whose text holds byte
+    // Offset of them, for searching a whole column at once.
+    std::string_view Text() const { return {text_.get(), size_}; }
+    size_t CellAt(size_t Offset) const;
+    size_t CellBegin(size_t Index) const { return Index ? ends_[Index - 1] : 0; }
+
   private:
     void Grow(size_t Needed);
 

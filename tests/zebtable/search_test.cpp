@@ -1,0 +1,153 @@
+// Finding, filtering and replacing over a table's cells as the grid shows
+// them.
+#include <gtest/gtest.h>
+
+#include "CellFilter.h"
+#include "CellSearch.h"
+#include "TableCells.h"
+#include "zebcore.h"
+
+using namespace zebtable;
+
+namespace {
+
+FieldInfo Field(int Index, const char *Name, uint16_t Type, uint32_t Bits) {
+    FieldInfo field;
+    field.Index = field.NameOwner = Index;
+    field.Name = Name;
+    field.Type = Type;
+    field.BitCount = Bits;
+    field.Kind = KindOfType(Type);
+    return field;
+}
+
+// NAME (string), LVL (7-bit integer), ATK (12-bit signed), SPD (float), GOLD
+// (32-bit unsigned).
+TableCells Units() {
+    const std::vector<FieldInfo> fields = {Field(0, "NAME", ZEB_FT_STRING, 64), Field(1, "LVL", ZEB_FT_INTEGER, 7),
+                                           Field(2, "ATK", ZEB_FT_SIGNED_INTEGER, 12), Field(3, "SPD", ZEB_FT_FLOAT, 32),
+                                           Field(4, "GOLD", ZEB_FT_UNSIGNED_INTEGER, 32)};
+    const std::vector<std::vector<std::string>> columns = {
+        {"Archer", "knight", "Golem", "\xC3\x89lan", "Archmage", "$0102"},
+        {"10", "20", "30", "40", "50", "127"},
+        {"-5", "0", "2047", "-2048", "100", "-1"},
+        {"1.5", "0.25", "1E20", "-3", "INF", "0"},
+        {"0", "4294967295", "2147483648", "7", "70", "700"},
+    };
+    return TableCells::FromColumns({}, fields, columns, std::vector<bool>(6, false));
+}
+
+std::vector<uint32_t> AllRecords() { return {0, 1, 2, 3, 4, 5}; }
+
+std::vector<uint32_t> Filtered(const TableCells &Cells, int Field, const std::string &Text) {
+    std::vector<ColumnFilter> filters(static_cast<size_t>(Cells.FieldCount()));
+    filters[static_cast<size_t>(Field)] = ColumnFilter::Parse(Cells.Fields()[static_cast<size_t>(Field)], Text, ".");
+    EXPECT_EQ(filters[static_cast<size_t>(Field)].Error(), "");
+    return FilterRecords(Cells, filters, AllRecords());
+}
+
+}  // namespace
+
+TEST(ColumnFilter, EveryOperatorOnNumberColumns) {
+    const TableCells cells = Units();
+    struct Case {
+        int Field;
+        std::string Text;
+        std::vector<uint32_t> Records;
+    } cases[] = {
+        {1, "30", {2}},
+        {1, "= 30", {2}},
+        {1, "<> 30", {0, 1, 3, 4, 5}},
+        {1, "<30", {0, 1}},
+        {1, "<=30", {0, 1, 2}},
+        {1, ">50", {5}},
+        {1, ">=50", {4, 5}},
+        {1, "20..40", {1, 2, 3}},
+        {1, "..20", {0, 1}},
+        {1, "100..", {5}},
+        {1, "$1E", {2}},               // hex as cells take it
+        {2, "<0", {0, 3, 5}},
+        {2, "$FFF", {5}},              // the 12-bit pattern of -1
+        {2, "-2048..-5", {0, 3}},
+        {3, ">1", {0, 2, 4}},
+        {3, "-3..0.25", {1, 3, 5}},
+        {4, ">2147483647", {1, 2}},     // unsigned values beyond 32-bit signed
+        {4, "4294967295", {1}},
+        {4, "7..700", {3, 4, 5}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(cells.Fields()[static_cast<size_t>(c.Field)].Name + " " + c.Text);
+        EXPECT_EQ(Filtered(cells, c.Field, c.Text), c.Records);
+    }
+}
+
+TEST(ColumnFilter, TextColumnsTakeTextOrARegularExpression) {
+    const TableCells cells = Units();
+    EXPECT_EQ(Filtered(cells, 0, "arch"), (std::vector<uint32_t>{0, 4}));       // any letter case
+    EXPECT_EQ(Filtered(cells, 0, "\xC3\xA9lan"), (std::vector<uint32_t>{3}));   // Latin-1 letters fold too
+    EXPECT_EQ(Filtered(cells, 0, "/^[A-Z]/"), (std::vector<uint32_t>{0, 2, 4}));
+    EXPECT_EQ(Filtered(cells, 0, "/^\\$/"), (std::vector<uint32_t>{5}));
+    EXPECT_EQ(Filtered(cells, 0, ""), AllRecords());
+}
+
+TEST(ColumnFilter, WhatIsNoFilterSaysWhyAndFiltersNothing) {
+    const TableCells cells = Units();
+    for (const auto &[field, text] : std::vector<std::pair<int, std::string>>{{1, "abc"}, {1, ".."}, {2, ">x"}, {0, "/[/"}}) {
+        SCOPED_TRACE(text);
+        const ColumnFilter filter = ColumnFilter::Parse(cells.Fields()[static_cast<size_t>(field)], text, ".");
+        EXPECT_FALSE(filter.IsActive());
+        EXPECT_FALSE(filter.Error().empty());
+        EXPECT_TRUE(filter.Matches("anything"));
+    }
+}
+
+TEST(ColumnFilter, FiltersCombineAndKeepTheOrderGiven) {
+    const TableCells cells = Units();
+    std::vector<ColumnFilter> filters(5);
+    filters[1] = ColumnFilter::Parse(cells.Fields()[1], ">10", ".");
+    filters[2] = ColumnFilter::Parse(cells.Fields()[2], ">=0", ".");
+    EXPECT_EQ(FilterRecords(cells, filters, {5, 4, 3, 2, 1, 0}), (std::vector<uint32_t>{4, 2, 1}));
+}
+
+TEST(FindCells, MatchCaseAndWholeCell) {
+    TableCells cells = Units();
+    EXPECT_EQ(FindCells(cells, "arch", {}), (std::vector<CellRef>{{0, 0}, {0, 4}}));
+    EXPECT_EQ(FindCells(cells, "arch", {.MatchCase = true}), std::vector<CellRef>{});
+    EXPECT_EQ(FindCells(cells, "0", {.WholeCell = true}),
+              (std::vector<CellRef>{{2, 1}, {3, 5}, {4, 0}}));
+    EXPECT_EQ(FindCells(cells, "7", {}), (std::vector<CellRef>{{1, 5}, {2, 2}, {4, 1}, {4, 2}, {4, 3}, {4, 4}, {4, 5}}));
+    // No hit across the end of one cell and the start of the next.
+    EXPECT_EQ(FindCells(cells, "rk", {}), std::vector<CellRef>{});
+    EXPECT_EQ(FindCells(cells, "", {}), std::vector<CellRef>{});
+    // A cell written since the load is found by its new text only.
+    cells.SetCell(0, 1, "Archon");
+    EXPECT_EQ(FindCells(cells, "arch", {}), (std::vector<CellRef>{{0, 0}, {0, 1}, {0, 4}}));
+    cells.SetCell(0, 0, "Bow");
+    EXPECT_EQ(FindCells(cells, "arch", {}), (std::vector<CellRef>{{0, 1}, {0, 4}}));
+}
+
+TEST(PlanReplace, PreviewsEveryChangeWithTheRefusalsOfTheRules) {
+    const TableCells cells = Units();
+    ReplacePlan plan = PlanReplace(cells, "0", "9", {}, 1, ".");
+    // LVL: 10 -> 19, 20 -> 29, 30 -> 39, 40 -> 49, 50 -> 59; all fit 7 bits.
+    ASSERT_EQ(plan.Cells.size(), 5u);
+    EXPECT_EQ(plan.NewTexts[4], "59");
+    EXPECT_EQ(plan.Accepted().size(), 5u);
+
+    plan = PlanReplace(cells, "0", "99", {}, std::nullopt, ".");
+    // 100 -> 1999 is beyond ATK's 12 bits; 50 -> 5999 beyond LVL's 7.
+    const auto refused = std::count_if(plan.Refusals.begin(), plan.Refusals.end(), [](const auto &R) { return !R.empty(); });
+    EXPECT_GT(refused, 0);
+    EXPECT_EQ(plan.Accepted().size(), plan.Cells.size() - static_cast<size_t>(refused));
+    for (size_t i = 0; i < plan.Cells.size(); ++i) {
+        if (plan.Cells[i] == CellRef{1, 4}) {
+            EXPECT_EQ(plan.OldTexts[i], "50");
+            EXPECT_EQ(plan.Refusals[i], "out of range: the field holds 0 to 127");
+        }
+    }
+
+    plan = PlanReplace(cells, "archer", "Bowman", {.WholeCell = true}, std::nullopt, ".");
+    ASSERT_EQ(plan.Cells.size(), 1u);
+    EXPECT_EQ(plan.NewTexts[0], "Bowman");
+    EXPECT_EQ(PlanReplace(cells, "Arch", "Bow", {}, 0, ".").NewTexts, (std::vector<std::string>{"Bower", "Bowmage"}));
+}

@@ -1,0 +1,149 @@
+#include "CellSearch.h"
+
+#include <algorithm>
+#include <set>
+
+#include "TableCells.h"
+
+namespace zebtable {
+namespace {
+
+// Folds the letter case of UTF-8 text in place of each byte, so that offsets
+// stay: ASCII A-Z, and the Latin-1 capitals (C3 80 to C3 9E but for the
+// multiplication sign), become small letters.
+void FoldInto(std::string_view Text, std::string &Out) {
+    Out.resize(Text.size());
+    for (size_t i = 0; i < Text.size(); ++i) {
+        auto c = static_cast<unsigned char>(Text[i]);
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<unsigned char>(c + 32);
+        } else if (i > 0 && static_cast<unsigned char>(Text[i - 1]) == 0xC3 && c >= 0x80 && c <= 0x9E && c != 0x97) {
+            c = static_cast<unsigned char>(c + 0x20);
+        }
+        Out[i] = static_cast<char>(c);
+    }
+}
+
+std::string Fold(std::string_view Text) {
+    std::string folded;
+    FoldInto(Text, folded);
+    return folded;
+}
+
+// Finds Needle (already folded when case does not matter) in Text.
+size_t Find(std::string_view Text, std::string_view Needle, size_t From, const FindOptions &Options, std::string &Scratch) {
+    if (Options.MatchCase) return Text.find(Needle, From);
+    FoldInto(Text, Scratch);
+    return std::string_view(Scratch).find(Needle, From);
+}
+
+void FindInColumn(const TextColumn &Column, int Field, std::string_view Needle, const FindOptions &Options,
+                  std::vector<CellRef> &Found) {
+    const std::string_view block = Column.Text();
+    const size_t cells = Column.CellCount();
+    if (Options.WholeCell) {
+        std::string scratch;
+        for (size_t i = 0; i < cells; ++i) {
+            const std::string_view text = Column.Cell(i);
+            if (text.size() != Needle.size()) continue;
+            if (Options.MatchCase ? text == Needle : (FoldInto(text, scratch), scratch == Needle))
+                Found.push_back({Field, static_cast<int>(i)});
+        }
+        return;
+    }
+    // The whole column at once; a hit counts when it lies within one cell.
+    const std::string folded = Options.MatchCase ? std::string() : Fold(block);
+    const std::string_view haystack = Options.MatchCase ? block : std::string_view(folded);
+    size_t from = 0;
+    while (from < haystack.size()) {
+        const size_t hit = haystack.find(Needle, from);
+        if (hit == std::string_view::npos) break;
+        const size_t cell = Column.CellAt(hit);
+        const size_t end = Column.CellBegin(cell) + Column.Cell(cell).size();
+        if (hit + Needle.size() <= end) {
+            Found.push_back({Field, static_cast<int>(cell)});
+            from = end;
+        } else {
+            from = hit + 1;
+        }
+    }
+}
+
+std::string ReplaceAll(std::string_view Text, std::string_view Needle, std::string_view Replacement, const FindOptions &Options) {
+    std::string scratch, result;
+    size_t from = 0;
+    while (true) {
+        const size_t hit = Find(Text, Needle, from, Options, scratch);
+        if (hit == std::string_view::npos) break;
+        result.append(Text.substr(from, hit - from));
+        result.append(Replacement);
+        from = hit + Needle.size();
+    }
+    result.append(Text.substr(from));
+    return result;
+}
+
+}  // namespace
+
+bool CellMatches(std::string_view CellText, std::string_view Needle, const FindOptions &Options) {
+    if (Needle.empty()) return false;
+    if (Options.MatchCase) return Options.WholeCell ? CellText == Needle : CellText.find(Needle) != std::string_view::npos;
+    const std::string text = Fold(CellText), needle = Fold(Needle);
+    return Options.WholeCell ? text == needle : text.find(needle) != std::string::npos;
+}
+
+std::vector<CellRef> FindCells(const TableCells &Cells, std::string_view Needle, const FindOptions &Options) {
+    std::vector<CellRef> found;
+    if (Needle.empty()) return found;
+    const std::string needle = Options.MatchCase ? std::string(Needle) : Fold(Needle);
+    for (int f = 0; f < Cells.FieldCount(); ++f) FindInColumn(Cells.LoadedColumn(f), f, needle, Options, found);
+
+    // Cells written since the load: their texts now decide.
+    const auto changed = Cells.ChangedCells();
+    if (!changed.empty()) {
+        const std::set<std::pair<int, int>> redo(changed.begin(), changed.end());
+        std::erase_if(found, [&redo](const CellRef &Cell) { return redo.count({Cell.Field, Cell.Record}) != 0; });
+        for (const auto &[field, record] : redo)
+            if (CellMatches(Cells.Cell(field, record), Needle, Options)) found.push_back({field, record});
+        std::sort(found.begin(), found.end(),
+                  [](const CellRef &A, const CellRef &B) { return A.Field != B.Field ? A.Field < B.Field : A.Record < B.Record; });
+    }
+    return found;
+}
+
+std::vector<CellChange> ReplacePlan::Accepted() const {
+    std::vector<CellChange> changes;
+    for (size_t i = 0; i < Cells.size(); ++i)
+        if (Refusals[i].empty()) changes.push_back({Cells[i].Field, Cells[i].Record, NewTexts[i]});
+    return changes;
+}
+
+ReplacePlan PlanReplace(const TableCells &Cells, std::string_view Needle, std::string_view Replacement,
+                        const FindOptions &Options, std::optional<int> OnlyField, std::string_view Separator) {
+    ReplacePlan plan;
+    const std::string needle = Options.MatchCase ? std::string(Needle) : Fold(Needle);
+    for (const CellRef &cell : FindCells(Cells, Needle, Options)) {
+        if (OnlyField && cell.Field != *OnlyField) continue;
+        const std::string_view old = Cells.Cell(cell.Field, cell.Record);
+        std::string replaced = Options.WholeCell ? std::string(Replacement) : ReplaceAll(old, needle, Replacement, Options);
+        if (replaced == old) continue;
+        const auto &fields = Cells.Fields();
+        const FieldInfo &field = fields[static_cast<size_t>(fields[static_cast<size_t>(cell.Field)].NameOwner)];
+        const CellInput input = ParseCellInput(field, replaced, Separator);
+        std::string refusal;
+        if (input.State == CellInput::Refused)
+            refusal = input.Reason;
+        else if (input.State != CellInput::Accepted)
+            refusal = input.State == CellInput::Empty ? "empty" : "not a whole value";
+        // A value that the field would show as the old text changes nothing.
+        else if (input.CellText == old)
+            continue;
+        plan.Cells.push_back(cell);
+        plan.OldTexts.emplace_back(old);
+        plan.NewTexts.push_back(std::move(replaced));
+        plan.Refusals.push_back(std::move(refusal));
+    }
+    return plan;
+}
+
+}  // namespace zebtable
