@@ -18,6 +18,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Unit1_Icons.h"
 #include "Unit1_StringGrid.h"
@@ -33,9 +34,15 @@ class QToolButton;
 
 namespace zebtable {
 struct FieldInfo;
+class Session;
+class TableCells;
 }
 
 namespace zebedit {
+
+class FindAllWindow;
+class FindBar;
+class RecordInspector;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -56,9 +63,15 @@ class TForm1 : public QWidget {
     QLabel *StatusBar1Panel;  // the status bar's one panel
     QFileDialog *OpenDialog1;
     TImageList ImageList1;
-    // Components beyond the designer's: the read-only switch on the tool
-    // bar, and the button that cancels a long table load.
-    QToolButton *ReadOnlyButton, *CancelLoadButton;
+    // Components beyond the designer's: the read-only switch, find and the
+    // record inspector on the tool bar; the button that cancels a long
+    // table load; the find bar above the grid, the window of find in all
+    // tables, the inspector beside the grid; the count of shown records.
+    QToolButton *ReadOnlyButton, *FindButton, *InspectorButton, *CancelLoadButton;
+    FindBar *FindBar1;
+    FindAllWindow *FindAllWindow1;
+    RecordInspector *Inspector1;
+    QLabel *RecordsPanel;
 
     // Full path of the file that the window shows; every action opens it.
     QString DatabaseFileName;
@@ -92,6 +105,13 @@ class TForm1 : public QWidget {
     void ToolButton4Click();  // export the grid to a workbook
     void ToolButton5Click();  // close the window
 
+    void OpenFindBar();       // Ctrl+F
+    void FindNext();          // F3, Enter in the find bar
+    void FindPrevious();      // Shift+F3, Shift+Enter in the find bar
+    void ShowFindAll();       // Ctrl+Shift+F
+    void ReplaceCells();      // Ctrl+H
+    void ToggleInspector();   // F4
+
   protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
@@ -107,7 +127,12 @@ class TForm1 : public QWidget {
     void OpenDatabaseFile();
     // Loads the selected table; a reload of the shown table keeps the sort
     // order and focuses FocusRecord (the focused record when none is given).
-    void LoadSelectedTable(std::optional<int> FocusRecord = std::nullopt);
+    void LoadSelectedTable(std::optional<int> FocusRecord = std::nullopt, std::optional<int> FocusField = std::nullopt);
+    // Reads a table's cells, showing progress and taking Esc or the cancel
+    // button once it has run a moment; none when cancelled.
+    std::optional<zebtable::TableCells> ReadCellsWithFeedback(const zebtable::Session &Database, int TableIndex);
+    void ArrangeGridArea();
+    void ShowRecordCount();
     void WriteEditedCell(int ACol, int ARow, const QString &Value);
     void ShowFieldInfo(int ARow, int ACol);
     void AddRecord();
@@ -115,6 +140,19 @@ class TForm1 : public QWidget {
     void ExportGrid();
     void SetReadOnly(bool ReadOnly);
     void UpdateCommandStates();
+
+    // Find and filter.
+    void ApplyFilters();
+    void UpdateMatches(bool MoveToFirst);
+    void ShowMatch(int Index);
+    void CloseFindBar();
+    void SearchAllTables();
+    void ShowHit(int Table, int Record, int Field);
+    void ShowColumnMenu(const QPoint &At);
+
+    // The record inspector.
+    void UpdateInspector();
+    void SetInspectorFloating(bool Floating);
 
     // The shown table's name (8-bit) and list position; none while no table
     // is shown.
@@ -148,6 +186,9 @@ class TForm1 : public QWidget {
     std::deque<std::pair<QString, QString>> waitingMessages_;  // text and caption, for coalescing
     bool readOnly_ = false;
     int shownTableIndex_ = -1;
+    std::vector<std::pair<int, int>> matches_;  // field and record of each match, in view order
+    int matchIndex_ = -1;
+    bool inspectorFloating_ = false;
 
     // ListBox1 reloads on a click on the selected table too; these tell a
     // click that changed the selection (already loaded) from one that did not.

@@ -22,6 +22,8 @@
 #include "TableCells.h"
 #include "Unit1.h"
 #include "Unit1_Text.h"
+#include "Unit1_FindBar.h"
+#include "Unit1_Inspector.h"
 #include "Unit1_LoadGuard.h"
 
 namespace zebedit {
@@ -77,6 +79,10 @@ void TForm1::OpenDatabaseFile() {
     DatabaseFileName = path;
     shownTableIndex_ = -1;
     StringGrid1->Grid().Clear();
+    StringGrid1->Filters().ResetBoxes(0);
+    CloseFindBar();
+    ShowRecordCount();
+    if (Inspector1->isVisible()) Inspector1->ShowNothing(QStringLiteral("No table is shown."));
     // No table is selected now, so the grid takes no edits until one is.
     StringGrid1->setEnabled(false);
     GroupBox2->setTitle(QStringLiteral("Table Info:"));
@@ -134,14 +140,57 @@ void TForm1::ListBox1Click() {
     });
 }
 
-void TForm1::LoadSelectedTable(std::optional<int> FocusRecord) {
+std::optional<zebtable::TableCells> TForm1::ReadCellsWithFeedback(const zebtable::Session &Database, int TableIndex) {
+    // Disabling the list takes the keyboard focus away from it; it gets it
+    // back afterwards, so the arrow keys go on choosing tables.
+    const bool listHadFocus = ListBox1->hasFocus();
+    ListBox1->setEnabled(false);
+    LoadGuard guard(CancelLoadButton);
+    const QMetaObject::Connection cancel = connect(CancelLoadButton, &QToolButton::clicked, this, [&guard] { guard.Cancel(); });
+    const AtExit restore{[this, listHadFocus, cancel] {
+        disconnect(cancel);
+        CancelLoadButton->setVisible(false);
+        ProgressBar1->setValue(0);
+        ArrangeTableInfo();
+        ListBox1->setEnabled(true);
+        if (listHadFocus) ListBox1->setFocus();
+    }};
+
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastRepaint = -RepaintEveryMs;
+    zebtable::ReadOptions options;
+    options.Separator = UserDecimalSeparator();
+    options.MemoryLimit = GridMemoryLimit;
+    options.Progress = [&](uint64_t Done, uint64_t Total) {
+        const qint64 now = clock.elapsed();
+        if (now < LoadFeedbackAfterMs || now - lastRepaint < RepaintEveryMs) return !guard.Cancelled();
+        lastRepaint = now;
+        if (!CancelLoadButton->isVisible()) {
+            CancelLoadButton->setVisible(true);
+            ArrangeTableInfo();
+        }
+        ProgressBar1->setValue(Total ? static_cast<int>(Done * 1000 / Total) : 0);
+        // Repaints and the cancel key or button; the guard holds back every
+        // other key and click until the read is over.
+        QCoreApplication::processEvents();
+        return !guard.Cancelled();
+    };
+    try {
+        return zebtable::ReadTableCells(Database, TableIndex, options);
+    } catch (const zebtable::LoadCancelled &) {
+        return std::nullopt;
+    }
+}
+
+void TForm1::LoadSelectedTable(std::optional<int> FocusRecord, std::optional<int> FocusField) {
     const int tableIndex = SelectedTableIndex();
     if (tableIndex < 0) return;
     GridModel &grid = StringGrid1->Grid();
     const bool reload = tableIndex == shownTableIndex_ && grid.HasTable();
     const QModelIndex current = StringGrid1->currentIndex();
     if (!FocusRecord && reload && current.isValid()) FocusRecord = grid.RecordOfRow(current.row());
-    const int focusColumn = reload && current.isValid() ? current.column() : 0;
+    if (!FocusField && reload && current.isValid()) FocusField = current.column();
 
     // Until the new table is read, the grid shows the old one, and the list
     // goes back to it when the load fails or is cancelled.
@@ -149,68 +198,45 @@ void TForm1::LoadSelectedTable(std::optional<int> FocusRecord) {
     const AtExit restoreSelection{[this, &loaded] {
         if (!loaded) SelectShownTable();
     }};
-    zebtable::TableCells cells;
+    std::optional<zebtable::TableCells> cells;
     {
         zebtable::Session database(FileArgument());
-        // Disabling the list takes the keyboard focus away from it; it gets
-        // it back afterwards, so the arrow keys go on choosing tables.
-        const bool listHadFocus = ListBox1->hasFocus();
-        ListBox1->setEnabled(false);
-        LoadGuard guard(CancelLoadButton);
-        const QMetaObject::Connection cancel = connect(CancelLoadButton, &QToolButton::clicked, this, [&guard] { guard.Cancel(); });
-        const AtExit restore{[this, listHadFocus, cancel] {
-            disconnect(cancel);
-            CancelLoadButton->setVisible(false);
-            ProgressBar1->setValue(0);
-            ArrangeTableInfo();
-            ListBox1->setEnabled(true);
-            if (listHadFocus) ListBox1->setFocus();
-        }};
-
-        QElapsedTimer clock;
-        clock.start();
-        qint64 lastRepaint = -RepaintEveryMs;
-        zebtable::ReadOptions options;
-        options.Separator = UserDecimalSeparator();
-        options.MemoryLimit = GridMemoryLimit;
-        options.Progress = [&](uint64_t Done, uint64_t Total) {
-            const qint64 now = clock.elapsed();
-            if (now < LoadFeedbackAfterMs || now - lastRepaint < RepaintEveryMs) return !guard.Cancelled();
-            lastRepaint = now;
-            if (!CancelLoadButton->isVisible()) {
-                CancelLoadButton->setVisible(true);
-                ArrangeTableInfo();
-            }
-            ProgressBar1->setValue(Total ? static_cast<int>(Done * 1000 / Total) : 0);
-            // Repaints and the cancel key or button; the guard holds back
-            // every other key and click until the load is over.
-            QCoreApplication::processEvents();
-            return !guard.Cancelled();
-        };
-        try {
-            cells = zebtable::ReadTableCells(database, tableIndex, options);
-        } catch (const zebtable::LoadCancelled &) {
-            return;
-        }
+        cells = ReadCellsWithFeedback(database, tableIndex);
     }
+    if (!cells) return;
     loaded = true;
 
-    const zebtable::TableInfo table = cells.Table();
-    const int recordCount = cells.RecordCount();
+    const zebtable::TableInfo table = cells->Table();
+    const int recordCount = cells->RecordCount();
+    const int fieldCount = cells->FieldCount();
     if (!reload) StringGrid1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     grid.SetDecimalSeparator(UserDecimalSeparator());
-    grid.Show(std::move(cells));
+    std::vector<bool> hex(static_cast<size_t>(fieldCount));
+    if (reload)
+        for (int f = 0; f < fieldCount; ++f) hex[static_cast<size_t>(f)] = grid.IsHexColumn(f);
+    grid.Show(std::move(*cells));
     shownTableIndex_ = tableIndex;
     StringGrid1->SetCornerText(QStringLiteral("REC #"));
     StringGrid1->ResetWidths();
-    if (reload) StringGrid1->ReapplySorting();
+    for (int f = 0; f < fieldCount; ++f) grid.SetHexColumn(f, hex[static_cast<size_t>(f)]);
+    // A reload keeps the order, the filters and the focused record; another
+    // table starts unsorted and unfiltered.
+    if (reload) {
+        StringGrid1->ReapplySorting();
+        if (StringGrid1->Filters().BoxCount() != fieldCount) StringGrid1->Filters().ResetBoxes(fieldCount);
+    } else {
+        StringGrid1->Filters().ResetBoxes(fieldCount);
+    }
+    ApplyFilters();
     StringGrid1->setEnabled(recordCount > 0);
-    if (recordCount > 0) {
+    if (grid.ShownRecordCount() > 0) {
         const int row = FocusRecord ? grid.RowOfRecord(std::min(*FocusRecord, recordCount - 1)) : 0;
-        StringGrid1->setCurrentIndex(grid.index(std::max(row, 0), focusColumn));
+        const int column = std::clamp(FocusField.value_or(0), 0, std::max(fieldCount - 1, 0));
+        StringGrid1->setCurrentIndex(grid.index(std::max(row, 0), column));
         StringGrid1->scrollTo(StringGrid1->currentIndex());
     }
     UpdateCommandStates();
+    UpdateMatches(false);
 
     GroupBox3->setTitle(QStringLiteral("Field Info:"));
     Label9->setText(QStringLiteral("Type:"));
@@ -221,6 +247,13 @@ void TForm1::LoadSelectedTable(std::optional<int> FocusRecord) {
     Label8->setText(QStringLiteral("Capacity: %1").arg(table.Capacity));
     Label1->setText(QStringLiteral("Deleted: %1").arg(table.DeletedCount));
     ArrangeTableInfo();
+    if (Inspector1->isVisible()) PostAction([this] { UpdateInspector(); });
+}
+
+void TForm1::ShowRecordCount() {
+    const GridModel &grid = StringGrid1->Grid();
+    RecordsPanel->setText(grid.HasTable() ? QStringLiteral("%1 of %2 records").arg(grid.ShownRecordCount()).arg(grid.RecordCount())
+                                          : QString());
 }
 
 int TForm1::SelectedTableIndex() const {

@@ -11,11 +11,16 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QHeaderView>
+#include <QShortcut>
 #include <QToolButton>
 #include <algorithm>
 
 #include "ActionError.h"
 #include "Unit1.h"
+#include "Unit1_FindAll.h"
+#include "Unit1_FindBar.h"
+#include "Unit1_Inspector.h"
 
 namespace zebedit {
 namespace {
@@ -95,6 +100,9 @@ void TForm1::CreateComponents() {
     ReadOnlyButton = addButton("ReadOnlyButton", ImageList1.ReadOnly,
                                QStringLiteral("Read-Only: show the file without changing it"), true);
     ReadOnlyButton->setCheckable(true);
+    FindButton = addButton("FindButton", ImageList1.Find, QStringLiteral("Find (Ctrl+F); in all tables: Ctrl+Shift+F; replace: Ctrl+H"), true);
+    InspectorButton = addButton("InspectorButton", ImageList1.Inspect, QStringLiteral("Record Inspector (F4)"), true);
+    InspectorButton->setCheckable(true);
 
     GroupBox1 = MakeGroupBox(this, "GroupBox1", QStringLiteral("DB Info: "), {10, 48, 150, 50});
     Label2 = MakeLabel(GroupBox1, "Label2", QStringLiteral("Table Count:"), 8, 24, 138);
@@ -126,12 +134,22 @@ void TForm1::CreateComponents() {
     StringGrid1 = Named(new StringGridView(this), "StringGrid1");
     StringGrid1->setGeometry(168, 112, 833, 545);
     StringGrid1->setEnabled(false);
+    StringGrid1->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    FindBar1 = new FindBar(this);
+    FindBar1->hide();
+    FindAllWindow1 = new FindAllWindow(this);
+    FindAllWindow1->hide();
+    Inspector1 = new RecordInspector(this);
+    Inspector1->hide();
 
     StatusBar1 = Named(new QStatusBar(this), "StatusBar1");
     StatusBar1->setGeometry(0, ClientHeight - 22, ClientWidth, 22);
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1Panel = Named(new QLabel(StatusBar1), "StatusBar1Panel");
     StatusBar1->addWidget(StatusBar1Panel, 1);
+    RecordsPanel = Named(new QLabel(StatusBar1), "RecordsPanel");
+    StatusBar1->addPermanentWidget(RecordsPanel);
 
     OpenDialog1 = Named(new QFileDialog(this), "OpenDialog1");
     OpenDialog1->setFileMode(QFileDialog::ExistingFile);
@@ -157,6 +175,22 @@ void TForm1::ArrangeTableInfo() {
     CancelLoadButton->move(ProgressBar1->geometry().right() + 4, ProgressBar1->y() - 3);
 }
 
+void TForm1::ArrangeGridArea() {
+    // The grid's place, less the find bar above it and the docked inspector
+    // beside it.
+    constexpr int Left = 168, Top = 112, Width = 833, Height = 545, Gap = 4, InspectorWidth = 400;
+    int top = Top, width = Width;
+    if (FindBar1->isVisible()) {
+        const int bar = FindBar1->sizeHint().height();
+        FindBar1->setGeometry(Left, Top, Width, bar);
+        top += bar;
+    }
+    const bool docked = Inspector1->isVisible() && !inspectorFloating_;
+    if (docked) width -= InspectorWidth + Gap;
+    StringGrid1->setGeometry(Left, top, width, Top + Height - top);
+    if (docked) Inspector1->setGeometry(Left + width + Gap, top, InspectorWidth, Top + Height - top);
+}
+
 void TForm1::ConnectHandlers() {
     connect(ToolButton1, &QToolButton::clicked, this, &TForm1::ToolButton1Click);
     connect(ToolButton4, &QToolButton::clicked, this, &TForm1::ToolButton4Click);
@@ -166,6 +200,43 @@ void TForm1::ConnectHandlers() {
     connect(ReadOnlyButton, &QToolButton::toggled, this, [this](bool Checked) { RunAction([this, Checked] { SetReadOnly(Checked); }); });
     connect(StringGrid1, &StringGridView::SetEditText, this, &TForm1::StringGrid1SetEditText);
     connect(StringGrid1, &StringGridView::ClickCell, this, &TForm1::StringGrid1ClickCell);
+
+    // Find, filter, replace and the inspector.
+    connect(FindButton, &QToolButton::clicked, this, &TForm1::OpenFindBar);
+    connect(InspectorButton, &QToolButton::clicked, this, &TForm1::ToggleInspector);
+    connect(FindBar1, &FindBar::SearchChanged, this, [this] { UpdateMatches(true); });
+    connect(FindBar1, &FindBar::NextRequested, this, &TForm1::FindNext);
+    connect(FindBar1, &FindBar::PreviousRequested, this, &TForm1::FindPrevious);
+    connect(FindBar1, &FindBar::Closed, this, &TForm1::CloseFindBar);
+    connect(&StringGrid1->Filters(), &FilterHeader::FilterEdited, this, [this] { ApplyFilters(); });
+    connect(StringGrid1->horizontalHeader(), &QWidget::customContextMenuRequested, this, &TForm1::ShowColumnMenu);
+    connect(StringGrid1->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this] { UpdateMatches(false); });
+    connect(FindAllWindow1, &FindAllWindow::SearchRequested, this, [this] { RunAction([this] { SearchAllTables(); }); });
+    connect(FindAllWindow1, &FindAllWindow::HitChosen, this,
+            [this](int Table, int Record, int Field) { RunAction([=, this] { ShowHit(Table, Record, Field); }); });
+    connect(StringGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &Current) {
+        if (Inspector1->isVisible()) {
+            if (Current.isValid() && StringGrid1->Grid().RecordOfRow(Current.row()) == Inspector1->ShownRecord())
+                Inspector1->SelectField(Current.column());
+            else
+                PostAction([this] { UpdateInspector(); });
+        }
+    });
+    connect(Inspector1, &RecordInspector::FieldSelected, this, [this](int Field) {
+        const QModelIndex current = StringGrid1->currentIndex();
+        if (current.isValid()) StringGrid1->setCurrentIndex(StringGrid1->Grid().index(current.row(), Field));
+    });
+    connect(Inspector1->FloatButton, &QToolButton::clicked, this, [this] { SetInspectorFloating(!inspectorFloating_); });
+
+    const auto shortcut = [this](const QKeySequence &Keys, void (TForm1::*Handler)()) {
+        connect(new QShortcut(Keys, this), &QShortcut::activated, this, Handler);
+    };
+    shortcut(QKeySequence::Find, &TForm1::OpenFindBar);
+    shortcut(QKeySequence(Qt::Key_F3), &TForm1::FindNext);
+    shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), &TForm1::FindPrevious);
+    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), &TForm1::ShowFindAll);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_H), &TForm1::ReplaceCells);
+    shortcut(QKeySequence(Qt::Key_F4), &TForm1::ToggleInspector);
 
     // A table loads when the selection changes (by mouse or keyboard) and
     // when the user clicks the table that is already selected. The load

@@ -10,9 +10,13 @@
 #include <QAbstractTableModel>
 #include <QString>
 #include <memory>
+#include <optional>
+#include <unordered_set>
 #include <string>
 #include <vector>
 
+#include "CellFilter.h"
+#include "CellSearch.h"
 #include "TableCells.h"
 
 namespace zebedit {
@@ -48,6 +52,21 @@ class GridModel : public QAbstractTableModel {
 
     int FieldCount() const { return cells_ ? cells_->FieldCount() : 0; }
     int RecordCount() const { return cells_ ? cells_->RecordCount() : 0; }
+    // The rows shown: every record, or those the filters keep.
+    int ShownRecordCount() const { return filtered_ ? static_cast<int>(rows_.size()) : RecordCount(); }
+
+    // Shows only the records whose cells match the filter of their field
+    // (one per field; none filters nothing), in the sort order.
+    void SetFilters(std::vector<zebtable::ColumnFilter> Filters);
+    bool IsFiltered() const { return filtered_; }
+
+    // The cells that a find matched, shaded; Current the one the find is on.
+    void SetMatches(const std::vector<zebtable::CellRef> &Matches, std::optional<zebtable::CellRef> Current);
+    // Shows an integer field's cells as "$" and the hex of their bits.
+    void SetHexColumn(int Field, bool Hex);
+    bool IsHexColumn(int Field) const;
+    // A cell's text as the grid shows it (hex for a hex column).
+    QString ShownText(int Field, int Record) const;
     // The record shown in model row Row, or -1 when the row shows none.
     int RecordOfRow(int Row) const;
     // The model row that shows Record, or -1.
@@ -68,12 +87,21 @@ class GridModel : public QAbstractTableModel {
 
   private:
     bool IsValueCell(int Row, int Column) const;
+    // The records in the sort order, every one.
+    std::vector<uint32_t> SortedRecords() const;
+    void Refilter();
 
     std::unique_ptr<zebtable::TableCells> cells_;
     QString corner_;
     std::string separator_ = ".";
     bool readOnly_ = false;
-    std::vector<uint32_t> rowOrder_;  // record shown in each row; empty: record order
+    std::vector<uint32_t> rowOrder_;  // sort order of all records; empty: record order
+    std::vector<zebtable::ColumnFilter> filters_;
+    bool filtered_ = false;
+    std::vector<uint32_t> rows_;  // while filtered: the record of each row
+    std::unordered_set<uint64_t> matches_;
+    uint64_t currentMatch_ = ~uint64_t{0};
+    std::vector<bool> hexColumns_;
 };
 
 }  // namespace zebedit

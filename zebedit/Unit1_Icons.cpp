@@ -55,11 +55,31 @@ void Padlock(QPainter &P) {
     P.drawRect(QRectF(2.5, 7.5, 11, 7));
 }
 
+void Magnifier(QPainter &P) {
+    P.setPen(QPen(QColor(40, 70, 140), 2));
+    P.setBrush(QColor(200, 225, 255));
+    P.drawEllipse(QRectF(2, 2, 8.5, 8.5));
+    P.setPen(QPen(QColor(40, 70, 140), 3, Qt::SolidLine, Qt::RoundCap));
+    P.drawLine(QPointF(10, 10), QPointF(14, 14));
+}
+
+void Bits(QPainter &P) {
+    P.setPen(QColor(60, 60, 60));
+    P.setBrush(Qt::white);
+    P.drawRect(QRectF(0.5, 0.5, 15, 15));
+    QFont font = P.font();
+    font.setPixelSize(7);
+    font.setBold(true);
+    P.setFont(font);
+    P.drawText(QRectF(1, 1, 14, 7), Qt::AlignCenter, QStringLiteral("01"));
+    P.drawText(QRectF(1, 8, 14, 7), Qt::AlignCenter, QStringLiteral("10"));
+}
+
 }  // namespace
 
 TImageList MakeImageList() {
     return {Draw(Folder), Draw(Sheet), Draw([](QPainter &P) { Sign(P, QColor(30, 140, 30), true); }),
-            Draw([](QPainter &P) { Sign(P, QColor(200, 40, 40), false); }), Draw(Cross), Draw(Padlock)};
+            Draw([](QPainter &P) { Sign(P, QColor(200, 40, 40), false); }), Draw(Cross), Draw(Padlock), Draw(Magnifier), Draw(Bits)};
 }
 
 }  // namespace zebedit

@@ -13,6 +13,8 @@ struct TImageList {
     QIcon Remove;  // a minus sign
     QIcon Exit;    // a cross
     QIcon ReadOnly;  // a padlock
+    QIcon Find;      // a magnifier
+    QIcon Inspect;   // bits under a lens: 0 and 1
 };
 
 TImageList MakeImageList();

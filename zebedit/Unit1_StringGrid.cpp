@@ -90,7 +90,10 @@ class InplaceEditDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-StringGridView::StringGridView(QWidget *Parent) : QTableView(Parent), model_(new GridModel(this)) {
+StringGridView::StringGridView(QWidget *Parent)
+    : QTableView(Parent), model_(new GridModel(this)), filters_(new FilterHeader(this)) {
+    setHorizontalHeader(filters_);
+    connect(filters_, &FilterHeader::BoxesReset, this, [this] { updateGeometries(); });
     setModel(model_);
     auto *delegate = new InplaceEditDelegate(this);
     setItemDelegate(delegate);

@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QTableView>
 
+#include "Unit1_FilterHeader.h"
 #include "Unit1_GridModel.h"
 
 namespace zebedit {
@@ -26,6 +27,7 @@ class StringGridView : public QTableView {
     explicit StringGridView(QWidget *Parent = nullptr);
 
     GridModel &Grid() { return *model_; }
+    FilterHeader &Filters() { return *filters_; }
     const GridModel &Grid() const { return *model_; }
     void SetCornerText(const QString &Text);
     // The grid row of the focused cell: 1 for the first row below the field
@@ -59,6 +61,7 @@ class StringGridView : public QTableView {
     void PaintCorner();
 
     GridModel *model_;
+    FilterHeader *filters_;
     QAbstractButton *corner_ = nullptr;
 };
 

@@ -54,7 +54,7 @@ int EditorHarness::RunDialog(QDialog &Dialog) {
         return QDialog::Accepted;
     }
     auto *box = qobject_cast<QMessageBox *>(&Dialog);
-    if (!box) throw std::logic_error("the window showed an unexpected dialog");
+    if (!box) return OtherDialogAnswer;
     shown_.push_back({box->windowTitle(), box->text(), box->informativeText(), box->icon(), box->standardButtons()});
     if (RunDialogsForReal) {
         const QMessageBox::StandardButton answer = box->standardButtons() & QMessageBox::Yes ? QMessageBox::No : QMessageBox::Ok;
@@ -93,7 +93,8 @@ void EditorHarness::ClickCell(int ARow, int ACol) {
     if (ARow == 0) {
         QHeaderView *header = grid->horizontalHeader();
         grid->scrollTo(grid->model()->index(0, ACol - 1));
-        const QPoint at(header->sectionViewportPosition(ACol - 1) + header->sectionSize(ACol - 1) / 2, header->height() / 2);
+        const QPoint at(header->sectionViewportPosition(ACol - 1) + header->sectionSize(ACol - 1) / 2,
+                        header->viewport()->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
     } else if (ACol == 0) {
         QHeaderView *header = grid->verticalHeader();

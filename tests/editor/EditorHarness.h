@@ -68,8 +68,12 @@ class EditorHarness {
     // Lets the window run what is queued until it is idle.
     void Settle();
 
-    // Called with every dialog before it is answered, to look at it.
+    // Called with every dialog before it is answered, to look at it or fill
+    // it in.
     std::function<void(QDialog &)> OnDialog;
+    // The answer to a dialog that is neither the open dialog nor a message
+    // box (the replace dialog, for one).
+    int OtherDialogAnswer = QDialog::Rejected;
     // Runs message boxes with their own event loop, as the window system
     // would, closing each after a moment; the keys and clicks queued by then
     // are delivered inside that loop.

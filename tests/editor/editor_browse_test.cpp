@@ -145,11 +145,11 @@ void BrowseTest::windowIsFixedWithoutMaximise() {
     QCOMPARE(form.OpenDialog1->nameFilters(), QStringList{"Any Korvex DB (*)"});
     QCOMPARE(form.ListBox1->count(), 0);
     QCOMPARE(form.ProgressBar1->value(), 0);
-    // Buttons in the tool bar's order, each after a separator; the read-only
-    // switch after the designer's five.
+    // Buttons in the tool bar's order, each after a separator; the ones
+    // beyond the designer's five after them.
     const QList<QAction *> actions = form.ToolBar1->actions();
-    const QList<QToolButton *> order = {form.ToolButton1, form.ToolButton4, form.ToolButton9, form.ToolButton7,
-                                        form.ToolButton5, form.ReadOnlyButton};
+    const QList<QToolButton *> order = {form.ToolButton1, form.ToolButton4,    form.ToolButton9, form.ToolButton7,
+                                        form.ToolButton5, form.ReadOnlyButton, form.FindButton,  form.InspectorButton};
     QCOMPARE(actions.size(), 2 * order.size());
     for (int i = 0; i < order.size(); ++i) {
         QVERIFY(actions[2 * i]->isSeparator());

@@ -4,6 +4,7 @@
 
 #include "CellFilter.h"
 #include "CellSearch.h"
+#include "RecordBits.h"
 #include "TableCells.h"
 #include "zebcore.h"
 
@@ -150,4 +151,31 @@ TEST(PlanReplace, PreviewsEveryChangeWithTheRefusalsOfTheRules) {
     ASSERT_EQ(plan.Cells.size(), 1u);
     EXPECT_EQ(plan.NewTexts[0], "Bowman");
     EXPECT_EQ(PlanReplace(cells, "Arch", "Bow", {}, 0, ".").NewTexts, (std::vector<std::string>{"Bower", "Bowmage"}));
+}
+
+TEST(RecordBits, FieldsAtOddPositionsAndAcrossBytes) {
+    EXPECT_EQ(BytePosition(13), "1.5");
+    EXPECT_EQ(BytePosition(0), "0.0");
+    struct Case {
+        uint32_t Offset, Count, RecordSize;
+        std::vector<std::tuple<uint32_t, uint32_t, uint32_t>> Spans;
+    } cases[] = {
+        {13, 5, 4, {{1, 5, 7}, {2, 0, 1}}},                // starts and ends inside bytes
+        {8, 16, 4, {{1, 0, 7}, {2, 0, 7}}},                // whole bytes
+        {3, 2, 4, {{0, 3, 4}}},                            // inside one byte
+        {28, 12, 4, {{3, 4, 7}}},                          // clipped to the record
+        {40, 8, 4, {}},                                    // outside the record
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Offset);
+        std::vector<std::tuple<uint32_t, uint32_t, uint32_t>> spans;
+        for (const BitSpan &span : FieldBitSpans(c.Offset, c.Count, c.RecordSize)) spans.emplace_back(span.Byte, span.First, span.Last);
+        EXPECT_EQ(spans, c.Spans);
+    }
+    // Bits 13 to 17 of a record whose byte 1 is A0 and byte 2 is 03: 11101.
+    const std::vector<uint8_t> record = {0x00, 0xA0, 0x03, 0x00};
+    EXPECT_EQ(FieldBitsBinary(record, 13, 5), "11101");
+    EXPECT_EQ(FieldBitsHex(record, 13, 5), "1D");
+    EXPECT_EQ(FieldBitsHex(record, 8, 16), "03A0");
+    EXPECT_EQ(FieldBitsBinary(record, 28, 8), "00000000");  // past the record: zeros
 }

@@ -1,0 +1,234 @@
+// Finding, filtering and replacing: the find bar over the shown table, the
+// filter boxes under the field names, find in all tables and replace.
+#include <QCheckBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+
+#include "ActionError.h"
+#include "CellBatch.h"
+#include "CellFilter.h"
+#include "CellSearch.h"
+#include "Messages.h"
+#include "Session.h"
+#include "TableCells.h"
+#include "Unit1.h"
+#include "Unit1_FindAll.h"
+#include "Unit1_FindBar.h"
+#include "Unit1_ReplaceDialog.h"
+#include "Unit1_Text.h"
+
+namespace zebedit {
+namespace {
+
+// Find in all tables lists at most this many cells.
+constexpr size_t MostHits = 10000;
+
+}  // namespace
+
+void TForm1::ApplyFilters() {
+    GridModel &grid = StringGrid1->Grid();
+    if (!grid.HasTable()) return;
+    FilterHeader &boxes = StringGrid1->Filters();
+    const QModelIndex current = StringGrid1->currentIndex();
+    const int focusRecord = current.isValid() ? grid.RecordOfRow(current.row()) : -1;
+    const int focusColumn = current.isValid() ? current.column() : 0;
+    const std::string separator = UserDecimalSeparator();
+    std::vector<zebtable::ColumnFilter> filters;
+    for (int field = 0; field < grid.FieldCount(); ++field) {
+        const QByteArray text = boxes.BoxText(field).toUtf8();
+        filters.push_back(zebtable::ColumnFilter::Parse(*ShownField(field), text.toStdString(), separator));
+        boxes.SetBoxError(field, FromUtf8(filters.back().Error()));
+    }
+    grid.SetFilters(std::move(filters));
+    // The focused record keeps the focus while it is shown.
+    const int row = grid.RowOfRecord(focusRecord);
+    if (grid.ShownRecordCount() > 0) StringGrid1->setCurrentIndex(grid.index(std::max(row, 0), focusColumn));
+    ShowRecordCount();
+    UpdateMatches(false);
+}
+
+void TForm1::OpenFindBar() {
+    FindBar1->Open();
+    ArrangeGridArea();
+    UpdateMatches(true);
+}
+
+void TForm1::CloseFindBar() {
+    FindBar1->hide();
+    ArrangeGridArea();
+    matches_.clear();
+    matchIndex_ = -1;
+    StringGrid1->Grid().SetMatches({}, std::nullopt);
+    if (FindBar1->Text->hasFocus() || !FindBar1->isVisible()) StringGrid1->setFocus();
+}
+
+void TForm1::UpdateMatches(bool MoveToFirst) {
+    GridModel &grid = StringGrid1->Grid();
+    matches_.clear();
+    matchIndex_ = -1;
+    const QByteArray needle = FindBar1->Text->text().toUtf8();
+    if (!FindBar1->isVisible() || !grid.HasTable() || needle.isEmpty()) {
+        grid.SetMatches({}, std::nullopt);
+        FindBar1->ShowCount(0, 0);
+        return;
+    }
+    const std::vector<zebtable::CellRef> found = zebtable::FindCells(grid.Cells(), needle.toStdString(), FindBar1->Options());
+    // In the order the grid shows them: row by row, then field by field.
+    std::vector<std::pair<int, int>> shown;  // row, field
+    for (const zebtable::CellRef &cell : found) {
+        const int row = grid.RowOfRecord(cell.Record);
+        if (row >= 0) shown.emplace_back(row, cell.Field);
+    }
+    std::sort(shown.begin(), shown.end());
+    for (const auto &[row, field] : shown) matches_.emplace_back(field, grid.RecordOfRow(row));
+    if (!matches_.empty()) {
+        // The first match at or after the focused cell.
+        const QModelIndex current = StringGrid1->currentIndex();
+        const std::pair<int, int> from = current.isValid() ? std::pair(current.row(), current.column()) : std::pair(0, 0);
+        const auto at = std::lower_bound(shown.begin(), shown.end(), from);
+        matchIndex_ = at == shown.end() ? 0 : static_cast<int>(at - shown.begin());
+    }
+    if (MoveToFirst && matchIndex_ >= 0) {
+        ShowMatch(matchIndex_);
+        return;
+    }
+    grid.SetMatches(found, std::nullopt);
+    FindBar1->ShowCount(0, static_cast<int>(matches_.size()));
+}
+
+void TForm1::ShowMatch(int Index) {
+    GridModel &grid = StringGrid1->Grid();
+    if (matches_.empty()) return;
+    matchIndex_ = (Index % static_cast<int>(matches_.size()) + static_cast<int>(matches_.size())) % static_cast<int>(matches_.size());
+    const auto [field, record] = matches_[static_cast<size_t>(matchIndex_)];
+    std::vector<zebtable::CellRef> all;
+    for (const auto &[f, r] : matches_) all.push_back({f, r});
+    grid.SetMatches(all, zebtable::CellRef{field, record});
+    const QModelIndex index = grid.index(grid.RowOfRecord(record), field);
+    StringGrid1->setCurrentIndex(index);
+    StringGrid1->scrollTo(index);
+    FindBar1->ShowCount(matchIndex_ + 1, static_cast<int>(matches_.size()));
+}
+
+void TForm1::FindNext() {
+    if (!FindBar1->isVisible()) return OpenFindBar();
+    if (matches_.empty()) return UpdateMatches(true);
+    // A find that has not moved yet starts at the match it shows.
+    ShowMatch(FindBar1->Count->text().contains(QStringLiteral(" of ")) ? matchIndex_ + 1 : matchIndex_);
+}
+
+void TForm1::FindPrevious() {
+    if (!FindBar1->isVisible()) return OpenFindBar();
+    if (matches_.empty()) return UpdateMatches(true);
+    ShowMatch(matchIndex_ - 1);
+}
+
+void TForm1::ShowColumnMenu(const QPoint &At) {
+    GridModel &grid = StringGrid1->Grid();
+    const int field = StringGrid1->horizontalHeader()->logicalIndexAt(At);
+    const zebtable::FieldInfo *info = ShownField(field);
+    if (!info || info->Kind == zebtable::FieldKind::Text || info->Kind == zebtable::FieldKind::Float) return;
+    QMenu menu(this);
+    QAction *hex = menu.addAction(QStringLiteral("Show in Hex"));
+    hex->setCheckable(true);
+    hex->setChecked(grid.IsHexColumn(field));
+    connect(hex, &QAction::toggled, this, [&grid, field](bool On) { grid.SetHexColumn(field, On); });
+    menu.exec(StringGrid1->horizontalHeader()->mapToGlobal(At));
+}
+
+// Find in all tables ---------------------------------------------------------
+
+void TForm1::ShowFindAll() {
+    if (FindAllWindow1->Text->text().isEmpty()) FindAllWindow1->Text->setText(FindBar1->Text->text());
+    FindAllWindow1->show();
+    FindAllWindow1->raise();
+    FindAllWindow1->Text->setFocus();
+}
+
+void TForm1::SearchAllTables() {
+    const QByteArray needle = FindAllWindow1->Text->text().toUtf8();
+    if (needle.isEmpty() || DatabaseFileName.isEmpty()) return;
+    std::vector<FindAllWindow::Hit> hits;
+    bool cut = false;
+    {
+        zebtable::Session database(FileArgument());
+        const std::vector<zebtable::TableInfo> tables = zebtable::ReadTables(database);
+        for (const zebtable::TableInfo &table : tables) {
+            if (table.NameOwner != table.Index || cut) continue;  // a table of an earlier name reads as that one
+            std::optional<zebtable::TableCells> cells = ReadCellsWithFeedback(database, table.Index);
+            if (!cells) return;  // cancelled
+            for (const zebtable::CellRef &cell : zebtable::FindCells(*cells, needle.toStdString(), FindAllWindow1->Options())) {
+                if (hits.size() == MostHits) {
+                    cut = true;
+                    break;
+                }
+                hits.push_back({table.Index, FromLatin1(table.Name), cell.Record, cell.Field,
+                                FromLatin1(cells->Fields()[static_cast<size_t>(cell.Field)].Name),
+                                FromUtf8(cells->Cell(cell.Field, cell.Record))});
+            }
+        }
+    }
+    FindAllWindow1->ShowHits(hits, cut);
+}
+
+void TForm1::ShowHit(int Table, int Record, int Field) {
+    {
+        const QSignalBlocker quiet(ListBox1);
+        ListBox1->setCurrentRow(Table);
+    }
+    LoadSelectedTable(Record, Field);
+    // The hit's record, even where the filters or the order hid it.
+    GridModel &grid = StringGrid1->Grid();
+    if (grid.RowOfRecord(Record) < 0) {
+        StringGrid1->Filters().ResetBoxes(grid.FieldCount());
+        ApplyFilters();
+    }
+    const int row = grid.RowOfRecord(Record);
+    if (row >= 0) {
+        StringGrid1->setCurrentIndex(grid.index(row, Field));
+        StringGrid1->scrollTo(StringGrid1->currentIndex());
+    }
+    activateWindow();
+}
+
+// Replace --------------------------------------------------------------------------
+
+void TForm1::ReplaceCells() {
+    RunAction([this] {
+        GridModel &grid = StringGrid1->Grid();
+        const auto table = ShownTableName();
+        if (!table || readOnly_) return;
+        const QModelIndex current = StringGrid1->currentIndex();
+        const int column = current.isValid() ? current.column() : -1;
+        const std::string separator = UserDecimalSeparator();
+        ReplaceDialog dialog(
+            this, column >= 0 ? FromLatin1(grid.Cells().Fields()[static_cast<size_t>(column)].Name) : QString(),
+            [&](const ReplaceDialog::Request &Request) {
+                const QByteArray find = Request.Find.toUtf8(), replacement = Request.Replacement.toUtf8();
+                return zebtable::PlanReplace(grid.Cells(), find.toStdString(), replacement.toStdString(), Request.Options,
+                                             Request.WholeTable ? std::nullopt : std::optional<int>(column), separator);
+            },
+            [&grid](const zebtable::CellRef &Cell) {
+                return QStringLiteral("record %1, %2").arg(Cell.Record).arg(FromLatin1(grid.Cells().Fields()[static_cast<size_t>(Cell.Field)].Name));
+            });
+        dialog.FindText->setText(FindBar1->Text->text());
+        if (RunDialog(dialog) != QDialog::Accepted) return;
+        const std::vector<zebtable::CellChange> changes = dialog.Plan().Accepted();
+        if (changes.empty()) return;
+        const zebtable::BatchResult result = zebtable::WriteCellChanges(FileArgument(), *table, changes, separator);
+        if (!result.Refused.empty()) {
+            // The file changed since it was shown: nothing was written.
+            throw zebtable::ActionError("Nothing was replaced: the file no longer takes " +
+                                        std::to_string(result.Refused.size()) + " of the values (first: " +
+                                        result.Refused.front().Reason + "). Show the table again and retry.");
+        }
+        LoadSelectedTable();
+        StatusBar1Panel->setText(QStringLiteral("%1  -  %2 cells replaced").arg(DatabaseFileName).arg(result.Written));
+    });
+}
+
+}  // namespace zebedit

@@ -1,0 +1,59 @@
+// The record inspector: the focused record as stored. One line per field
+// (name, type, bit offset as byte.bit, width, the raw bits in hex and in
+// binary, the value as the grid shows it, the range the field holds); the
+// record's bytes in hex, 16 to a line, with the bytes of the selected field
+// marked and its bits, and only its bits, highlighted; and the record's
+// deleted state. It docks beside the grid or floats in a window of its own.
+#pragma once
+
+#include <QWidget>
+#include <vector>
+
+#include "RecordBits.h"
+
+class QLabel;
+class QTableWidget;
+class QTextEdit;
+class QToolButton;
+
+namespace zebedit {
+
+class RecordInspector : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit RecordInspector(QWidget *Parent);
+
+    QTableWidget *Fields;
+    QTextEdit *Bytes;
+    QLabel *State;
+    QToolButton *FloatButton;
+
+    enum Column { NameColumn, TypeColumn, OffsetColumn, WidthColumn, HexColumn, BinaryColumn, ValueColumn, RangeColumn };
+    struct FieldLine {
+        QString Name, Type, Value, Range;
+        uint32_t BitOffset = 0, BitCount = 0;
+    };
+    void ShowRecord(int Record, bool Deleted, const std::vector<uint8_t> &RecordBytes, const std::vector<FieldLine> &Lines);
+    void ShowNothing(const QString &Why);
+    // Selects a field's line without reporting it.
+    void SelectField(int Field);
+    int SelectedField() const;
+    int ShownRecord() const { return record_; }
+    // The bits of the selected field that the byte view highlights.
+    const std::vector<zebtable::BitSpan> &HighlightedBits() const { return highlighted_; }
+
+  signals:
+    void FieldSelected(int Field);
+
+  private:
+    void ShowBytes();
+
+    int record_ = -1;
+    std::vector<uint8_t> bytes_;
+    std::vector<FieldLine> lines_;
+    std::vector<zebtable::BitSpan> highlighted_;
+    bool quiet_ = false;
+};
+
+}  // namespace zebedit
