@@ -1,7 +1,8 @@
-// The exported calls: the twenty, then the extensions. Each finds the objects its arguments name (the
-// handle check, table lookup, record check, cursor step and field lookup, in
-// that order), calls one engine operation and turns the outcome into a plain
-// result. No exception leaves a call: every error becomes its failure result.
+// The exported calls: the twenty, then the extensions. Each finds the objects
+// its arguments name (the handle check, table lookup, record check, cursor
+// step and field lookup, in that order), calls one engine operation and turns
+// the outcome into a plain result. No exception leaves a call: every error
+// becomes its failure result.
 #include <cstring>
 #include <string>
 
@@ -13,6 +14,14 @@ using zeb::api::LastQueryResult;
 using zeb::api::OpenDatabases;
 
 namespace {
+
+// The type codes that C callers compare with are the engine's own.
+constexpr bool SameCode(int Public, zeb::FieldTypeCode Engine) { return Public == static_cast<int>(Engine); }
+static_assert(SameCode(ZEB_FT_STRING, ftString), "ZEB_FT_STRING");
+static_assert(SameCode(ZEB_FT_SIGNED_INTEGER, ftSignedInteger), "ZEB_FT_SIGNED_INTEGER");
+static_assert(SameCode(ZEB_FT_UNSIGNED_INTEGER, ftUnsignedInteger), "ZEB_FT_UNSIGNED_INTEGER");
+static_assert(SameCode(ZEB_FT_FLOAT, ftFloat), "ZEB_FT_FLOAT");
+static_assert(SameCode(ZEB_FT_INTEGER, ftInteger), "ZEB_FT_INTEGER");
 
 std::string Text(const char *Value) { return Value ? std::string(Value) : std::string(); }
 
