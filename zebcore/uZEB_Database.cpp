@@ -1,6 +1,7 @@
 #include "uZEB_Database.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "uDBHash.h"
 #include "uZEB_Bytes.h"
@@ -106,21 +107,40 @@ TzebTable *TzebDatabase::GetTable(int32_t Index) const {
     return Tables[static_cast<size_t>(Index)].get();
 }
 
+uint64_t TzebDatabase::EntryOffsetPos(uint32_t Index) const {
+    return CrcLayout ? CrcHeaderSize + uint64_t{Index} * CrcEntrySize + 4 : 4 + uint64_t{Index} * SumEntrySize + 8;
+}
+
 void TzebDatabase::ShiftTableEntry(uint32_t Index, int32_t OffsetDelta, int32_t SizeDelta) {
-    if (CrcLayout) {
-        uint64_t pos = CrcHeaderSize + uint64_t{Index} * CrcEntrySize + 4;
-        Stream.WriteU32(pos, Stream.ReadU32(pos) + static_cast<uint32_t>(OffsetDelta));
-    } else {
-        uint64_t pos = 4 + uint64_t{Index} * SumEntrySize + 8;
-        Stream.WriteU32(pos, Stream.ReadU32(pos) + static_cast<uint32_t>(OffsetDelta));
-        Stream.WriteU32(pos + 4, Stream.ReadU32(pos + 4) + static_cast<uint32_t>(SizeDelta));
-    }
+    const uint64_t pos = EntryOffsetPos(Index);
+    Stream.WriteU32(pos, Stream.ReadU32(pos) + static_cast<uint32_t>(OffsetDelta));
+    if (!CrcLayout) Stream.WriteU32(pos + 4, Stream.ReadU32(pos + 4) + static_cast<uint32_t>(SizeDelta));
     // The table of that directory entry, found by its directory index: list
     // positions differ from directory indexes once a table was dropped.
     for (auto &table : Tables) {
         if (table->DirIndex == static_cast<int32_t>(Index)) {
             table->HeaderPos += static_cast<int64_t>(OffsetDelta);
             table->DataPos += static_cast<int64_t>(OffsetDelta);
+        }
+    }
+}
+
+void TzebDatabase::ShiftTablesFrom(uint64_t Position, uint32_t Count) {
+    if (Count == 0) return;
+    const uint64_t base = TableDataBase();
+    size_t next = 0;  // Tables are in directory order
+    for (uint32_t d = 0; d < dirEntryCount_ && EntryOffsetPos(d) < Stream.Length(); ++d) {
+        TzebTable *table = next < Tables.size() && Tables[next]->DirIndex == static_cast<int32_t>(d)
+                               ? Tables[next++].get()
+                               : nullptr;
+        const uint64_t pos = EntryOffsetPos(d);
+        const uint32_t offset = Stream.ReadU32(pos);
+        // An offset that would wrap points far beyond the image and stays.
+        if (base + offset < Position || offset > UINT32_MAX - Count) continue;
+        Stream.WriteU32(pos, offset + Count);
+        if (table) {
+            table->HeaderPos += Count;
+            table->DataPos += Count;
         }
     }
 }

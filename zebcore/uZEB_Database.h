@@ -59,6 +59,13 @@ class TzebDatabase {
     // Adds the deltas to the TableOffset (and in the sum layout TableSize) of
     // directory entry Index, and OffsetDelta to the positions of its table.
     void ShiftTableEntry(uint32_t Index, int32_t OffsetDelta, int32_t SizeDelta);
+    // After Count bytes were inserted into the image at Position (a table
+    // grew): every directory entry whose table header lay at or after
+    // Position gets Count added to its TableOffset, and its table to its
+    // positions. Tables are found by where their blocks lie, not by directory
+    // index, since a damaged file may hold its blocks out of directory order
+    // or name one block twice; in a sound file these are the later entries.
+    void ShiftTablesFrom(uint64_t Position, uint32_t Count);
 
     uint32_t ComputeCheckWord() const;
     void SetFileSize(uint32_t Value);
@@ -75,6 +82,8 @@ class TzebDatabase {
     void AddTable(int32_t DirIndex, const TableEntry &Entry, uint64_t &StructureBudget);
     // The 24 header bytes as the file stores them.
     void WriteHeaderToStream();
+    // Position of the TableOffset word of directory entry Index.
+    uint64_t EntryOffsetPos(uint32_t Index) const;
 
     int32_t tableCount_ = 0;
     uint32_t dirEntryCount_ = 0;

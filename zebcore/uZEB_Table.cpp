@@ -147,8 +147,7 @@ uint16_t TzebTable::AddRecord(bool Grow) {
         SetCapacity(Capacity + 1);
         if (RecordSize != 0) StreamInsertZeros(stream, at, RecordSize);
         Database.ShiftTableEntry(static_cast<uint32_t>(DirIndex), 0, RecordSize);
-        for (uint32_t d = static_cast<uint32_t>(DirIndex) + 1; d < Database.DirectoryEntryCount(); ++d)
-            Database.ShiftTableEntry(d, RecordSize, 0);
+        Database.ShiftTablesFrom(at, RecordSize);
         Database.SetFileSize(Database.CurrentSize + RecordSize);
         SetRecordCount(RecordCount + 1);
     }
