@@ -46,16 +46,9 @@ void TzebDatabase::LoadCrcLayout(uint64_t &StructureBudget) {
     // Entries past the end of the image cannot locate a table: they count as
     // tables beyond the end, without being read one by one.
     const uint64_t inImage = Stream.Length() > CrcHeaderSize ? (Stream.Length() - CrcHeaderSize) / CrcEntrySize : 0;
-    const uint32_t readable = static_cast<uint32_t>(std::min<uint64_t>(dirEntryCount_, inImage));
-    tableCount_ = static_cast<int32_t>(readable);
-    for (uint32_t i = 0; i < readable; ++i) {
-        uint8_t raw[CrcEntrySize] = {};
-        Stream.ReadAt(CrcHeaderSize + uint64_t{i} * CrcEntrySize, raw, CrcEntrySize);
-        TableEntry entry;
-        std::copy(raw, raw + 4, entry.TableName);
-        entry.TableOffset = DecodeFixed32(raw + 4);
-        AddTable(static_cast<int32_t>(i), entry, StructureBudget);
-    }
+    readableEntries_ = static_cast<uint32_t>(std::min<uint64_t>(dirEntryCount_, inImage));
+    tableCount_ = static_cast<int32_t>(readableEntries_);
+    for (uint32_t i = 0; i < readableEntries_; ++i) AddTable(static_cast<int32_t>(i), ReadEntry(i), StructureBudget);
 }
 
 void TzebDatabase::LoadSumLayout(uint64_t &StructureBudget) {
@@ -69,16 +62,9 @@ void TzebDatabase::LoadSumLayout(uint64_t &StructureBudget) {
         if (pos >= Stream.Length() || Stream.Data()[pos] == 0) break;
         ++n;
     }
-    dirEntryCount_ = n;
+    dirEntryCount_ = readableEntries_ = n;
     tableCount_ = static_cast<int32_t>(n);
-    for (uint32_t i = 0; i < n; ++i) {
-        uint8_t raw[SumEntrySize] = {};
-        Stream.ReadAt(4 + uint64_t{i} * SumEntrySize, raw, SumEntrySize);
-        TableEntry entry;
-        std::copy(raw, raw + 4, entry.TableName);
-        entry.TableOffset = DecodeFixed32(raw + 8);
-        AddTable(static_cast<int32_t>(i), entry, StructureBudget);
-    }
+    for (uint32_t i = 0; i < n; ++i) AddTable(static_cast<int32_t>(i), ReadEntry(i), StructureBudget);
     EncodeFixed32(&Header[OffTableCount], static_cast<uint32_t>(tableCount_));
 }
 
@@ -107,8 +93,17 @@ TzebTable *TzebDatabase::GetTable(int32_t Index) const {
     return Tables[static_cast<size_t>(Index)].get();
 }
 
-uint64_t TzebDatabase::EntryOffsetPos(uint32_t Index) const {
-    return CrcLayout ? CrcHeaderSize + uint64_t{Index} * CrcEntrySize + 4 : 4 + uint64_t{Index} * SumEntrySize + 8;
+uint64_t TzebDatabase::EntryPos(uint32_t Index) const {
+    return CrcLayout ? CrcHeaderSize + uint64_t{Index} * CrcEntrySize : 4 + uint64_t{Index} * SumEntrySize;
+}
+
+uint64_t TzebDatabase::EntryOffsetPos(uint32_t Index) const { return EntryPos(Index) + (CrcLayout ? 4 : 8); }
+
+TableEntry TzebDatabase::ReadEntry(uint32_t Index) const {
+    TableEntry entry{};
+    Stream.ReadAt(EntryPos(Index), entry.TableName, sizeof entry.TableName);
+    entry.TableOffset = Stream.ReadU32(EntryOffsetPos(Index));
+    return entry;
 }
 
 void TzebDatabase::ShiftTableEntry(uint32_t Index, int32_t OffsetDelta, int32_t SizeDelta) {
@@ -129,7 +124,7 @@ void TzebDatabase::ShiftTablesFrom(uint64_t Position, uint32_t Count) {
     if (Count == 0) return;
     const uint64_t base = TableDataBase();
     size_t next = 0;  // Tables are in directory order
-    for (uint32_t d = 0; d < dirEntryCount_ && EntryOffsetPos(d) < Stream.Length(); ++d) {
+    for (uint32_t d = 0; d < readableEntries_; ++d) {
         TzebTable *table = next < Tables.size() && Tables[next]->DirIndex == static_cast<int32_t>(d)
                                ? Tables[next++].get()
                                : nullptr;

@@ -53,6 +53,13 @@ class TzebDatabase {
     int32_t GetTableCount() const { return tableCount_; }
     // The number of entries the stored directory holds.
     uint32_t DirectoryEntryCount() const { return dirEntryCount_; }
+    // The entries that lie in the image, each of which located a table at
+    // load, whether it was made available or dropped: the first ones of the
+    // directory, fewer than DirectoryEntryCount when it runs past the end.
+    uint32_t ReadableEntryCount() const { return readableEntries_; }
+    // Directory entry Index as the image holds it now (bytes past the end
+    // read as zeros).
+    TableEntry ReadEntry(uint32_t Index) const;
     // Start of the first table block: the first byte after the directory.
     uint64_t TableDataBase() const;
 
@@ -82,11 +89,13 @@ class TzebDatabase {
     void AddTable(int32_t DirIndex, const TableEntry &Entry, uint64_t &StructureBudget);
     // The 24 header bytes as the file stores them.
     void WriteHeaderToStream();
-    // Position of the TableOffset word of directory entry Index.
+    // Positions of directory entry Index and of its TableOffset word.
+    uint64_t EntryPos(uint32_t Index) const;
     uint64_t EntryOffsetPos(uint32_t Index) const;
 
     int32_t tableCount_ = 0;
     uint32_t dirEntryCount_ = 0;
+    uint32_t readableEntries_ = 0;
 };
 
 }  // namespace zeb

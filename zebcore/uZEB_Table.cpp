@@ -290,6 +290,8 @@ void TzebTable::UpdateCrcs(bool DoHeader, bool DoData) {
     if (DoHeader) SetHeaderCrc(CalcCrc32(Header.data(), OffHeaderCrc, 0xFFFFFFFFu));
 }
 
+uint64_t TzebTable::BlockEnd() const { return DataCrcPos() + (Database.CrcLayout ? 4 : 0); }
+
 void TzebTable::SetDataCrc(uint32_t Value) {
     if (Value == DataCrc) return;
     DataCrc = Value;
