@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "FileReplacement.h"
 #include "uDBHash.h"
 #include "uZEB_Bytes.h"
 #include "uZEB_FileSystem.h"
@@ -185,7 +186,7 @@ void TzebDatabase::WriteCheckWords() {
 void TzebDatabase::Save() {
     WriteCheckWords();
     for (auto &table : Tables) table->UpdateCrcs(true, true);
-    fs::ReplaceFile(FileName, Stream.Data(), Stream.Length());
+    zebfile::ReplaceFile(FileName, Stream.Data(), Stream.Length());
 }
 
 void TzebDatabase::Compact() {
