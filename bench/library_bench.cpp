@@ -1,6 +1,7 @@
 // The library's costs through its exported calls: opening and saving a
 // 10 MB file against the floor of replacing it durably, one keystroke as the
-// editor makes it, and reading every cell of a large table.
+// editor makes it, reading every cell of a large table, and the check of a
+// 100 MB file.
 #include <benchmark/benchmark.h>
 
 #include "bench_data.h"
@@ -84,6 +85,24 @@ void ReadEveryCell(benchmark::State &State) {
     State.SetLabel(asText ? "as text (cells/s)" : "as integer (cells/s)");
 }
 BENCHMARK(ReadEveryCell)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The check of a sound 100 MB database: every check word and every record's
+// deleted bit.
+void CheckHundredMegabytes(benchmark::State &State) {
+    const bool crc = State.range(0) != 0;
+    zebtest::TempDir dir;
+    const Bytes image = HundredMegabytes(crc);
+    const std::string path = dir.Write("hundred.db", image);
+    const int32_t db = ZEBOpen(path.c_str());
+    char report[256];
+    for (auto _ : State) {
+        if (ZEBDatabaseCheck(db, report, sizeof report) != 0) State.SkipWithError(report);
+    }
+    ZEBClose(db);
+    State.SetBytesProcessed(State.iterations() * static_cast<int64_t>(image.size()));
+    State.SetLabel(crc ? "crc layout" : "sum layout");
+}
+BENCHMARK(CheckHundredMegabytes)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
