@@ -35,6 +35,29 @@ inline Bytes TenMegabytes(bool Crc) {
     return zebtest::BuildImage(spec);
 }
 
+// Sixteen tables of 4,000 records of 1,600 bytes, every 50th record deleted:
+// a file of about 100 MB.
+inline Bytes HundredMegabytes(bool Crc) {
+    zebtest::DatabaseSpec spec;
+    spec.Crc = Crc;
+    uint32_t x = 7;
+    for (int i = 0; i < 16; ++i) {
+        zebtest::TableSpec t;
+        t.Name = "H" + std::to_string(i);
+        t.RecordSize = 1600;
+        t.Fields = {{3, "ID", 0, 32}, {0, "TEXT", 32, 800}, {2, "V", 832, 20}, {4, "F", 852, 32}};
+        for (uint32_t r = 0; r < 4000; ++r) {
+            Bytes rec(t.RecordSize);
+            for (auto &b : rec) b = static_cast<uint8_t>((x = x * 1664525 + 1013904223) >> 24);
+            zebtest::MarkDeleted(rec, r % 50 == 49);
+            t.Records.push_back(std::move(rec));
+        }
+        t.SpareSlots = 10;
+        spec.Tables.push_back(std::move(t));
+    }
+    return zebtest::BuildImage(spec);
+}
+
 // One table of 65,535 records and 100 fields of every numeric kind and
 // strings, packed at odd bit offsets.
 inline Bytes WideTable(uint32_t Fields = 100, uint32_t Records = 65535) {

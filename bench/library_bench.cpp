@@ -1,14 +1,24 @@
 // The library's costs through its exported calls: opening and saving a
 // 10 MB file against the floor of replacing it durably, one keystroke as the
-// editor makes it, and reading every cell of a large table.
+// editor makes it, reading every cell of a large table, and the check of a
+// 100 MB file.
 #include <benchmark/benchmark.h>
 
 #include "bench_data.h"
+#include "plain_decode.h"
 #include "zebcore.h"
 
 namespace {
 
 using namespace zebbench;
+
+int64_t PlainSumOfWideTable() {
+    const Bytes image = WideTable();
+    PlainTable table;
+    PlainField fields[128];
+    const int count = PlainFirstTable(image.data(), image.size(), &table, fields, 128);
+    return PlainDecodeEveryCell(&table, fields, count, image.data() + image.size(), 0);
+}
 
 void OpenSaveClose(benchmark::State &State) {
     const bool crc = State.range(0) != 0;
@@ -65,8 +75,9 @@ void ReadEveryCell(benchmark::State &State) {
     char buffer[128];
     char *p = buffer;
     const bool asText = State.range(0) != 0;
+    int64_t sum = 0;
     for (auto _ : State) {
-        int64_t sum = 0;
+        sum = 0;
         for (int32_t r = 0; r < table.RecordCount; ++r) {
             for (const std::string &name : names) {
                 if (asText) {
@@ -80,10 +91,50 @@ void ReadEveryCell(benchmark::State &State) {
         benchmark::DoNotOptimize(sum);
     }
     ZEBClose(db);
+    if (!asText && sum != PlainSumOfWideTable()) State.SkipWithError("the calls read other values than plain C");
     State.SetItemsProcessed(State.iterations() * int64_t{table.RecordCount} * table.FieldCount);
     State.SetLabel(asText ? "as text (cells/s)" : "as integer (cells/s)");
 }
 BENCHMARK(ReadEveryCell)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The floor of ReadEveryCell as integers: the same fields decoded from the
+// same bytes in plain C, without the library; each number from its window
+// of bytes as the format describes it (0), or from one 8-byte load (1).
+void ReadEveryCellInPlainC(benchmark::State &State) {
+    const Bytes image = WideTable();
+    PlainTable table;
+    PlainField fields[128];
+    const int count = PlainFirstTable(image.data(), image.size(), &table, fields, 128);
+    if (count < 0) State.SkipWithError("the wide table does not fit its image");
+    const int wordLoads = static_cast<int>(State.range(0));
+    int64_t sum = 0;
+    for (auto _ : State) {
+        sum = PlainDecodeEveryCell(&table, fields, count, image.data() + image.size(), wordLoads);
+        benchmark::DoNotOptimize(sum);
+    }
+    if (sum != PlainSumOfWideTable()) State.SkipWithError("the two decoders disagree");
+    State.SetItemsProcessed(State.iterations() * int64_t{table.RecordCount} * count);
+    State.SetLabel(wordLoads ? "plain C, 8-byte loads (cells/s)" : "plain C, window bytes (cells/s)");
+}
+BENCHMARK(ReadEveryCellInPlainC)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The check of a sound 100 MB database: every check word and every record's
+// deleted bit.
+void CheckHundredMegabytes(benchmark::State &State) {
+    const bool crc = State.range(0) != 0;
+    zebtest::TempDir dir;
+    const Bytes image = HundredMegabytes(crc);
+    const std::string path = dir.Write("hundred.db", image);
+    const int32_t db = ZEBOpen(path.c_str());
+    char report[256];
+    for (auto _ : State) {
+        if (ZEBDatabaseCheck(db, report, sizeof report) != 0) State.SkipWithError(report);
+    }
+    ZEBClose(db);
+    State.SetBytesProcessed(State.iterations() * static_cast<int64_t>(image.size()));
+    State.SetLabel(crc ? "crc layout" : "sum layout");
+}
+BENCHMARK(CheckHundredMegabytes)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

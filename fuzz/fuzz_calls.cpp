@@ -7,6 +7,9 @@
 //    also after value writes have moved records between buckets;
 //  - right after a save every check word of the file is right, no temporary
 //    file is left, and reopening gives back what was saved;
+//  - the database check leaves the image as it was and finds nothing right
+//    after a save or an open; between them it finds at most check words
+//    that no longer match, since the calls keep everything else sound;
 //  - each call does what it reports (a value written reads back, an added
 //    record is all zero and live, a removal shortens the table by one), and
 //    a call that names no existing table, field or record changes nothing.
@@ -109,6 +112,7 @@ class Session {
         zebtest::WriteFile(path_, zebtest::BuildImage(Fixture));
         Open();
         saved_ = state_;
+        CheckSoundness("open", true);
     }
     ~Session() {
         if (handle_ >= 0) ZEBClose(handle_);
@@ -134,9 +138,11 @@ class Session {
             case Op::Reopen: Reopen(); break;
             case Op::Count: break;
         }
-        Refresh("step " + std::to_string(step_++));
+        const std::string step = "step " + std::to_string(step_++);
+        Refresh(step);
         if (unchangedExpected_) Check(state_ == before, "a call that failed its checks changed the database");
         unchangedExpected_ = false;
+        CheckSoundness(step, op == Op::Save || op == Op::Reopen);
     }
 
   private:
@@ -350,6 +356,15 @@ class Session {
         handle_ = ZEBOpen(path_.c_str());
         Check(handle_ >= 0, "the database file does not open");
         Refresh("open");
+    }
+
+    // The database check: nothing right after a save or an open, and at
+    // most stale check words otherwise.
+    void CheckSoundness(const std::string &Step, bool JustSavedOrOpened) {
+        for (const std::string &line : CheckDatabase(handle_, Step)) {
+            Check(!JustSavedOrOpened, Step + ": the check finds a problem in a saved database: " + line);
+            Check(IsCheckWordLine(line), Step + ": the calls made a problem other than a stale check word: " + line);
+        }
     }
 
     void Untrack(const std::string &Table) {

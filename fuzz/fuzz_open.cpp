@@ -5,9 +5,14 @@
 // Then change the records of every table (add, delete, write a value, remove,
 // compact), save, add with growth and save once more.
 //
+// The database check runs on the file as opened, on the saved file and
+// after the record calls.
+//
 // What must hold:
 //  - nothing crashes, and a file that opens can be saved, leaving no
 //    temporary file behind;
+//  - the check leaves the image exactly as it was, and its report is "ok"
+//    or one line per problem it counts;
 //  - record calls keep the counts in range: an added record is live and
 //    below RecordCount, a removal lowers RecordCount by one (never wrapping
 //    below 0), and after compacting no table counts a deleted record;
@@ -17,8 +22,8 @@
 //    every other byte is written back as it was read;
 //  - query answers equal a plain scan of the live records;
 //  - when no check word lies inside the area that another check word covers,
-//    all check words of the saved file are right and saving it again
-//    reproduces it byte for byte. (Where areas overlap, as in a damaged file
+//    all check words of the saved file are right, the check finds none
+//    wrong, and saving it again reproduces it byte for byte. (Where areas overlap, as in a damaged file
 //    whose tables lie over one another, writing one check word changes what
 //    another covers, and no save can make both right.)
 #include <algorithm>
@@ -234,6 +239,8 @@ void CheckUnchangedSave(const Bytes &Input, const Bytes &First, const std::strin
 
     const int32_t again = ZEBOpen(Path.c_str());
     Check(again >= 0, "the saved file does not open");
+    for (const std::string &line : CheckDatabase(again, "check of the saved file"))
+        Check(!IsCheckWordLine(line), "the check of the saved file finds a check word wrong: " + line);
     const Bytes second = SaveAndRead(again, Path);
     Check(ZEBClose(again), "close");
     Check(second == First, "saving the saved file again changed it");
@@ -248,6 +255,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
 
     const int32_t handle = ZEBOpen(path.c_str());
     if (handle < 0) return 0;  // refusing a file is allowed; crashing is not
+    CheckDatabase(handle, "check of the file as opened");
     ReadEverything(handle);
     const Bytes first = SaveAndRead(handle, path);
     Check(ZEBClose(handle), "close");
@@ -258,8 +266,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
     const int32_t changed = ZEBOpen(path.c_str());
     if (changed < 0) return 0;
     ChangeRecords(changed);
+    CheckDatabase(changed, "check after record calls");
     CheckOnlyRecordsChanged(first, SaveAndRead(changed, path));
     for (int32_t t : NamedTables(changed)) AddRecord(changed, t, true);
+    CheckDatabase(changed, "check after growth");
     SaveAndRead(changed, path);
     Check(ZEBClose(changed), "close");
     return 0;

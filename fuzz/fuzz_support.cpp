@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
+
+#include "zebcore_Registry.h"
 
 namespace zebfuzz {
 
@@ -124,6 +127,42 @@ bool CheckQuery(int32_t Handle, const std::string &Table, int32_t Records, const
         Check(ZEBQueryGetResultSize() == 0, context + " found nothing, so the result must be empty");
     }
     return found > 0;
+}
+
+std::vector<std::string> CheckDatabase(int32_t Handle, const std::string &Context) {
+    const Bytes before = ImageOf(Handle);
+    static std::vector<char> report(1 << 20);
+    const int32_t count = ZEBDatabaseCheck(Handle, report.data(), static_cast<int32_t>(report.size()));
+    Check(ImageOf(Handle) == before, Context + ": the check changed the database's image");
+    Check(count >= 0, Context + ": the check of an open database failed");
+    Check(ZEBDatabaseCheck(Handle, nullptr, 0) == count, Context + ": the check counts differently without a buffer");
+    const std::string text(report.data());
+    if (count == 0) {
+        Check(text == "ok", Context + ": no problem, but the report is '" + text + "'");
+        return {};
+    }
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        Check(!line.empty(), Context + ": an empty line in the check's report");
+        lines.push_back(line);
+    }
+    // The buffer holds every line unless the report is longer than it.
+    Check(lines.size() == static_cast<size_t>(count) || text.size() + 200 > report.size(),
+          Context + ": the check counts " + std::to_string(count) + " problems but reports " +
+              std::to_string(lines.size()) + " lines");
+    return lines;
+}
+
+bool IsCheckWordLine(const std::string &Line) {
+    return Line.find("Crc 0x") != std::string::npos || Line.find("FileSum 0x") != std::string::npos ||
+           Line.find("FileSize ") != std::string::npos;
+}
+
+Bytes ImageOf(int32_t Handle) {
+    const zeb::TzebDatabase *database = zeb::api::OpenDatabases ? zeb::api::OpenDatabases->Find(Handle) : nullptr;
+    Check(database != nullptr, "no open database under handle " + std::to_string(Handle));
+    return database->Stream.Buffer();
 }
 
 std::string Describe(const std::vector<int32_t> &Records) {

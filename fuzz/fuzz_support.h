@@ -1,7 +1,8 @@
 // What the fuzz targets share: a scratch folder for the database files they
-// open and save, a check that stops the run with a message, and the plain
-// scan that a query's answer is compared with. Everything goes through the
-// exported calls, as a program using the library would.
+// open and save, a check that stops the run with a message, the plain scan
+// that a query's answer is compared with, and the database check with what
+// its report promises. Everything goes through the exported calls, as a
+// program using the library would, except ImageOf.
 #pragma once
 
 #include <cstdint>
@@ -64,5 +65,19 @@ std::vector<int32_t> ReadQueryResult(const std::string &Context);
 bool CheckQuery(int32_t Handle, const std::string &Table, int32_t Records, const FieldInfo &Field, int32_t Value);
 
 std::string Describe(const std::vector<int32_t> &Records);
+
+// Runs ZEBDatabaseCheck and tests what its report promises: "ok" and 0 for
+// no problem, else one non-empty line per problem, the same count without a
+// buffer, and the image of the database left exactly as it was. Returns the
+// lines (none for "ok").
+std::vector<std::string> CheckDatabase(int32_t Handle, const std::string &Context);
+
+// Whether a line of the check's report says that a check word (or the CRC
+// layout's FileSize) does not match what it covers.
+bool IsCheckWordLine(const std::string &Line);
+
+// The in-memory image of an open database: the one look behind the exported
+// calls, to prove that a call that only reads leaves it as it was.
+Bytes ImageOf(int32_t Handle);
 
 }  // namespace zebfuzz

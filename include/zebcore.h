@@ -214,6 +214,20 @@ ZEBAPI int32_t ZEBCALL ZEBTableRecordRead(int32_t Handle, const char *TableName,
                                          int32_t RecordIndex, uint8_t *Buffer,
                                          int32_t BufferSize);
 
+/* The check of a database as it stands in memory (for one just opened: the
+ * file as stored). Writes "ok", or one line per problem, into Report (at most
+ * ReportSize - 1 bytes and a zero byte; Report may be null when ReportSize
+ * is 0). Lines are separated by a line break, without one after the last;
+ * a line that does not fit is left out with every line after it. Each line
+ * names where (file header, directory, table by name and directory index,
+ * field) and what was expected and found, e.g.
+ *   table UNIT (directory entry 0): DeletedCount 3 but 4 records in use are marked deleted
+ * Names that are not plain visible characters are shown as "$" and the hex
+ * of their bytes. The check only reads: the database stays as it was.
+ * Result: the number of problems found, also those left out of Report; 0
+ * when none; -1 for a handle that is not open. */
+ZEBAPI int32_t ZEBCALL ZEBDatabaseCheck(int32_t Handle, char *Report, int32_t ReportSize);
+
 #ifdef __cplusplus
 }
 #endif

@@ -6,14 +6,16 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Each call with the bytes its arguments take on the 32-bit stack (stdcall):
-# one 4-byte slot per handle, integer, flag, float and pointer.
+# Each call, the twenty and the extensions, with the bytes its arguments take
+# on the 32-bit stack (stdcall): one 4-byte slot per handle, integer, flag,
+# float and pointer.
 calls="ZEBOpen@4 ZEBClose@4 ZEBSave@4 ZEBDatabaseCompact@4 ZEBDatabaseGetTableCount@4
 ZEBTableGetProperties@12 ZEBTableRecordAdd@12 ZEBTableRecordChangeDeleted@16
 ZEBTableRecordDeleted@12 ZEBTableRecordRemove@12 ZEBQueryFindUnsignedInt@16 ZEBQueryGetResult@4
 ZEBQueryGetResultSize@0 ZEBFieldGetProperties@16 ZEBFieldGetValueAsFloat@16
 ZEBFieldGetValueAsInteger@16 ZEBFieldGetValueAsString@20 ZEBFieldSetValueAsFloat@20
-ZEBFieldSetValueAsInteger@20 ZEBFieldSetValueAsString@20"
+ZEBFieldSetValueAsInteger@20 ZEBFieldSetValueAsString@20
+ZEBFieldGetLayout@16 ZEBTableRecordRead@20 ZEBDatabaseCheck@12"
 plain_names=$(echo $calls | tr ' ' '\n' | sed 's/@.*//' | sort)
 decorated_names=$(echo $calls | tr ' ' '\n' | sed 's/^/_/' | sort)
 
@@ -62,20 +64,21 @@ echo "=== 32-bit zebcore.dll, checked statically"
 objdump32=i686-w64-mingw32-objdump
 nm32=i686-w64-mingw32-nm
 dll32=build/win32/bin/zebcore.dll
-check "32-bit export table: exactly the twenty plain names" "$plain_names" "$(exports_of $objdump32 $dll32)"
+check "32-bit export table: exactly the calls' plain names" "$plain_names" "$(exports_of $objdump32 $dll32)"
 check "32-bit import library: stdcall names with their argument sizes" "$decorated_names" \
   "$($nm32 --defined-only build/win32/bin/libzebcore.dll.a | awk '$2 == "T" { print $3 }' | sort)"
-check "32-bit program built with the header binds the twenty names through the import table" "$plain_names" \
+check "32-bit program built with the header binds every call's name through the import table" "$plain_names" \
   "$(imports_from $objdump32 build/win32/tests/windows/import_table_client.exe zebcore.dll)"
 check_only_system_dlls $objdump32 $dll32 "32-bit zebcore.dll"
-# The build itself asserted sizeof(TableProperties) == 24 and
-# sizeof(FieldProperties) == 12 (zebcore/zebcore_DllMain_win.cpp).
-echo "ok: 32-bit property records are 24 and 12 bytes (static assertions of the build)"
+# The build itself asserted sizeof(TableProperties) == 24,
+# sizeof(FieldProperties) == 12 and sizeof(FieldLayout) == 16
+# (zebcore/zebcore_DllMain_win.cpp).
+echo "ok: 32-bit records are 24, 12 and 16 bytes (static assertions of the build)"
 
 echo "=== 64-bit zebcore.dll"
 objdump64=x86_64-w64-mingw32-objdump
 dll64=build/win64/bin/zebcore.dll
-check "64-bit export table: exactly the twenty plain names" "$plain_names" "$(exports_of $objdump64 $dll64)"
+check "64-bit export table: exactly the calls' plain names" "$plain_names" "$(exports_of $objdump64 $dll64)"
 check_only_system_dlls $objdump64 $dll64 "64-bit zebcore.dll"
 
 echo "=== 64-bit tests under wine64"

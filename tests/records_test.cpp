@@ -2,7 +2,9 @@
 // compact, in both layouts, and tables whose stored header does not add up.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
+#include <tuple>
 
 #include "engine_helpers.h"
 
@@ -344,10 +346,107 @@ TEST(Records, GrowthAfterADroppedTableMovesTheRightTables) {
     const Bytes saved = ReadFile(path);
     EXPECT_EQ(CheckWordProblems(saved, true), "");
     EXPECT_EQ(Get32(saved, 16), 4u);
-    EXPECT_EQ(Get32(saved, 24 + 4), 1u << 30) << "the dropped table's entry lies before: unchanged";
+    EXPECT_EQ(Get32(saved, 24 + 4), (1u << 30) + 4) << "the dropped table's header lies beyond the end, after "
+                                                        "the new slot: it moves along and stays beyond the end";
     zeb::TzebDatabase again(path, true);
+    EXPECT_EQ(again.GetTableCount(), 3);
     EXPECT_EQ(IdOf(*again.GetTableByName("LAST"), 1), 112);
 }
+
+// In a sound file, growing any table gives exactly the file that the builder
+// makes with one more zero record in that table.
+TEST_P(Layouts, GrowingAnyTableOfASoundFileGivesTheFileWithOneMoreRecord) {
+    const DatabaseSpec spec = ThreeTables(GetParam(), Records(3));
+    for (size_t grown = 0; grown < spec.Tables.size(); ++grown) {
+        SCOPED_TRACE("growing table " + spec.Tables[grown].Name);
+        DatabaseSpec expected = spec;
+        expected.Tables[grown].Records.push_back(Record(4));
+        TempDir dir;
+        const std::string path = dir.Write("grow.db", BuildImage(spec));
+        zeb::TzebDatabase db(path, GetParam());
+        ASSERT_EQ(db.GetTable(static_cast<int32_t>(grown))->AddRecord(true), spec.Tables[grown].Records.size());
+        db.Save();
+        EXPECT_EQ(ReadFile(path), BuildImage(expected));
+    }
+}
+
+// Directories that break the order of the blocks: a table's growth moves the
+// blocks that lie after its slots in the file, whatever their directory
+// index, and no other.
+struct DisorderedDirectory {
+    const char *Name;
+    void (*Damage)(DatabaseSpec &);
+    const char *Grown;
+    std::vector<std::string> Moved;  // the tables whose blocks lie after the grown one's slots
+};
+
+void PrintTo(const DisorderedDirectory &C, std::ostream *Out) { *Out << C.Name; }
+
+class GrowthInADisorderedDirectory : public ::testing::TestWithParam<std::tuple<DisorderedDirectory, bool>> {};
+
+TEST_P(GrowthInADisorderedDirectory, MovesTheBlocksThatLieAfterTheGrownOne) {
+    const auto &[c, crc] = GetParam();
+    DatabaseSpec spec = ThreeTables(crc, Records(3));
+    c.Damage(spec);
+    const Bytes image = BuildImage(spec);
+    TempDir dir;
+    const std::string path = dir.Write("disordered.db", image);
+    zeb::TzebDatabase db(path, crc);
+    ASSERT_EQ(db.GetTableCount(), 3);
+    std::map<std::string, std::vector<uint8_t>> ids;  // every table's records by name
+    std::map<std::string, uint64_t> headers;
+    for (const char *name : {"MAIN", "SEC", "LAST"}) {
+        const TzebTable &t = *db.GetTableByName(name);
+        headers[name] = t.HeaderPos;
+        for (int r = 0; r < t.RecordCount; ++r) ids[name].push_back(IdOf(t, r));
+    }
+
+    TzebTable &grown = *db.GetTableByName(c.Grown);
+    const uint16_t added = grown.AddRecord(true);
+    ASSERT_EQ(added, ids[c.Grown].size());
+    for (const char *name : {"MAIN", "SEC", "LAST"}) {
+        const bool moved = std::find(c.Moved.begin(), c.Moved.end(), name) != c.Moved.end();
+        EXPECT_EQ(db.GetTableByName(name)->HeaderPos, headers[name] + (moved ? 4 : 0)) << name;
+    }
+    db.Save();
+
+    // Reopened, every entry names the block it named before, and the block
+    // holds what it held, the grown table one zero record more.
+    const Bytes saved = ReadFile(path);
+    EXPECT_EQ(saved.size(), image.size() + 4);
+    EXPECT_EQ(CheckWordProblems(saved, crc), "");
+    zeb::TzebDatabase again(path, crc);
+    ids[c.Grown].push_back(0);
+    for (const char *name : {"MAIN", "SEC", "LAST"}) {
+        const TzebTable *t = again.GetTableByName(name);
+        ASSERT_NE(t, nullptr) << name;
+        const bool moved = std::find(c.Moved.begin(), c.Moved.end(), name) != c.Moved.end();
+        EXPECT_EQ(t->HeaderPos, headers[name] + (moved ? 4 : 0)) << name;
+        std::vector<uint8_t> read;
+        for (int r = 0; r < t->RecordCount; ++r) read.push_back(IdOf(*t, r));
+        // A table naming the grown block sees the grown block.
+        EXPECT_EQ(read, ids[t->HeaderPos == again.GetTableByName(c.Grown)->HeaderPos ? c.Grown : name]) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, GrowthInADisorderedDirectory,
+    ::testing::Combine(
+        ::testing::Values(
+            // The blocks lie as LAST, MAIN, SEC.
+            DisorderedDirectory{"OutOfOrderFirst", [](DatabaseSpec &s) { s.BlockOrder = {2, 0, 1}; }, "MAIN", {"SEC"}},
+            DisorderedDirectory{"OutOfOrderLast", [](DatabaseSpec &s) { s.BlockOrder = {2, 0, 1}; }, "SEC", {}},
+            DisorderedDirectory{"OutOfOrderEarlier", [](DatabaseSpec &s) { s.BlockOrder = {2, 0, 1}; }, "LAST",
+                                {"MAIN", "SEC"}},
+            // LAST names MAIN's block; its own block lies unnamed at the end.
+            DisorderedDirectory{"OneBlockNamedTwice", [](DatabaseSpec &s) { s.Tables[2].TableOffset = 0; }, "MAIN",
+                                {"SEC"}},
+            DisorderedDirectory{"OneBlockNamedTwiceGrowingTheOther",
+                                [](DatabaseSpec &s) { s.Tables[2].TableOffset = 0; }, "SEC", {}}),
+        ::testing::Bool()),
+    [](const auto &info) {
+        return std::string(std::get<0>(info.param).Name) + (std::get<1>(info.param) ? "Crc" : "Sum");
+    });
 
 // A long random sequence of adds, removes and state changes against a plain
 // model of the table.

@@ -1,14 +1,12 @@
 // Saving: the check words of both layouts, what a save changes and what it
-// keeps, and a save that fails at any step leaving the file as it was.
+// keeps, and what a failed save leaves.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 
+#include "FileReplacement.h"
 #include "engine_helpers.h"
 #include "uZEB_Errors.h"
-#include "uZEB_FileSystem.h"
 
 using namespace zebtest;
 using zeb::TzebDatabase;
@@ -158,13 +156,15 @@ TEST(Save, ShortAndDamagedFilesNeverGrowOnSave) {
 }
 
 // Save failures ---------------------------------------------------------------
+// How the file is replaced is zebfile's (tests/zebfile_test.cpp); here, what a
+// failed save leaves of the database.
 
-class FailingStep : public ::testing::TestWithParam<zeb::fs::SaveStep> {
+class FailedSave : public ::testing::Test {
   protected:
-    void TearDown() override { zeb::fs::FailSaveStepForTesting(zeb::fs::SaveStep::None); }
+    void TearDown() override { zebfile::FailStepForTesting(zebfile::FailingStep::None); }
 };
 
-TEST_P(FailingStep, LeavesTheFileAsItWasAndTheNextSaveWritesEverything) {
+TEST_F(FailedSave, LeavesTheFileAndTheDatabaseAndTheNextSaveWritesEverything) {
     TempDir dir;
     DatabaseSpec spec = TwoTables(true);
     spec.WrongHeaderCrc = true;
@@ -174,69 +174,42 @@ TEST_P(FailingStep, LeavesTheFileAsItWasAndTheNextSaveWritesEverything) {
     db.GetTable(0)->SetCurrentRecord(0);
     db.GetTable(0)->GetFieldByName("X")->SetAsInteger(4321);
 
-    zeb::fs::FailSaveStepForTesting(GetParam());
-    EXPECT_THROW(db.Save(), zeb::FileError);
+    zebfile::FailStepForTesting(zebfile::FailingStep::Write);
+    try {
+        db.Save();
+        ADD_FAILURE() << "the save claimed success";
+    } catch (const zeb::FileError &error) {
+        EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << "the message names the file";
+    }
     EXPECT_EQ(ReadFile(path), image);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << "no temporary file left";
+    EXPECT_EQ(db.GetTable(0)->GetFieldByName("X")->GetAsInteger(), 4321) << "the change is still there";
 
-    zeb::fs::FailSaveStepForTesting(zeb::fs::SaveStep::None);
+    zebfile::FailStepForTesting(zebfile::FailingStep::None);
     db.Save();
     const Bytes saved = ReadFile(path);
     EXPECT_EQ(CheckWordProblems(saved, true), "");
     EXPECT_EQ(GetBits(Bytes(saved.begin() + static_cast<ptrdiff_t>(db.GetTable(0)->DataPos), saved.end()), 3, 13), 4321u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, FailingStep,
-                         ::testing::Values(zeb::fs::SaveStep::Create, zeb::fs::SaveStep::Write,
-                                           zeb::fs::SaveStep::Flush, zeb::fs::SaveStep::Rename));
-
-TEST(SaveFailure, ReadOnlyFileIsRefusedUntilWritableAgain) {
+TEST_F(FailedSave, OfAReadOnlyFileSucceedsOnceItIsWritableAgain) {
     TempDir dir;
     const Bytes image = BuildImage(TwoTables(false));
     const std::string path = dir.Write("db.bin", image);
     TzebDatabase db(path, false);
     db.GetTable(1)->SetCurrentRecord(0);
     db.GetTable(1)->GetFieldByName("Y")->SetAsInteger(-2);
-    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-    EXPECT_THROW(db.Save(), zeb::FileError);
+    std::filesystem::permissions(path, std::filesystem::perms::all, std::filesystem::perm_options::remove);
+    try {
+        db.Save();
+        ADD_FAILURE() << "the save claimed success";
+    } catch (const zeb::FileError &error) {
+        EXPECT_NE(std::string(error.what()).find("read-only"), std::string::npos) << error.what();
+    }
     EXPECT_EQ(ReadFile(path), image);
-    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     db.Save();
     EXPECT_NE(ReadFile(path), image);
     EXPECT_EQ(CheckWordProblems(ReadFile(path), false), "");
 }
-
-TEST(SaveFailure, VanishedFolderIsRefused) {
-    std::string path;
-    std::unique_ptr<TzebDatabase> db;
-    {
-        TempDir dir;
-        path = dir.Write("db.bin", BuildImage(TwoTables(true)));
-        db = std::make_unique<TzebDatabase>(path, true);
-    }
-    EXPECT_THROW(db->Save(), zeb::FileError);
-    EXPECT_FALSE(std::filesystem::exists(path));
-}
-
-#ifndef _WIN32  // POSIX permission bits and links; Windows: tests/windows/
-TEST(SaveTarget, KeepsPermissionBitsAndWritesBesideALinksTarget) {
-    TempDir dir;
-    const Bytes image = BuildImage(TwoTables(true));
-    const std::string real = dir.Write("real.bin", image);
-    ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
-    const std::string link = dir.File("link.bin");
-    ASSERT_EQ(::symlink("real.bin", link.c_str()), 0);
-    TzebDatabase db(link, true);
-    db.GetTable(0)->SetCurrentRecord(1);
-    db.GetTable(0)->GetFieldByName("NAME")->SetAsString("xyz");
-    db.Save();
-    EXPECT_TRUE(std::filesystem::is_symlink(link));
-    struct stat st;
-    ASSERT_EQ(::stat(real.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_NE(ReadFile(real), image);
-    EXPECT_EQ(CheckWordProblems(ReadFile(real), true), "");
-}
-#endif
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "uZEB_Database.h"
 
 #include <algorithm>
+#include <cstdint>
 
+#include "FileReplacement.h"
 #include "uDBHash.h"
 #include "uZEB_Bytes.h"
 #include "uZEB_FileSystem.h"
@@ -45,16 +47,9 @@ void TzebDatabase::LoadCrcLayout(uint64_t &StructureBudget) {
     // Entries past the end of the image cannot locate a table: they count as
     // tables beyond the end, without being read one by one.
     const uint64_t inImage = Stream.Length() > CrcHeaderSize ? (Stream.Length() - CrcHeaderSize) / CrcEntrySize : 0;
-    const uint32_t readable = static_cast<uint32_t>(std::min<uint64_t>(dirEntryCount_, inImage));
-    tableCount_ = static_cast<int32_t>(readable);
-    for (uint32_t i = 0; i < readable; ++i) {
-        uint8_t raw[CrcEntrySize] = {};
-        Stream.ReadAt(CrcHeaderSize + uint64_t{i} * CrcEntrySize, raw, CrcEntrySize);
-        TableEntry entry;
-        std::copy(raw, raw + 4, entry.TableName);
-        entry.TableOffset = DecodeFixed32(raw + 4);
-        AddTable(static_cast<int32_t>(i), entry, StructureBudget);
-    }
+    readableEntries_ = static_cast<uint32_t>(std::min<uint64_t>(dirEntryCount_, inImage));
+    tableCount_ = static_cast<int32_t>(readableEntries_);
+    for (uint32_t i = 0; i < readableEntries_; ++i) AddTable(static_cast<int32_t>(i), ReadEntry(i), StructureBudget);
 }
 
 void TzebDatabase::LoadSumLayout(uint64_t &StructureBudget) {
@@ -68,16 +63,9 @@ void TzebDatabase::LoadSumLayout(uint64_t &StructureBudget) {
         if (pos >= Stream.Length() || Stream.Data()[pos] == 0) break;
         ++n;
     }
-    dirEntryCount_ = n;
+    dirEntryCount_ = readableEntries_ = n;
     tableCount_ = static_cast<int32_t>(n);
-    for (uint32_t i = 0; i < n; ++i) {
-        uint8_t raw[SumEntrySize] = {};
-        Stream.ReadAt(4 + uint64_t{i} * SumEntrySize, raw, SumEntrySize);
-        TableEntry entry;
-        std::copy(raw, raw + 4, entry.TableName);
-        entry.TableOffset = DecodeFixed32(raw + 8);
-        AddTable(static_cast<int32_t>(i), entry, StructureBudget);
-    }
+    for (uint32_t i = 0; i < n; ++i) AddTable(static_cast<int32_t>(i), ReadEntry(i), StructureBudget);
     EncodeFixed32(&Header[OffTableCount], static_cast<uint32_t>(tableCount_));
 }
 
@@ -106,21 +94,49 @@ TzebTable *TzebDatabase::GetTable(int32_t Index) const {
     return Tables[static_cast<size_t>(Index)].get();
 }
 
+uint64_t TzebDatabase::EntryPos(uint32_t Index) const {
+    return CrcLayout ? CrcHeaderSize + uint64_t{Index} * CrcEntrySize : 4 + uint64_t{Index} * SumEntrySize;
+}
+
+uint64_t TzebDatabase::EntryOffsetPos(uint32_t Index) const { return EntryPos(Index) + (CrcLayout ? 4 : 8); }
+
+TableEntry TzebDatabase::ReadEntry(uint32_t Index) const {
+    TableEntry entry{};
+    Stream.ReadAt(EntryPos(Index), entry.TableName, sizeof entry.TableName);
+    entry.TableOffset = Stream.ReadU32(EntryOffsetPos(Index));
+    return entry;
+}
+
 void TzebDatabase::ShiftTableEntry(uint32_t Index, int32_t OffsetDelta, int32_t SizeDelta) {
-    if (CrcLayout) {
-        uint64_t pos = CrcHeaderSize + uint64_t{Index} * CrcEntrySize + 4;
-        Stream.WriteU32(pos, Stream.ReadU32(pos) + static_cast<uint32_t>(OffsetDelta));
-    } else {
-        uint64_t pos = 4 + uint64_t{Index} * SumEntrySize + 8;
-        Stream.WriteU32(pos, Stream.ReadU32(pos) + static_cast<uint32_t>(OffsetDelta));
-        Stream.WriteU32(pos + 4, Stream.ReadU32(pos + 4) + static_cast<uint32_t>(SizeDelta));
-    }
+    const uint64_t pos = EntryOffsetPos(Index);
+    Stream.WriteU32(pos, Stream.ReadU32(pos) + static_cast<uint32_t>(OffsetDelta));
+    if (!CrcLayout) Stream.WriteU32(pos + 4, Stream.ReadU32(pos + 4) + static_cast<uint32_t>(SizeDelta));
     // The table of that directory entry, found by its directory index: list
     // positions differ from directory indexes once a table was dropped.
     for (auto &table : Tables) {
         if (table->DirIndex == static_cast<int32_t>(Index)) {
             table->HeaderPos += static_cast<int64_t>(OffsetDelta);
             table->DataPos += static_cast<int64_t>(OffsetDelta);
+        }
+    }
+}
+
+void TzebDatabase::ShiftTablesFrom(uint64_t Position, uint32_t Count) {
+    if (Count == 0) return;
+    const uint64_t base = TableDataBase();
+    size_t next = 0;  // Tables are in directory order
+    for (uint32_t d = 0; d < readableEntries_; ++d) {
+        TzebTable *table = next < Tables.size() && Tables[next]->DirIndex == static_cast<int32_t>(d)
+                               ? Tables[next++].get()
+                               : nullptr;
+        const uint64_t pos = EntryOffsetPos(d);
+        const uint32_t offset = Stream.ReadU32(pos);
+        // An offset that would wrap points far beyond the image and stays.
+        if (base + offset < Position || offset > UINT32_MAX - Count) continue;
+        Stream.WriteU32(pos, offset + Count);
+        if (table) {
+            table->HeaderPos += Count;
+            table->DataPos += Count;
         }
     }
 }
@@ -170,7 +186,7 @@ void TzebDatabase::WriteCheckWords() {
 void TzebDatabase::Save() {
     WriteCheckWords();
     for (auto &table : Tables) table->UpdateCrcs(true, true);
-    fs::ReplaceFile(FileName, Stream.Data(), Stream.Length());
+    zebfile::ReplaceFile(FileName, Stream.Data(), Stream.Length());
 }
 
 void TzebDatabase::Compact() {

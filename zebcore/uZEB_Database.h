@@ -53,12 +53,26 @@ class TzebDatabase {
     int32_t GetTableCount() const { return tableCount_; }
     // The number of entries the stored directory holds.
     uint32_t DirectoryEntryCount() const { return dirEntryCount_; }
+    // The entries that lie in the image, each of which located a table at
+    // load, whether it was made available or dropped: the first ones of the
+    // directory, fewer than DirectoryEntryCount when it runs past the end.
+    uint32_t ReadableEntryCount() const { return readableEntries_; }
+    // Directory entry Index as the image holds it now (bytes past the end
+    // read as zeros).
+    TableEntry ReadEntry(uint32_t Index) const;
     // Start of the first table block: the first byte after the directory.
     uint64_t TableDataBase() const;
 
     // Adds the deltas to the TableOffset (and in the sum layout TableSize) of
     // directory entry Index, and OffsetDelta to the positions of its table.
     void ShiftTableEntry(uint32_t Index, int32_t OffsetDelta, int32_t SizeDelta);
+    // After Count bytes were inserted into the image at Position (a table
+    // grew): every directory entry whose table header lay at or after
+    // Position gets Count added to its TableOffset, and its table to its
+    // positions. Tables are found by where their blocks lie, not by directory
+    // index, since a damaged file may hold its blocks out of directory order
+    // or name one block twice; in a sound file these are the later entries.
+    void ShiftTablesFrom(uint64_t Position, uint32_t Count);
 
     uint32_t ComputeCheckWord() const;
     void SetFileSize(uint32_t Value);
@@ -75,9 +89,13 @@ class TzebDatabase {
     void AddTable(int32_t DirIndex, const TableEntry &Entry, uint64_t &StructureBudget);
     // The 24 header bytes as the file stores them.
     void WriteHeaderToStream();
+    // Positions of directory entry Index and of its TableOffset word.
+    uint64_t EntryPos(uint32_t Index) const;
+    uint64_t EntryOffsetPos(uint32_t Index) const;
 
     int32_t tableCount_ = 0;
     uint32_t dirEntryCount_ = 0;
+    uint32_t readableEntries_ = 0;
 };
 
 }  // namespace zeb

@@ -1,5 +1,6 @@
 // The file layer: the few things the engine and the library ask of the file
-// system. One implementation per platform; every failure raises FileError.
+// system besides the safe replacement of a file (zebfile). One implementation
+// per platform; every failure raises FileError.
 #pragma once
 
 #include <cstddef>
@@ -21,22 +22,10 @@ size_t ReadFileStart(const std::string &Path, uint8_t *Dest, size_t Count);
 // are refused.
 void ReadWholeFile(const std::string &Path, std::vector<uint8_t> &Buffer);
 
-// Replaces the file at Path with Data durably: a temporary file beside the
-// file (beside the target of a symbolic link), written, flushed, given the
-// original's permission bits and renamed over it. A file without any write
-// permission bit is refused before anything is touched. On any failure the
-// file at Path is exactly as it was and no temporary file is left.
-void ReplaceFile(const std::string &Path, const uint8_t *Data, size_t Length);
-
 // The registry's rule for paths: equal without regard to letter case, by the
 // user locale's case-insensitive comparison. Where the file system tells
 // letter case apart, spellings that differ in case must also name the same
 // file.
 bool SamePath(const std::string &A, const std::string &B);
-
-// Test seam: makes the given step of the next ReplaceFile calls fail, as the
-// file system would, until reset with SaveStep::None.
-enum class SaveStep { None, Create, Write, Flush, Rename };
-void FailSaveStepForTesting(SaveStep Step);
 
 }  // namespace zeb::fs

@@ -147,8 +147,7 @@ uint16_t TzebTable::AddRecord(bool Grow) {
         SetCapacity(Capacity + 1);
         if (RecordSize != 0) StreamInsertZeros(stream, at, RecordSize);
         Database.ShiftTableEntry(static_cast<uint32_t>(DirIndex), 0, RecordSize);
-        for (uint32_t d = static_cast<uint32_t>(DirIndex) + 1; d < Database.DirectoryEntryCount(); ++d)
-            Database.ShiftTableEntry(d, RecordSize, 0);
+        Database.ShiftTablesFrom(at, RecordSize);
         Database.SetFileSize(Database.CurrentSize + RecordSize);
         SetRecordCount(RecordCount + 1);
     }
@@ -290,6 +289,8 @@ void TzebTable::UpdateCrcs(bool DoHeader, bool DoData) {
     }
     if (DoHeader) SetHeaderCrc(CalcCrc32(Header.data(), OffHeaderCrc, 0xFFFFFFFFu));
 }
+
+uint64_t TzebTable::BlockEnd() const { return DataCrcPos() + (Database.CrcLayout ? 4 : 0); }
 
 void TzebTable::SetDataCrc(uint32_t Value) {
     if (Value == DataCrc) return;

@@ -115,6 +115,9 @@ class TzebTable {
     void SetHeaderCrc(uint32_t Value);
     // Position of the TableDataCrc word, right after the last slot.
     uint64_t DataCrcPos() const { return DataPos + static_cast<uint64_t>(RecordSize) * Capacity; }
+    // One past the last byte of the table's block: its header, descriptors,
+    // slots and, in the CRC layout, TableDataCrc.
+    uint64_t BlockEnd() const;
 
   private:
     void SetCount(uint32_t Offset, uint16_t Value);

@@ -1,10 +1,15 @@
-// The exported calls: the twenty, then the extensions. Each finds the objects its arguments name (the
-// handle check, table lookup, record check, cursor step and field lookup, in
-// that order), calls one engine operation and turns the outcome into a plain
-// result. No exception leaves a call: every error becomes its failure result.
+// The exported calls: the twenty, then the extensions. Each finds the objects
+// its arguments name (the handle check, table lookup, record check, cursor
+// step and field lookup, in that order), calls one engine operation and turns
+// the outcome into a plain result. No exception leaves a call: every error
+// becomes its failure result.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
+#include "uZEB_Check.h"
 #include "zebcore.h"
 #include "zebcore_Registry.h"
 
@@ -13,6 +18,14 @@ using zeb::api::LastQueryResult;
 using zeb::api::OpenDatabases;
 
 namespace {
+
+// The type codes that C callers compare with are the engine's own.
+constexpr bool SameCode(int Public, zeb::FieldTypeCode Engine) { return Public == static_cast<int>(Engine); }
+static_assert(SameCode(ZEB_FT_STRING, ftString), "ZEB_FT_STRING");
+static_assert(SameCode(ZEB_FT_SIGNED_INTEGER, ftSignedInteger), "ZEB_FT_SIGNED_INTEGER");
+static_assert(SameCode(ZEB_FT_UNSIGNED_INTEGER, ftUnsignedInteger), "ZEB_FT_UNSIGNED_INTEGER");
+static_assert(SameCode(ZEB_FT_FLOAT, ftFloat), "ZEB_FT_FLOAT");
+static_assert(SameCode(ZEB_FT_INTEGER, ftInteger), "ZEB_FT_INTEGER");
 
 std::string Text(const char *Value) { return Value ? std::string(Value) : std::string(); }
 
@@ -54,6 +67,35 @@ TzebTable *RecordLookup(int32_t Handle, const char *TableName, int32_t RecordInd
 void CopyName(char *Buffer, const std::string &Name) {
     if (Buffer) std::memcpy(Buffer, Name.c_str(), Name.size() + 1);
 }
+
+// Lines of a report in a caller's buffer of Size bytes, kept zero-terminated:
+// whole lines, separated by line breaks, up to the first line that does not
+// fit.
+class ReportBuffer {
+  public:
+    ReportBuffer(char *Buffer, int32_t Size) : buffer_(Size > 0 ? Buffer : nullptr) {
+        if (buffer_) {
+            room_ = static_cast<size_t>(Size) - 1;
+            buffer_[0] = '\0';
+        }
+    }
+    void Add(std::string_view Line) {
+        const size_t needed = (used_ ? 1 : 0) + Line.size();
+        if (!buffer_ || full_ || needed > room_ - used_) {
+            full_ = true;
+            return;
+        }
+        if (used_) buffer_[used_++] = '\n';
+        std::memcpy(buffer_ + used_, Line.data(), Line.size());
+        used_ += Line.size();
+        buffer_[used_] = '\0';
+    }
+
+  private:
+    char *buffer_;
+    size_t room_ = 0, used_ = 0;
+    bool full_ = false;
+};
 
 }  // namespace
 
@@ -268,6 +310,17 @@ ZEBAPI int32_t ZEBCALL ZEBTableRecordRead(int32_t Handle, const char *TableName,
         std::memset(Buffer, 0, static_cast<size_t>(size));
         table->Database.Stream.ReadAt(table->RecordPos(RecordIndex), Buffer, static_cast<size_t>(size));
         return size;
+    });
+}
+
+ZEBAPI int32_t ZEBCALL ZEBDatabaseCheck(int32_t Handle, char *Report, int32_t ReportSize) {
+    return Guard<int32_t>(-1, [&]() -> int32_t {
+        const TzebDatabase *database = HandleCheck(Handle);
+        if (!database) return -1;
+        ReportBuffer report(Report, ReportSize);
+        const uint64_t problems = CheckDatabase(*database, [&](std::string_view Line) { report.Add(Line); });
+        if (problems == 0) report.Add("ok");
+        return static_cast<int32_t>(std::min<uint64_t>(problems, INT32_MAX));
     });
 }
 

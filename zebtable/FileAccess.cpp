@@ -1,22 +1,16 @@
 #include "FileAccess.h"
 
-#include <filesystem>
-#include <system_error>
+#include "FileReplacement.h"
 
 namespace zebtable {
 
 bool MayReplaceFile(const std::string &Path) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    // A save writes beside the target of a link, and keeps the link.
-    const fs::path target = fs::canonical(fs::path(Path), error);
-    if (error) return false;
-    const fs::file_status file = fs::status(target, error);
-    if (error || !fs::is_regular_file(file)) return false;
-    constexpr auto writeBits = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-    if ((file.permissions() & writeBits) == fs::perms::none) return false;
-    const fs::file_status folder = fs::status(target.parent_path(), error);
-    return !error && (folder.permissions() & writeBits) != fs::perms::none;
+    try {
+        zebfile::CheckReplaceable(Path);
+        return true;
+    } catch (const zebfile::FileError &) {
+        return false;  // the reason is the save's to tell, should one be tried
+    }
 }
 
 }  // namespace zebtable

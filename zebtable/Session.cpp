@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ActionError.h"
+#include "FileReplacement.h"
 #include "Messages.h"
 #include "zebcore.h"
 
@@ -37,7 +38,16 @@ Session::~Session() {
 }
 
 void Session::Save() {
-    if (!ZEBSave(handle_)) throw ActionError(messages::CannotSave(path_, {}));
+    if (ZEBSave(handle_)) return;
+    // The library says only that the file was not replaced; the file layer's
+    // own check tells the usual reasons (a read-only file, its folder).
+    std::string reason;
+    try {
+        zebfile::CheckReplaceable(path_);
+    } catch (const zebfile::FileError &Error) {
+        reason = Error.what();
+    }
+    throw ActionError(messages::CannotSave(path_, reason));
 }
 
 }  // namespace zebtable

@@ -1,9 +1,10 @@
-/* Binds all twenty calls through the import library, as a program linked
- * against zebcore.dll does, and calls each one with arguments that name no
- * open database: each must return its failure result. In the 32-bit build
- * linking this program is the check that the import library carries the
- * stdcall names the header asks for (ZEBOpen@4, ZEBQueryGetResultSize@0, ...);
- * in the 64-bit build it also runs. */
+/* Binds all twenty calls and the extensions through the import library, as
+ * a program linked against zebcore.dll does, and calls each one with
+ * arguments that name no open database: each must return its failure result.
+ * In the 32-bit build linking this program is the check that the import
+ * library carries the stdcall names the header asks for (ZEBOpen@4,
+ * ZEBQueryGetResultSize@0, ZEBDatabaseCheck@12, ...); in the 64-bit build it
+ * also runs. */
 #include <stdio.h>
 
 #include "zebcore.h"
@@ -20,8 +21,11 @@ static void Expect(int Ok, const char *What) {
 int main(void) {
     TableProperties table = {0};
     FieldProperties field = {0};
+    FieldLayout layout = {0};
     char text[8] = "";
     char *buffer = text;
+    uint8_t record[16] = {0};
+    char report[16] = "";
 
     Expect(ZEBOpen(NULL) == -1, "ZEBOpen(NULL) must fail");
     Expect(!ZEBClose(0), "ZEBClose of a handle that is not open");
@@ -43,7 +47,11 @@ int main(void) {
     Expect(!ZEBFieldSetValueAsFloat(0, "ITEM", "COST", 0, 1.5f), "ZEBFieldSetValueAsFloat of a handle that is not open");
     Expect(!ZEBFieldSetValueAsInteger(0, "ITEM", "CODE", 0, 1), "ZEBFieldSetValueAsInteger of a handle that is not open");
     Expect(!ZEBFieldSetValueAsString(0, "ITEM", "NAME", 0, "A"), "ZEBFieldSetValueAsString of a handle that is not open");
-    Expect(table.Name == NULL && table.FieldCount == 0 && field.BitCount == 0 && text[0] == '\0',
+    Expect(!ZEBFieldGetLayout(0, "ITEM", 0, &layout), "ZEBFieldGetLayout of a handle that is not open");
+    Expect(ZEBTableRecordRead(0, "ITEM", 0, record, sizeof record) == -1, "ZEBTableRecordRead of a handle that is not open");
+    Expect(ZEBDatabaseCheck(0, report, sizeof report) == -1, "ZEBDatabaseCheck of a handle that is not open");
+    Expect(table.Name == NULL && table.FieldCount == 0 && field.BitCount == 0 && text[0] == '\0' &&
+               layout.BitOffset == 0 && record[0] == 0 && report[0] == '\0',
            "failed calls must leave the caller's records alone");
     return failures ? 1 : 0;
 }

@@ -1,7 +1,8 @@
 /* A Windows program that uses zebcore.dll the way most of its callers do:
  * loaded by name with LoadLibrary, every call bound by name with
- * GetProcAddress. It runs a working session through all twenty calls (open,
- * inspect, read, write, add, remove, query, save, reopen and compare), then
+ * GetProcAddress. It runs a working session through all twenty calls and the
+ * extensions (open, inspect, check, read, write, add, remove, query, save,
+ * reopen and compare), then
  * frees the library while databases are open with unsaved changes, and
  * checks that their files were left exactly as they were. */
 #include <windows.h>
@@ -21,7 +22,8 @@
     X(ZEBTableRecordRemove) X(ZEBQueryFindUnsignedInt) X(ZEBQueryGetResult) X(ZEBQueryGetResultSize)     \
     X(ZEBFieldGetProperties) X(ZEBFieldGetValueAsFloat) X(ZEBFieldGetValueAsInteger)                     \
     X(ZEBFieldGetValueAsString) X(ZEBFieldSetValueAsFloat) X(ZEBFieldSetValueAsInteger)                  \
-    X(ZEBFieldSetValueAsString)
+    X(ZEBFieldSetValueAsString) X(ZEBFieldGetLayout) X(ZEBTableRecordRead) X(ZEBDatabaseCheck)
+#define ZEB_CALL_COUNT 23
 
 #define DECLARE_POINTER(Name) __typeof__(&Name) Name;
 static struct {
@@ -54,7 +56,7 @@ static HMODULE LoadZebcore(void) {
         fprintf(stderr, "GetProcAddress(%s) failed\n", #Name);
     ZEB_CALLS(BIND)
 #undef BIND
-    if (bound != 20) {
+    if (bound != ZEB_CALL_COUNT) {
         FreeLibrary(library);
         return NULL;
     }
@@ -124,6 +126,24 @@ static void WorkingSession(const char *Folder, const char *Path) {
     EXPECT(((unsigned char *)&field)[sizeof field - 1] == 0xAA); /* the padding is not written */
     EXPECT(!zeb.ZEBFieldGetProperties(h, "item", 0, &field));      /* table names are case-sensitive */
 
+    /* The raw view: where a field lies, a record's bytes, the check. */
+    {
+        FieldLayout layout;
+        unsigned char record[16];
+        char report[256];
+        memset(record, 0xEE, sizeof record);
+        layout.Name = name;
+        EXPECT(zeb.ZEBFieldGetLayout(h, "ITEM", 1, &layout));
+        EXPECT(strcmp(name, "CODE") == 0 && layout.BitOffset == 32 && layout.BitCount == 16 &&
+               layout.FieldType == ZEB_FT_UNSIGNED_INTEGER);
+        EXPECT(zeb.ZEBTableRecordRead(h, "ITEM", 1, NULL, 0) == 12);
+        EXPECT(zeb.ZEBTableRecordRead(h, "ITEM", 1, record, sizeof record) == 12);
+        EXPECT(memcmp(record, "Bow", 4) == 0 && record[4] == 7 && record[5] == 0 && record[12] == 0xEE);
+        EXPECT(zeb.ZEBTableRecordRead(h, "ITEM", 1, record, 11) == -1);
+        EXPECT(zeb.ZEBDatabaseCheck(h, report, sizeof report) == 0 && strcmp(report, "ok") == 0);
+        EXPECT(zeb.ZEBDatabaseCheck(h + 1, report, sizeof report) == -1);
+    }
+
     /* Read. */
     Text(h, "ITEM", "NAME", 1, text);
     EXPECT(strcmp(text, "Bow") == 0);
@@ -161,8 +181,12 @@ static void WorkingSession(const char *Folder, const char *Path) {
     EXPECT(zeb.ZEBTableGetProperties(h, 0, &table));
     EXPECT(table.Capacity == 5 && table.RecordCount == 3 && table.DeletedCount == 0 && table.FirstDeleted == 65535);
 
+    /* The changes are not saved yet: the check words no longer match. */
+    EXPECT(zeb.ZEBDatabaseCheck(h, NULL, 0) > 0);
+
     /* Save, close, reopen and compare. */
     EXPECT(zeb.ZEBSave(h));
+    EXPECT(zeb.ZEBDatabaseCheck(h, NULL, 0) == 0);
     EXPECT(strcmp(ClientCheckWordProblems(Path, 1), "") == 0);
     EXPECT(zeb.ZEBClose(h));
     EXPECT(!zeb.ZEBClose(h));

@@ -14,15 +14,15 @@
 
 #include <gtest/gtest.h>
 
-#include "ExportFile.h"
+#include "FileReplacement.h"
 #include "WorkbookTestSupport.h"
 #include "WorkbookWriter.h"
 
 namespace zebtest::workbook {
 namespace {
 
-using zebtable::workbook::ExportStep;
-using zebtable::workbook::FailExportStepForTesting;
+using ExportStep = zebfile::FailingStep;
+using zebfile::FailStepForTesting;
 
 const std::string OldWorkbook = "an older export";
 
@@ -99,7 +99,7 @@ std::string OverOlderExport(const ScratchFolder &Folder) {
 
 std::function<std::string(const ScratchFolder &)> FailingStep(ExportStep Step, uint64_t AfterBytes) {
     return [=](const ScratchFolder &Folder) {
-        FailExportStepForTesting(Step, AfterBytes);
+        FailStepForTesting(Step, AfterBytes);
         return OverOlderExport(Folder);
     };
 }
@@ -147,7 +147,7 @@ void PrintTo(const FailureCase &Case, std::ostream *Out) { *Out << Case.Name; }
 
 class FailedExport : public ::testing::TestWithParam<FailureCase> {
   protected:
-    void TearDown() override { FailExportStepForTesting(ExportStep::None); }
+    void TearDown() override { FailStepForTesting(ExportStep::None); }
 };
 
 TEST_P(FailedExport, SaysWhyAndLeavesTheFolderAsItWas) {
@@ -165,7 +165,7 @@ TEST_P(FailedExport, SaysWhyAndLeavesTheFolderAsItWas) {
         for (const std::string &part : c.MessageParts) EXPECT_NE(std::string(error.what()).find(part), std::string::npos) << error.what();
     }
 
-    FailExportStepForTesting(ExportStep::None);
+    FailStepForTesting(ExportStep::None);
     EXPECT_EQ(FolderEntries(folder.Path()), entriesBefore);
     EXPECT_EQ(ReadFileBytes(path), contentBefore);
     if (path.find("/locked/") != std::string::npos) {

@@ -106,7 +106,8 @@ TEST_P(CellEditTest, AFileThatCannotBeWrittenOrOpenedIsReported) {
         Edit(1, "9");
         ADD_FAILURE() << "a read-only file was written";
     } catch (const ActionError &Error) {
-        EXPECT_EQ(std::string(Error.what()), "The database could not be saved to " + path_ + ".");
+        EXPECT_EQ(std::string(Error.what()).rfind("The database could not be saved to " + path_ + ": ", 0), 0u) << Error.what();
+        EXPECT_NE(std::string(Error.what()).find("read-only"), std::string::npos) << Error.what();
     }
     EXPECT_EQ(zebtest::ReadFile(path_), before);
 

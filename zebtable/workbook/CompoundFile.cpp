@@ -46,9 +46,9 @@ std::string ErrorText(GsfOutput *Output, const char *Otherwise) {
 
 class CompoundFileWriter::Impl : public ByteSink {
   public:
-    explicit Impl(ExportFile &File) : file_(File) {
+    explicit Impl(zebfile::FileReplacement &File) : file_(File) {
         InitialiseGsf();
-        // The stream stays ours: libgsf flushes it on close, ExportFile closes it.
+        // The stream stays ours: libgsf flushes it on close, the replacement closes it.
         sink_.Reset(gsf_output_stdio_new_FILE("Workbook.xls", File.Stream(), TRUE));
         if (sink_.Get() == nullptr) throw std::runtime_error("Cannot start the workbook file.");
         root_.Reset(gsf_outfile_msole_new(sink_.Get()));
@@ -91,13 +91,13 @@ class CompoundFileWriter::Impl : public ByteSink {
     }
 
   private:
-    ExportFile &file_;
+    zebfile::FileReplacement &file_;
     GObjectRef<GsfOutput> sink_;
     GObjectRef<GsfOutfile> root_;
     GObjectRef<GsfOutput> workbook_;
 };
 
-CompoundFileWriter::CompoundFileWriter(ExportFile &File) : impl_(std::make_unique<Impl>(File)) {}
+CompoundFileWriter::CompoundFileWriter(zebfile::FileReplacement &File) : impl_(std::make_unique<Impl>(File)) {}
 
 CompoundFileWriter::~CompoundFileWriter() = default;
 

@@ -1,18 +1,18 @@
 // The OLE2 compound file around the workbook: a root storage holding one
-// stream named "Workbook", written by libgsf's MSOLE writer into an export file.
+// stream named "Workbook", written by libgsf's MSOLE writer into a file replacement.
 #pragma once
 
 #include <memory>
 
 #include "ByteSink.h"
-#include "ExportFile.h"
+#include "FileReplacement.h"
 
 namespace zebtable::workbook {
 
 class CompoundFileWriter {
   public:
     // Starts the compound file in File and opens its "Workbook" stream.
-    explicit CompoundFileWriter(ExportFile &File);
+    explicit CompoundFileWriter(zebfile::FileReplacement &File);
     // Releases the container; without Close the file is incomplete.
     ~CompoundFileWriter();
     CompoundFileWriter(const CompoundFileWriter &) = delete;

@@ -1,7 +1,7 @@
 #include "WorkbookWriter.h"
 
 #include "CompoundFile.h"
-#include "ExportFile.h"
+#include "FileReplacement.h"
 #include "SheetName.h"
 #include "WorkbookStream.h"
 
@@ -12,7 +12,7 @@ void WriteXlsWorkbook(const std::string &Path, const std::u16string &SheetName, 
     using namespace workbook;
     // A table the format cannot hold is refused before any file is touched.
     CheckSheetSize(Rows, Columns);
-    ExportFile file(Path);
+    zebfile::FileReplacement file(Path);
     {
         CompoundFileWriter container(file);
         WriteWorkbookStream(container.Workbook(), SanitiseSheetName(SheetName), Rows, Columns, Cell);

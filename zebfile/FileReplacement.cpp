@@ -1,0 +1,35 @@
+// What the platforms share: the one-shot replacement built on the streaming
+// one, and the test seam.
+#include "FileReplacement.h"
+
+#include "TestSeam.h"
+
+namespace zebfile {
+namespace {
+
+FailingStep failingStep = FailingStep::None;
+uint64_t failAfterBytes = 0;
+
+}  // namespace
+
+void ReplaceFile(const std::string &Path, const uint8_t *Data, size_t Length) {
+    FileReplacement file(Path);
+    file.Write(Data, Length);
+    file.Commit();
+}
+
+void FailStepForTesting(FailingStep Step, uint64_t AfterBytes) {
+    failingStep = Step;
+    failAfterBytes = AfterBytes;
+}
+
+namespace seam {
+
+bool Fails(FailingStep Step) { return failingStep == Step; }
+
+bool WriteFails(uint64_t Written, size_t Length) {
+    return failingStep == FailingStep::Write && Written + Length > failAfterBytes;
+}
+
+}  // namespace seam
+}  // namespace zebfile
