@@ -60,4 +60,26 @@ void AppendUtf8(std::string &Out, char32_t C) {
     }
 }
 
+void Utf16ToUtf8::Add(char16_t Unit) {
+    constexpr char32_t Replacement = 0xFFFD;
+    const bool high = Unit >= 0xD800 && Unit <= 0xDBFF;
+    const bool low = Unit >= 0xDC00 && Unit <= 0xDFFF;
+    if (low && high_ != 0) {
+        AppendUtf8(out_, 0x10000 + ((static_cast<char32_t>(high_) - 0xD800) << 10) + (Unit - 0xDC00u));
+        high_ = 0;
+        return;
+    }
+    Finish();
+    if (high) {
+        high_ = Unit;
+    } else {
+        AppendUtf8(out_, low ? Replacement : Unit);
+    }
+}
+
+void Utf16ToUtf8::Finish() {
+    if (high_ != 0) AppendUtf8(out_, 0xFFFD);
+    high_ = 0;
+}
+
 }  // namespace zebtable::formats

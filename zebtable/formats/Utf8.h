@@ -39,4 +39,22 @@ size_t FindInvalidUtf8(std::string_view Text);
 // surrogate) to Out.
 void AppendUtf8(std::string &Out, char32_t C);
 
+// Appends UTF-16 code units to a UTF-8 string one at a time, joining
+// surrogate pairs; a surrogate without its partner becomes U+FFFD.
+class Utf16ToUtf8 {
+  public:
+    explicit Utf16ToUtf8(std::string &Out) : out_(Out) {}
+    // Writes out a high surrogate still waiting for its partner.
+    ~Utf16ToUtf8() { Finish(); }
+    Utf16ToUtf8(const Utf16ToUtf8 &) = delete;
+    Utf16ToUtf8 &operator=(const Utf16ToUtf8 &) = delete;
+
+    void Add(char16_t Unit);
+    void Finish();
+
+  private:
+    std::string &out_;
+    char16_t high_ = 0;  // a high surrogate waiting for its partner
+};
+
 }  // namespace zebtable::formats
