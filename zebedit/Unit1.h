@@ -34,6 +34,7 @@ class QToolButton;
 
 namespace zebtable {
 struct FieldInfo;
+struct IntegrityReport;
 class Session;
 class TableCells;
 }
@@ -139,6 +140,8 @@ class TForm1 : public QWidget {
     void RemoveCurrentRecord();
     void ExportGrid();
     void SetReadOnly(bool ReadOnly);
+    // Asks whether a file whose check found problems is to be edited anyway.
+    bool ConfirmEditingDamagedFile(const zebtable::IntegrityReport &Check);
     void UpdateCommandStates();
 
     // Find and filter.

@@ -16,6 +16,7 @@
 
 #include "ActionError.h"
 #include "FileAccess.h"
+#include "Integrity.h"
 #include "Messages.h"
 #include "Schema.h"
 #include "Session.h"
@@ -32,6 +33,9 @@ namespace {
 // The most a table's texts may take in the grid: a load of any file stays
 // well under a gigabyte, the previous grid included.
 constexpr size_t GridMemoryLimit = size_t{400} << 20;
+
+// The lines of a check's report that the warning about a damaged file shows.
+constexpr size_t ShownProblemLines = 8;
 
 // How often a long load lets the window repaint.
 constexpr qint64 RepaintEveryMs = 50;
@@ -71,9 +75,11 @@ void TForm1::OpenDatabaseFile() {
     if (!QFileInfo(path).isFile()) throw zebtable::ActionError(zebtable::messages::CannotOpen(path.toStdString()));
 
     std::vector<zebtable::TableInfo> tables;
+    zebtable::IntegrityReport check;
     {
         zebtable::Session database(QFile::encodeName(path).toStdString());
         tables = zebtable::ReadTables(database);
+        check = zebtable::CheckIntegrity(database, ShownProblemLines);
     }
     // The window shows the new file only once it could be read.
     DatabaseFileName = path;
@@ -100,14 +106,37 @@ void TForm1::OpenDatabaseFile() {
     Label2->setText(QStringLiteral("Table Count: %1").arg(tables.size()));
 
     // A file that may not be written opens read-only, whatever the switch
-    // says; any other file as the user chose.
+    // says; a file whose check words or structure are wrong (a damaged file,
+    // or one that is no database at all) opens read-only unless the user
+    // says to edit it anyway; any other file as the user chose.
     const bool writable = zebtable::MayReplaceFile(FileArgument());
+    bool readOnly = ReadOnlyButton->isChecked() || !writable;
+    if (!check.Ok() && !readOnly) readOnly = !ConfirmEditingDamagedFile(check);
     {
         const QSignalBlocker quiet(ReadOnlyButton);
         ReadOnlyButton->setEnabled(writable);
-        if (!writable) ReadOnlyButton->setChecked(true);
+        ReadOnlyButton->setChecked(readOnly);
     }
-    SetReadOnly(ReadOnlyButton->isChecked());
+    SetReadOnly(readOnly);
+}
+
+bool TForm1::ConfirmEditingDamagedFile(const zebtable::IntegrityReport &Check) {
+    QStringList lines;
+    for (const std::string &line : Check.Lines) lines << FromLatin1(line);
+    if (Check.Problems > static_cast<int>(Check.Lines.size()))
+        lines << QStringLiteral("... and %1 more").arg(Check.Problems - static_cast<int>(Check.Lines.size()));
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"),
+                    QStringLiteral("%1 is not a sound database: the check found %2 problem%3. It opens read-only, so that "
+                                   "nothing changes it.")
+                        .arg(QFileInfo(DatabaseFileName).fileName())
+                        .arg(Check.Problems)
+                        .arg(Check.Problems == 1 ? QString() : QStringLiteral("s")),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setInformativeText(lines.join(u'\n'));
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Edit Anyway"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Read-Only"));
+    box.setDefaultButton(QMessageBox::No);
+    return RunDialog(box) == QMessageBox::Yes;
 }
 
 void TForm1::SetReadOnly(bool ReadOnly) {

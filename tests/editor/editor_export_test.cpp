@@ -76,13 +76,13 @@ zebtest::DatabaseSpec ExportDatabase() {
     }
     TableSpec empty;
     empty.Name = "EMPT";
-    empty.RecordSize = 2;
+    empty.RecordSize = 3;  // B's byte, and a byte for the deleted bit
     empty.Fields = {{3, "A", 0, 8}, {0, "B", 8, 7}};
     TableSpec wide;
     wide.Name = "WIDE";
-    wide.RecordSize = 32;
+    wide.RecordSize = 33;  // the fields' 256 bits and the deleted bit
     for (int f = 0; f < 256; ++f) wide.Fields.push_back({3, "W" + std::to_string(f), static_cast<uint32_t>(f), 1});
-    wide.Records = {zebtest::Record(32)};
+    wide.Records = {zebtest::Record(33)};
     zebtest::DatabaseSpec database;
     database.Tables = {mixed, empty, wide};
     return database;

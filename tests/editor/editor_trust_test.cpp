@@ -110,6 +110,8 @@ class TrustTest : public QObject {
     void aFileThatIsGoneIsSaidSo();
     void aFileWithoutWritePermissionOpensReadOnly();
     void readOnlyCanBeChosen();
+    void aForeignOrDamagedFileOpensReadOnlyWithAWarning_data();
+    void aForeignOrDamagedFileOpensReadOnlyWithAWarning();
     void aDamagedTableIsRefusedAndThePreviousGridStays();
     void aLongLoadCanBeCancelled();
     void keysTypedDuringALoadComeAfterIt();
@@ -244,6 +246,48 @@ void TrustTest::readOnlyCanBeChosen() {
     QCOMPARE(ReadInteger(editor.Path, "UNIT", "HP", 0), 9);
 }
 
+void TrustTest::aForeignOrDamagedFileOpensReadOnlyWithAWarning_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("editAnyway");
+    QByteArray noise(50000, 0);
+    uint32_t x = 12345;
+    for (char &c : noise) c = static_cast<char>((x = x * 1103515245 + 12345) >> 23);
+    QByteArray picture("\x89PNG\r\n\x1a\n", 8);
+    picture += QByteArray(2000, '\x11');
+    Bytes damaged = zebtest::BuildImage(Game());
+    damaged[30] ^= 0x40;  // a directory byte: its check word no longer fits
+    const QByteArray damagedBytes(reinterpret_cast<const char *>(damaged.data()), static_cast<qsizetype>(damaged.size()));
+    QTest::newRow("random bytes") << noise << false;
+    QTest::newRow("a picture") << picture << false;
+    QTest::newRow("a text file") << QByteArray("Dear diary,\nToday I opened a text file as a database.\n").repeated(40) << false;
+    QTest::newRow("a damaged database") << damagedBytes << false;
+    QTest::newRow("a damaged database, edited anyway") << damagedBytes << true;
+}
+
+void TrustTest::aForeignOrDamagedFileOpensReadOnlyWithAWarning() {
+    QFETCH(QByteArray, content);
+    QFETCH(bool, editAnyway);
+    EditorHarness editor;
+    const Bytes bytes(content.begin(), content.end());
+    const QString path = QString::fromStdString(editor.Dir().Write("foreign.db", bytes));
+    editor.Answers = {editAnyway ? QMessageBox::Yes : QMessageBox::No};
+    editor.OpenFile(path);
+    const std::vector<ShownMessage> shown = editor.TakeShown();
+    QCOMPARE(shown.size(), size_t(1));
+    QCOMPARE(shown[0].Caption, "Warning");
+    QVERIFY2(shown[0].Text.startsWith("foreign.db is not a sound database: the check found"), qPrintable(shown[0].Text));
+    QVERIFY(!shown[0].Detail.isEmpty());
+    QCOMPARE(editor.Form().IsReadOnly(), !editAnyway);
+    // Whatever table it shows, no key writes a read-only file.
+    if (!editAnyway && editor.Form().ListBox1->count() > 0) {
+        editor.ClickTable(0);
+        if (editor.Grid().FieldCount() > 0 && editor.Grid().RecordCount() > 0) editor.TypeIntoCell(1, 1, "7");
+        QVERIFY(!editor.Editor());
+    }
+    editor.TakeShown();
+    if (!editAnyway) QVERIFY(zebtest::ReadFile(path.toStdString()) == bytes);
+}
+
 void TrustTest::aDamagedTableIsRefusedAndThePreviousGridStays() {
     // A file whose header claims tens of thousands of fields over tens of
     // thousands of records, made here rather than kept.
@@ -258,8 +302,13 @@ void TrustTest::aDamagedTableIsRefusedAndThePreviousGridStays() {
     editor.OpenFile(editor.WriteDatabase("damaged.db", spec));
     editor.ClickTable(0);
     const QStringList row = editor.GridRow(1);
+    // Its problems were said when it opened, and it opened read-only.
+    std::vector<ShownMessage> shown = editor.TakeShown();
+    QCOMPARE(shown.size(), size_t(1));
+    QVERIFY2(shown[0].Text.startsWith("damaged.db is not a sound database"), qPrintable(shown[0].Text));
+    QVERIFY(editor.Form().IsReadOnly());
     editor.ClickTable(2);
-    const std::vector<ShownMessage> shown = editor.TakeShown();
+    shown = editor.TakeShown();
     QCOMPARE(shown.size(), size_t(1));
     QVERIFY2(shown[0].Text.startsWith("Table HUGE is too large to be shown"), qPrintable(shown[0].Text));
     QCOMPARE(editor.Form().ListBox1->currentRow(), 0);
