@@ -1,0 +1,185 @@
+#include "UndoHistory.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "ActionError.h"
+#include "FileReplacement.h"
+
+namespace zebtable {
+namespace {
+
+// Equal bytes between two differing ones that still join their runs: a run
+// costs more to keep than a few bytes.
+constexpr size_t JoinGap = 16;
+// Equal blocks are skipped a block at a time.
+constexpr size_t Block = 4096;
+
+}  // namespace
+
+size_t UndoHistory::Step::Bytes() const {
+    size_t bytes = 0;
+    for (const Run &run : Runs) bytes += run.Before.size() + run.After.size();
+    return bytes;
+}
+
+void UndoHistory::Clear() {
+    path_.clear();
+    current_.clear();
+    current_.shrink_to_fit();
+    known_ = false;
+    undo_.clear();
+    redo_.clear();
+    kept_ = 0;
+    lostOldest_ = false;
+    lastCanMerge_ = false;
+}
+
+UndoHistory::Identity UndoHistory::IdentityOf(const std::string &Path) {
+    std::error_code error;
+    Identity identity;
+    identity.Size = std::filesystem::file_size(Path, error);
+    if (error) return {};
+    const auto modified = std::filesystem::last_write_time(Path, error);
+    if (!error) identity.ModifiedNs = std::chrono::duration_cast<std::chrono::nanoseconds>(modified.time_since_epoch()).count();
+    return identity;
+}
+
+std::string UndoHistory::ReadAll(const std::string &Path) {
+    std::ifstream file(Path, std::ios::binary);
+    if (!file) throw ActionError("The database file " + Path + " cannot be read for the undo history.");
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad()) throw ActionError("The database file " + Path + " cannot be read for the undo history.");
+    return bytes;
+}
+
+UndoHistory::Step UndoHistory::Difference(const std::string &Before, const std::string &After) {
+    Step step;
+    if (Before.size() != After.size()) {
+        step.Whole = true;
+        step.Runs.push_back({0, Before, After});
+        return step;
+    }
+    const size_t n = Before.size();
+    size_t i = 0;
+    while (i < n) {
+        // Skip equal blocks whole.
+        const size_t block = std::min(Block, n - i);
+        if (std::memcmp(Before.data() + i, After.data() + i, block) == 0) {
+            i += block;
+            continue;
+        }
+        while (Before[i] == After[i]) ++i;
+        size_t last = i, j = i + 1;
+        while (j < n && j - last <= JoinGap) {
+            if (Before[j] != After[j]) last = j;
+            ++j;
+        }
+        step.Runs.push_back({i, Before.substr(i, last + 1 - i), After.substr(i, last + 1 - i)});
+        i = last + 1;
+    }
+    return step;
+}
+
+void UndoHistory::Keep(Step Change) {
+    kept_ += Change.Bytes();
+    undo_.push_back(std::move(Change));
+    for (const Step &step : redo_) kept_ -= step.Bytes();
+    redo_.clear();
+    while (kept_ > limit_ && !undo_.empty()) {
+        kept_ -= undo_.front().Bytes();
+        undo_.pop_front();
+        lostOldest_ = true;
+    }
+}
+
+void UndoHistory::BeforeChange(const std::string &Path) {
+    if (Path != path_) {
+        Clear();
+        path_ = Path;
+    }
+    if (known_ && IdentityOf(path_) == identity_) return;
+    current_ = ReadAll(path_);
+    identity_ = IdentityOf(path_);
+    known_ = true;
+    lastCanMerge_ = false;  // the file changed outside this history
+}
+
+void UndoHistory::AfterChange(const std::string &Name, const std::string &MergeKey) {
+    if (!known_) return;
+    std::string after = ReadAll(path_);
+    const bool merge = !MergeKey.empty() && lastCanMerge_ && !undo_.empty() && undo_.back().MergeKey == MergeKey;
+    Step change;
+    if (merge) {
+        // One step from the bytes before the first change to these.
+        std::string before = current_;
+        const Step &last = undo_.back();
+        if (last.Whole) {
+            before = last.Runs.front().Before;
+        } else {
+            for (const Run &run : last.Runs) before.replace(run.At, run.Before.size(), run.Before);
+        }
+        kept_ -= last.Bytes();
+        undo_.pop_back();
+        change = Difference(before, after);
+    } else {
+        change = Difference(current_, after);
+    }
+    current_ = std::move(after);
+    identity_ = IdentityOf(path_);
+    if (change.Runs.empty()) {
+        // Back to the bytes before: no step, and nothing left to join.
+        lastCanMerge_ = false;
+        return;
+    }
+    change.Name = Name;
+    change.MergeKey = MergeKey;
+    Keep(std::move(change));
+    lastCanMerge_ = true;
+}
+
+void UndoHistory::CheckUnchanged() const {
+    if (!known_) throw ActionError("There is nothing to undo or redo.");
+    if (IdentityOf(path_) != identity_ || ReadAll(path_) != current_)
+        throw ActionError("The database file " + path_ +
+                          " was changed by another program since the editor last wrote it; undo and redo would "
+                          "overwrite that change, so the file was left as it is.");
+}
+
+void UndoHistory::Apply(const Step &Change, bool Forward) {
+    std::string bytes = current_;
+    if (Change.Whole) {
+        bytes = Forward ? Change.Runs.front().After : Change.Runs.front().Before;
+    } else {
+        for (const Run &run : Change.Runs) bytes.replace(run.At, run.Before.size(), Forward ? run.After : run.Before);
+    }
+    try {
+        zebfile::ReplaceFile(path_, reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size());
+    } catch (const zebfile::FileError &Error) {
+        throw ActionError("The database could not be saved to " + path_ + ": " + Error.what());
+    }
+    current_ = std::move(bytes);
+    identity_ = IdentityOf(path_);
+    lastCanMerge_ = false;
+}
+
+void UndoHistory::Undo() {
+    if (undo_.empty()) return;
+    CheckUnchanged();
+    Apply(undo_.back(), false);
+    redo_.push_back(std::move(undo_.back()));
+    undo_.pop_back();
+}
+
+void UndoHistory::Redo() {
+    if (redo_.empty()) return;
+    CheckUnchanged();
+    Apply(redo_.back(), true);
+    undo_.push_back(std::move(redo_.back()));
+    redo_.pop_back();
+}
+
+}  // namespace zebtable
