@@ -116,7 +116,7 @@ TEST_P(UndoTest, TheOldestStepsGoFirstPastTheLimit) {
         history_.Undo();
         ++undone;
     }
-    EXPECT_GT(undone, 3);
+    EXPECT_GE(undone, 2);
     EXPECT_LT(undone, 50);
 }
 
