@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "UndoHistory.h"
 #include "Unit1_Icons.h"
 #include "Unit1_StringGrid.h"
 
@@ -68,7 +69,7 @@ class TForm1 : public QWidget {
     // record inspector on the tool bar; the button that cancels a long
     // table load; the find bar above the grid, the window of find in all
     // tables, the inspector beside the grid; the count of shown records.
-    QToolButton *ReadOnlyButton, *FindButton, *InspectorButton, *CancelLoadButton;
+    QToolButton *ReadOnlyButton, *FindButton, *InspectorButton, *UndoButton, *RedoButton, *ImportButton, *CancelLoadButton;
     FindBar *FindBar1;
     FindAllWindow *FindAllWindow1;
     RecordInspector *Inspector1;
@@ -112,6 +113,11 @@ class TForm1 : public QWidget {
     void ShowFindAll();       // Ctrl+Shift+F
     void ReplaceCells();      // Ctrl+H
     void ToggleInspector();   // F4
+    void UndoChange();        // Ctrl+Z
+    void RedoChange();        // Ctrl+Y, Ctrl+Shift+Z
+    void CopyCells();         // Ctrl+C
+    void PasteCells();        // Ctrl+V
+    void ImportData();        // the Import button
 
   protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
@@ -153,6 +159,17 @@ class TForm1 : public QWidget {
     void ShowHit(int Table, int Record, int Field);
     void ShowColumnMenu(const QPoint &At);
 
+    // Undo: every change to the file is a step of the history, taken around
+    // the action that makes it.
+    void BeforeChange();
+    void AfterChange(const QString &Name, const std::string &MergeKey = {});
+    void UpdateHistoryButtons();
+    // Brings the undo and redo buttons up to date when it goes out of scope.
+    struct AtExitUpdate {
+        TForm1 *Form;
+        ~AtExitUpdate();
+    };
+
     // The record inspector.
     void UpdateInspector();
     void SetInspectorFloating(bool Floating);
@@ -192,6 +209,7 @@ class TForm1 : public QWidget {
     std::vector<std::pair<int, int>> matches_;  // field and record of each match, in view order
     int matchIndex_ = -1;
     bool inspectorFloating_ = false;
+    zebtable::UndoHistory history_;
 
     // ListBox1 reloads on a click on the selected table too; these tell a
     // click that changed the selection (already loaded) from one that did not.

@@ -81,7 +81,9 @@ void TForm1::OpenDatabaseFile() {
         tables = zebtable::ReadTables(database);
         check = zebtable::CheckIntegrity(database, ShownProblemLines);
     }
-    // The window shows the new file only once it could be read.
+    // The window shows the new file only once it could be read; the history
+    // of changes belongs to the file shown before.
+    if (path != DatabaseFileName) history_.Clear();
     DatabaseFileName = path;
     shownTableIndex_ = -1;
     StringGrid1->Grid().Clear();
@@ -156,6 +158,8 @@ void TForm1::UpdateCommandStates() {
     ToolButton4->setEnabled(shown);
     ToolButton9->setEnabled(shown && !readOnly_);
     ToolButton7->setEnabled(shown && !readOnly_ && grid.RecordCount() > 0);
+    ImportButton->setEnabled(shown && !readOnly_);
+    UpdateHistoryButtons();
 }
 
 void TForm1::ListBox1Click() {

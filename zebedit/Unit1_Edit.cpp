@@ -38,6 +38,7 @@ void TForm1::WriteEditedCell(int ACol, int ARow, const QString &Value) {
     const QByteArray typed = Value.toUtf8();
     zebtable::EditResult result;
     try {
+        BeforeChange();
         result = zebtable::EditCell(FileArgument(), {*ShownTableName(), field, record}, *info,
                                     std::string_view(typed.constData(), static_cast<size_t>(typed.size())),
                                     UserDecimalSeparator());
@@ -48,8 +49,13 @@ void TForm1::WriteEditedCell(int ACol, int ARow, const QString &Value) {
     }
     switch (result.State) {
     case zebtable::EditResult::Waiting: break;
-    case zebtable::EditResult::Unchanged:
-    case zebtable::EditResult::Written: grid.SetCellText(field, record, std::move(result.CellText)); break;
+    case zebtable::EditResult::Written:
+        // The keys of one edit of one cell are one step.
+        AfterChange(QStringLiteral("the edit of %1 in record %2").arg(FromLatin1(info->Name)).arg(record),
+                    "cell " + std::to_string(field) + " " + std::to_string(record) + " edit " +
+                        std::to_string(StringGrid1->EditSerial()));
+        [[fallthrough]];
+    case zebtable::EditResult::Unchanged: grid.SetCellText(field, record, std::move(result.CellText)); break;
     case zebtable::EditResult::Refused:
         StringGrid1->SetEditorText(shown);
         ShowMessageLater(QString::fromUtf8(zebtable::messages::SizeError.data(),

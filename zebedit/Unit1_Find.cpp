@@ -219,7 +219,9 @@ void TForm1::ReplaceCells() {
         if (RunDialog(dialog) != QDialog::Accepted) return;
         const std::vector<zebtable::CellChange> changes = dialog.Plan().Accepted();
         if (changes.empty()) return;
+        BeforeChange();
         const zebtable::BatchResult result = zebtable::WriteCellChanges(FileArgument(), *table, changes, separator);
+        AfterChange(QStringLiteral("the replace of %1 cells").arg(result.Written));
         if (!result.Refused.empty()) {
             // The file changed since it was shown: nothing was written.
             throw zebtable::ActionError("Nothing was replaced: the file no longer takes " +

@@ -103,6 +103,10 @@ void TForm1::CreateComponents() {
     FindButton = addButton("FindButton", ImageList1.Find, QStringLiteral("Find (Ctrl+F); in all tables: Ctrl+Shift+F; replace: Ctrl+H"), true);
     InspectorButton = addButton("InspectorButton", ImageList1.Inspect, QStringLiteral("Record Inspector (F4)"), true);
     InspectorButton->setCheckable(true);
+    UndoButton = addButton("UndoButton", ImageList1.Undo, QStringLiteral("Undo (Ctrl+Z)"), false);
+    RedoButton = addButton("RedoButton", ImageList1.Redo, QStringLiteral("Redo (Ctrl+Y)"), false);
+    ImportButton = addButton("ImportButton", ImageList1.Import,
+                             QStringLiteral("Import: a CSV, TSV or workbook file into the shown table"), false);
 
     GroupBox1 = MakeGroupBox(this, "GroupBox1", QStringLiteral("DB Info: "), {10, 48, 150, 50});
     Label2 = MakeLabel(GroupBox1, "Label2", QStringLiteral("Table Count:"), 8, 24, 138);
@@ -237,6 +241,14 @@ void TForm1::ConnectHandlers() {
     shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), &TForm1::ShowFindAll);
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_H), &TForm1::ReplaceCells);
     shortcut(QKeySequence(Qt::Key_F4), &TForm1::ToggleInspector);
+    shortcut(QKeySequence::Undo, &TForm1::UndoChange);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), &TForm1::RedoChange);
+    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &TForm1::RedoChange);
+    shortcut(QKeySequence::Copy, &TForm1::CopyCells);
+    shortcut(QKeySequence::Paste, &TForm1::PasteCells);
+    connect(UndoButton, &QToolButton::clicked, this, &TForm1::UndoChange);
+    connect(RedoButton, &QToolButton::clicked, this, &TForm1::RedoChange);
+    connect(ImportButton, &QToolButton::clicked, this, &TForm1::ImportData);
 
     // A table loads when the selection changes (by mouse or keyboard) and
     // when the user clicks the table that is already selected. The load

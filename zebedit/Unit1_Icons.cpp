@@ -75,11 +75,34 @@ void Bits(QPainter &P) {
     P.drawText(QRectF(1, 8, 14, 7), Qt::AlignCenter, QStringLiteral("10"));
 }
 
+void TurningArrow(QPainter &P, bool Back) {
+    if (!Back) {
+        P.translate(16, 0);
+        P.scale(-1, 1);
+    }
+    P.setPen(QPen(QColor(40, 90, 160), 2));
+    P.setBrush(Qt::NoBrush);
+    P.drawArc(QRectF(3, 4, 10, 9), 30 * 16, 230 * 16);
+    P.setPen(Qt::NoPen);
+    P.setBrush(QColor(40, 90, 160));
+    P.drawPolygon(QPolygonF({QPointF(1, 3), QPointF(7, 3), QPointF(4, 8)}));
+}
+
+void ArrowIntoSheet(QPainter &P) {
+    Sheet(P);
+    P.setPen(QPen(QColor(30, 110, 50), 2.5, Qt::SolidLine, Qt::RoundCap));
+    P.drawLine(QPointF(8, 2), QPointF(8, 10));
+    P.drawLine(QPointF(5, 7), QPointF(8, 10));
+    P.drawLine(QPointF(11, 7), QPointF(8, 10));
+}
+
 }  // namespace
 
 TImageList MakeImageList() {
     return {Draw(Folder), Draw(Sheet), Draw([](QPainter &P) { Sign(P, QColor(30, 140, 30), true); }),
-            Draw([](QPainter &P) { Sign(P, QColor(200, 40, 40), false); }), Draw(Cross), Draw(Padlock), Draw(Magnifier), Draw(Bits)};
+            Draw([](QPainter &P) { Sign(P, QColor(200, 40, 40), false); }), Draw(Cross), Draw(Padlock), Draw(Magnifier), Draw(Bits),
+            Draw([](QPainter &P) { TurningArrow(P, true); }), Draw([](QPainter &P) { TurningArrow(P, false); }),
+            Draw(ArrowIntoSheet)};
 }
 
 }  // namespace zebedit

@@ -15,6 +15,9 @@ struct TImageList {
     QIcon ReadOnly;  // a padlock
     QIcon Find;      // a magnifier
     QIcon Inspect;   // bits under a lens: 0 and 1
+    QIcon Undo;      // an arrow turning back
+    QIcon Redo;      // an arrow turning forward
+    QIcon Import;    // an arrow into a sheet
 };
 
 TImageList MakeImageList();

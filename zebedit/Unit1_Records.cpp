@@ -11,7 +11,9 @@ void TForm1::ToolButton9Click() {
 void TForm1::AddRecord() {
     const auto table = ShownTableName();
     if (!table || readOnly_ || !Confirm(QStringLiteral("New record will be added. Are You sure?"))) return;
+    BeforeChange();
     const int added = zebtable::AddRecord(FileArgument(), *table);
+    AfterChange(QStringLiteral("the addition of record %1").arg(added));
     // The reload shows the new record and the new counts, in the order the
     // grid was sorted by, with the new record focused.
     LoadSelectedTable(added);
@@ -27,7 +29,9 @@ void TForm1::RemoveCurrentRecord() {
     // The record is the one the current row shows, also in a sorted grid.
     const int shown = RecordOfGridRow(StringGrid1->Row());
     if (shown < 0 || !Confirm(QStringLiteral("Record #%1 will be removed. Are You sure?").arg(shown))) return;
+    BeforeChange();
     zebtable::RemoveRecord(FileArgument(), *table, shown);
+    AfterChange(QStringLiteral("the removal of record %1").arg(shown));
     // The record that took its index keeps the focus.
     LoadSelectedTable(shown);
 }

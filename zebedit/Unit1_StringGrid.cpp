@@ -98,6 +98,7 @@ StringGridView::StringGridView(QWidget *Parent)
     auto *delegate = new InplaceEditDelegate(this);
     setItemDelegate(delegate);
     connect(delegate, &InplaceEditDelegate::TextChanged, this, &StringGridView::EditTextChanged);
+    connect(delegate, &QAbstractItemDelegate::closeEditor, this, [this] { ++editSerial_; });
     setEditTriggers(DoubleClicked | EditKeyPressed | AnyKeyPressed);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -166,10 +167,13 @@ void StringGridView::SetEditorText(const QString &Text) {
     if (auto *editor = qobject_cast<CellEditor *>(indexWidget(currentIndex()))) editor->SetTextQuietly(Text);
 }
 
+void StringGridView::CloseEditor() {
+    if (state() != EditingState) return;
+    if (QWidget *editor = indexWidget(currentIndex())) closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
 void StringGridView::SetReadOnly(bool ReadOnly) {
-    if (ReadOnly && state() == EditingState) {
-        if (QWidget *editor = indexWidget(currentIndex())) closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
-    }
+    if (ReadOnly) CloseEditor();
     model_->SetReadOnly(ReadOnly);
     setEditTriggers(ReadOnly ? NoEditTriggers : DoubleClicked | EditKeyPressed | AnyKeyPressed);
 }

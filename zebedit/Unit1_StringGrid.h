@@ -45,6 +45,10 @@ class StringGridView : public QTableView {
     void SetEditorText(const QString &Text);
     // Cells take no in-place edits while the file is read-only.
     void SetReadOnly(bool ReadOnly);
+    // Ends an in-place edit that is open, without its final report.
+    void CloseEditor();
+    // Counts the in-place edits that ended: the keys of one edit share it.
+    int EditSerial() const { return editSerial_; }
 
   signals:
     // A click on a cell, a field name (ARow 0) or a record number (ACol 0).
@@ -63,6 +67,7 @@ class StringGridView : public QTableView {
     GridModel *model_;
     FilterHeader *filters_;
     QAbstractButton *corner_ = nullptr;
+    int editSerial_ = 0;
 };
 
 }  // namespace zebedit

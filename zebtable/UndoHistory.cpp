@@ -8,6 +8,7 @@
 
 #include "ActionError.h"
 #include "FileReplacement.h"
+#include "Messages.h"
 
 namespace zebtable {
 namespace {
@@ -50,9 +51,9 @@ UndoHistory::Identity UndoHistory::IdentityOf(const std::string &Path) {
 
 std::string UndoHistory::ReadAll(const std::string &Path) {
     std::ifstream file(Path, std::ios::binary);
-    if (!file) throw ActionError("The database file " + Path + " cannot be read for the undo history.");
+    if (!file) throw ActionError(messages::CannotOpen(Path));
     std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) throw ActionError("The database file " + Path + " cannot be read for the undo history.");
+    if (file.bad()) throw ActionError(messages::CannotOpen(Path));
     return bytes;
 }
 

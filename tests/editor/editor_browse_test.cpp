@@ -149,7 +149,8 @@ void BrowseTest::windowIsFixedWithoutMaximise() {
     // beyond the designer's five after them.
     const QList<QAction *> actions = form.ToolBar1->actions();
     const QList<QToolButton *> order = {form.ToolButton1, form.ToolButton4,    form.ToolButton9, form.ToolButton7,
-                                        form.ToolButton5, form.ReadOnlyButton, form.FindButton,  form.InspectorButton};
+                                        form.ToolButton5, form.ReadOnlyButton, form.FindButton,  form.InspectorButton,
+                                        form.UndoButton,  form.RedoButton,     form.ImportButton};
     QCOMPARE(actions.size(), 2 * order.size());
     for (int i = 0; i < order.size(); ++i) {
         QVERIFY(actions[2 * i]->isSeparator());

@@ -1,0 +1,281 @@
+// Undo and redo through the real window, and copy and paste of ranges: the
+// file byte for byte as it was after an undo, refused after another program
+// changed it, bounded; pastes checked whole and written as one step.
+#include <QApplication>
+#include <QClipboard>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "EditorHarness.h"
+#include "Unit1_ReplaceDialog.h"
+
+using namespace zebedittest;
+using zebtest::Bytes;
+using zebtest::TableSpec;
+
+namespace {
+
+zebtest::DatabaseSpec Game(int Records = 6, uint16_t Spare = 0) {
+    TableSpec unit;
+    unit.Name = "UNIT";
+    unit.RecordSize = 12;
+    unit.Fields = {{0, "NAME", 0, 64}, {718, "LVL", 64, 7}, {2, "ATK", 71, 12}};
+    for (int r = 0; r < Records; ++r) {
+        Bytes record = zebtest::Record(12);
+        PutText(record, 0, 8, "U" + std::to_string(r));
+        zebtest::SetBits(record, 64, 7, static_cast<uint64_t>(r % 100));
+        unit.Records.push_back(record);
+    }
+    unit.SpareSlots = Spare;
+    zebtest::DatabaseSpec spec;
+    spec.Tables = {unit};
+    spec.WrongHeaderCrc = true;  // as a file may come; undo brings it back too
+    return spec;
+}
+
+constexpr int NameColumn = 1, LvlColumn = 2, AtkColumn = 3;
+
+class GameSession : public EditorHarness {
+  public:
+    explicit GameSession(int Records = 6) : Path(WriteDatabase("game.db", Game(Records))) {
+        // Its wrong check word is said on opening; it is edited anyway.
+        Answers = {QMessageBox::Yes};
+        OpenFile(Path);
+        TakeShown();
+        ClickTable(0);
+    }
+    Bytes File() const { return zebtest::ReadFile(Path.toStdString()); }
+    void Key(int KeyCode, Qt::KeyboardModifiers Modifiers = Qt::ControlModifier) {
+        QTest::keyClick(&Form(), static_cast<Qt::Key>(KeyCode), Modifiers);
+        Settle();
+    }
+    void EndEdit() {
+        if (Editor()) KeyIntoEditor(Qt::Key_Return);
+        Settle();
+    }
+    const QString Path;
+};
+
+}  // namespace
+
+class HistoryTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void everyKindOfStepUndoesToTheSameBytes();
+    void anEditOfManyKeysIsOneStep();
+    void undoIsRefusedAfterAnotherProgramChangedTheFile();
+    void theHistoryIsBoundedAndSaysSo();
+    void anotherFileClearsTheHistory();
+    void copyAndPasteBack();
+    void pasteFromASpreadsheet();
+    void oneRefusedCellAmongHundredsWritesNothing();
+    void aSingleValueFillsTheSelection();
+    void aPastePastTheLastRowWritesNothing();
+};
+
+void HistoryTest::everyKindOfStepUndoesToTheSameBytes() {
+    GameSession editor;
+    zebedit::TForm1 &form = editor.Form();
+    std::vector<Bytes> files = {editor.File()};
+    editor.TypeIntoCell(1, LvlColumn, "42");
+    editor.EndEdit();
+    files.push_back(editor.File());
+    editor.Answers = {QMessageBox::Yes};
+    editor.Click(form.ToolButton9);  // add: the table grows
+    files.push_back(editor.File());
+    editor.ClickCell(3, 1);
+    editor.Answers = {QMessageBox::Yes};
+    editor.Click(form.ToolButton7);  // remove record 2
+    files.push_back(editor.File());
+    QApplication::clipboard()->setText("7\t-7\r\n8\t-8\r\n");
+    editor.ClickCell(1, LvlColumn);
+    editor.Key(Qt::Key_V);  // paste
+    files.push_back(editor.File());
+    editor.OnDialog = [](QDialog &Dialog) {
+        if (auto *replace = qobject_cast<zebedit::ReplaceDialog *>(&Dialog)) {
+            replace->InTable->setChecked(true);
+            replace->FindText->setText("U");
+            replace->ReplaceText->setText("V");
+        }
+    };
+    editor.OtherDialogAnswer = QDialog::Accepted;
+    editor.Key(Qt::Key_H);  // replace
+    files.push_back(editor.File());
+    QCOMPARE(files.size(), size_t(6));
+    for (size_t i = 1; i < files.size(); ++i) QVERIFY2(files[i] != files[i - 1], qPrintable(QString::number(i)));
+
+    for (size_t i = files.size() - 1; i > 0; --i) {
+        QVERIFY(form.UndoButton->isEnabled());
+        editor.Key(Qt::Key_Z);
+        QVERIFY2(editor.File() == files[i - 1], qPrintable(QString("undo to %1").arg(i - 1)));
+    }
+    QVERIFY(!form.UndoButton->isEnabled());
+    QCOMPARE(editor.Cell(LvlColumn, 1), "0");  // the grid shows the file
+    for (size_t i = 1; i < files.size(); ++i) {
+        editor.Key(i % 2 ? Qt::Key_Y : Qt::Key_Z, i % 2 ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY2(editor.File() == files[i], qPrintable(QString("redo to %1").arg(i)));
+    }
+    QVERIFY(!form.RedoButton->isEnabled());
+    QVERIFY(editor.TakeShown().size() >= 2);  // the two confirmations
+}
+
+void HistoryTest::anEditOfManyKeysIsOneStep() {
+    GameSession editor;
+    const Bytes before = editor.File();
+    editor.TypeIntoCell(1, LvlColumn, "123");  // three writes
+    editor.EndEdit();
+    editor.TypeIntoCell(2, LvlColumn, "9");
+    editor.EndEdit();
+    editor.Key(Qt::Key_Z);
+    editor.Key(Qt::Key_Z);
+    QVERIFY(editor.File() == before);
+    QVERIFY(!editor.Form().UndoButton->isEnabled());
+}
+
+void HistoryTest::undoIsRefusedAfterAnotherProgramChangedTheFile() {
+    GameSession editor;
+    editor.TypeIntoCell(1, LvlColumn, "5");
+    editor.EndEdit();
+    Bytes outside = editor.File();
+    outside.back() ^= 0x01;
+    zebtest::WriteFile(editor.Path.toStdString(), outside);
+    editor.Key(Qt::Key_Z);
+    const std::vector<ShownMessage> shown = editor.TakeShown();
+    QCOMPARE(shown.size(), size_t(1));
+    QVERIFY2(shown[0].Text.contains("was changed by another program"), qPrintable(shown[0].Text));
+    QVERIFY(editor.File() == outside);
+}
+
+void HistoryTest::theHistoryIsBoundedAndSaysSo() {
+    // Each add grows a 10 MB table by a slot: a step keeps both whole
+    // files, so four of them pass the history's 64 MB.
+    TableSpec big;
+    big.Name = "BIG";
+    big.RecordSize = 200;
+    big.Fields = {{3, "N", 0, 16}};
+    big.Records.assign(50000, zebtest::Record(200));
+    zebtest::DatabaseSpec spec;
+    spec.Tables = {big};
+    EditorHarness editor;
+    const QString path = editor.WriteDatabase("big.db", spec);
+    editor.OpenFile(path);
+    editor.ClickTable(0);
+    for (int i = 0; i < 4; ++i) {
+        editor.Answers = {QMessageBox::Yes};
+        editor.Click(editor.Form().ToolButton9);
+    }
+    editor.TakeShown();
+    int undone = 0;
+    while (editor.Form().UndoButton->isEnabled()) {
+        QTest::keyClick(&editor.Form(), Qt::Key_Z, Qt::ControlModifier);
+        editor.Settle();
+        ++undone;
+    }
+    QVERIFY(undone >= 1 && undone < 4);
+    QTest::keyClick(&editor.Form(), Qt::Key_Z, Qt::ControlModifier);
+    editor.Settle();
+    const std::vector<ShownMessage> shown = editor.TakeShown();
+    QCOMPARE(shown.size(), size_t(1));
+    QVERIFY2(shown[0].Text.startsWith("Nothing more to undo"), qPrintable(shown[0].Text));
+}
+
+void HistoryTest::anotherFileClearsTheHistory() {
+    GameSession editor;
+    editor.TypeIntoCell(1, LvlColumn, "5");
+    editor.EndEdit();
+    QVERIFY(editor.Form().UndoButton->isEnabled());
+    editor.Answers = {QMessageBox::Yes};
+    editor.OpenFile(editor.WriteDatabase("other.db", Game()));
+    QVERIFY(!editor.Form().UndoButton->isEnabled());
+}
+
+void HistoryTest::copyAndPasteBack() {
+    GameSession editor;
+    zebedit::StringGridView *grid = editor.Form().StringGrid1;
+    // Records 0 and 1 of NAME and LVL.
+    grid->selectionModel()->select(QItemSelection(editor.Grid().index(0, 0), editor.Grid().index(1, 1)),
+                                   QItemSelectionModel::ClearAndSelect);
+    editor.Key(Qt::Key_C);
+    QCOMPARE(QApplication::clipboard()->text(), "U0\t0\r\nU1\t1\r\n");
+    // Whole columns carry their names.
+    grid->clearSelection();
+    grid->selectColumn(2);
+    editor.Key(Qt::Key_C);
+    QVERIFY2(QApplication::clipboard()->text().startsWith("ATK\r\n0\r\n"), qPrintable(QApplication::clipboard()->text().left(40)));
+    // Pasted at record 4: NAME and LVL of records 4 and 5 become those of 0 and 1.
+    QApplication::clipboard()->setText("U0\t0\r\nU1\t1\r\n");
+    editor.ClickCell(5, NameColumn);
+    editor.Key(Qt::Key_V);
+    QCOMPARE(ReadString(editor.Path, "UNIT", "NAME", 4), "U0");
+    QCOMPARE(ReadInteger(editor.Path, "UNIT", "LVL", 5), 1);
+    QCOMPARE(editor.Cell(NameColumn, 6), "U1");
+    QVERIFY(editor.TakeShown().empty());
+}
+
+void HistoryTest::pasteFromASpreadsheet() {
+    GameSession editor;
+    // Quoted cells, a tab and a doubled quote inside them, CRLF line ends,
+    // and the field names of a copy of whole columns.
+    QApplication::clipboard()->setText("NAME\tLVL\r\n\"A\tB\"\t5\r\n\"say \"\"hi\"\"\"\t6\r\n");
+    editor.ClickCell(1, NameColumn);
+    editor.Key(Qt::Key_V);
+    QCOMPARE(editor.TakeShown().size(), size_t(0));
+    QCOMPARE(ReadString(editor.Path, "UNIT", "NAME", 0), "A\tB");
+    QCOMPARE(ReadString(editor.Path, "UNIT", "NAME", 1), "say \"hi\"");
+    QCOMPARE(ReadInteger(editor.Path, "UNIT", "LVL", 1), 6);
+}
+
+void HistoryTest::oneRefusedCellAmongHundredsWritesNothing() {
+    GameSession editor(300);
+    const Bytes before = editor.File();
+    QString text;
+    for (int r = 0; r < 300; ++r) text += QString("%1\t%2\r\n").arg(r % 100).arg(-r);
+    text.replace("\t-150\r\n", "\t-5000\r\n");  // beyond ATK's 12 bits
+    QApplication::clipboard()->setText(text);
+    editor.ClickCell(1, LvlColumn);
+    editor.Key(Qt::Key_V);
+    const std::vector<ShownMessage> shown = editor.TakeShown();
+    QCOMPARE(shown.size(), size_t(1));
+    QCOMPARE(shown[0].Text, "Nothing was pasted: 1 of the 600 cells are refused.");
+    QVERIFY2(shown[0].Detail.contains("record 150, ATK: \"-5000\": out of range"), qPrintable(shown[0].Detail));
+    QVERIFY(editor.File() == before);
+    QVERIFY(!editor.Form().UndoButton->isEnabled());
+}
+
+void HistoryTest::aSingleValueFillsTheSelection() {
+    GameSession editor;
+    editor.Form().StringGrid1->selectionModel()->select(QItemSelection(editor.Grid().index(1, 1), editor.Grid().index(3, 2)),
+                                                         QItemSelectionModel::ClearAndSelect);
+    QApplication::clipboard()->setText("9");
+    editor.Key(Qt::Key_V);
+    for (int r = 1; r <= 3; ++r) {
+        QCOMPARE(ReadInteger(editor.Path, "UNIT", "LVL", r), 9);
+        QCOMPARE(ReadInteger(editor.Path, "UNIT", "ATK", r), 9);
+    }
+    QCOMPARE(ReadInteger(editor.Path, "UNIT", "LVL", 4), 4);
+    editor.Key(Qt::Key_Z);  // one step
+    QCOMPARE(ReadInteger(editor.Path, "UNIT", "LVL", 1), 1);
+    QCOMPARE(ReadInteger(editor.Path, "UNIT", "ATK", 3), 0);
+}
+
+void HistoryTest::aPastePastTheLastRowWritesNothing() {
+    GameSession editor;
+    const Bytes before = editor.File();
+    QApplication::clipboard()->setText("1\r\n2\r\n3\r\n");
+    editor.ClickCell(5, LvlColumn);  // records 4 and 5 are left
+    editor.Key(Qt::Key_V);
+    const std::vector<ShownMessage> shown = editor.TakeShown();
+    QCOMPARE(shown.size(), size_t(1));
+    QVERIFY2(shown[0].Text.contains("reach past the table's last row"), qPrintable(shown[0].Text));
+    QVERIFY(editor.File() == before);
+    QCOMPARE(ReadCounts(editor.Path, 0).Records, 6);
+}
+
+QTEST_MAIN(HistoryTest)
+#include "editor_history_test.moc"

@@ -1,0 +1,58 @@
+// Undo and redo: every change the window makes to the file (a cell edit, a
+// paste, a replace, an import, an add, a remove) is one step of the history,
+// taken around the action that makes it.
+#include <QFileInfo>
+#include <QToolButton>
+
+#include "ActionError.h"
+#include "Unit1.h"
+
+namespace zebedit {
+
+void TForm1::BeforeChange() { history_.BeforeChange(FileArgument()); }
+
+void TForm1::AfterChange(const QString &Name, const std::string &MergeKey) {
+    history_.AfterChange(Name.toStdString(), MergeKey);
+    UpdateHistoryButtons();
+}
+
+void TForm1::UpdateHistoryButtons() {
+    UndoButton->setEnabled(history_.CanUndo() && !readOnly_);
+    RedoButton->setEnabled(history_.CanRedo() && !readOnly_);
+    UndoButton->setToolTip(history_.CanUndo() ? QStringLiteral("Undo %1 (Ctrl+Z)").arg(QString::fromStdString(history_.UndoName()))
+                                              : QStringLiteral("Undo (Ctrl+Z)"));
+    RedoButton->setToolTip(history_.CanRedo() ? QStringLiteral("Redo %1 (Ctrl+Y)").arg(QString::fromStdString(history_.RedoName()))
+                                              : QStringLiteral("Redo (Ctrl+Y)"));
+}
+
+void TForm1::UndoChange() {
+    RunAction([this] {
+        if (readOnly_) return;
+        if (!history_.CanUndo()) {
+            if (history_.LostOldest())
+                ShowMessageLater(QStringLiteral("Nothing more to undo: the oldest changes were dropped to keep the history "
+                                                "within %1 MB.")
+                                     .arg(zebtable::UndoHistory::DefaultLimit >> 20),
+                                 QStringLiteral("Information!"), QMessageBox::Information);
+            return;
+        }
+        StringGrid1->CloseEditor();
+        const AtExitUpdate update{this};
+        history_.Undo();
+        LoadSelectedTable();
+    });
+}
+
+void TForm1::RedoChange() {
+    RunAction([this] {
+        if (readOnly_ || !history_.CanRedo()) return;
+        StringGrid1->CloseEditor();
+        const AtExitUpdate update{this};
+        history_.Redo();
+        LoadSelectedTable();
+    });
+}
+
+TForm1::AtExitUpdate::~AtExitUpdate() { Form->UpdateHistoryButtons(); }
+
+}  // namespace zebedit
