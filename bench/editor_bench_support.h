@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QSignalBlocker>
 #include <fstream>
 #include <memory>
@@ -46,7 +47,9 @@ inline std::unique_ptr<zebedit::TForm1> WindowWithTable(const std::string &Path,
             open->selectFile(QString::fromStdString(Path));
             return int(QDialog::Accepted);
         }
-        return int(QDialog::Accepted);  // message boxes: OK
+        if (auto *box = qobject_cast<QMessageBox *>(&Dialog))
+            return int(box->standardButtons() & QMessageBox::Yes ? QMessageBox::Yes : QMessageBox::Ok);
+        return int(QDialog::Accepted);
     };
     form->show();
     form->ToolButton1Click();

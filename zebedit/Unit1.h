@@ -161,7 +161,7 @@ class TForm1 : public QWidget {
 
     // Undo: every change to the file is a step of the history, taken around
     // the action that makes it.
-    void BeforeChange();
+    void BeforeChange(const std::string &MergeKey = {});
     void AfterChange(const QString &Name, const std::string &MergeKey = {});
     void UpdateHistoryButtons();
     // Brings the undo and redo buttons up to date when it goes out of scope.

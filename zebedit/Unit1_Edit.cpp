@@ -36,9 +36,12 @@ void TForm1::WriteEditedCell(int ACol, int ARow, const QString &Value) {
     if (Value == shown) return;
 
     const QByteArray typed = Value.toUtf8();
+    // The keys of one edit of one cell are one step.
+    const std::string step = "cell " + std::to_string(field) + " " + std::to_string(record) + " edit " +
+                             std::to_string(StringGrid1->EditSerial());
     zebtable::EditResult result;
     try {
-        BeforeChange();
+        BeforeChange(step);
         result = zebtable::EditCell(FileArgument(), {*ShownTableName(), field, record}, *info,
                                     std::string_view(typed.constData(), static_cast<size_t>(typed.size())),
                                     UserDecimalSeparator());
@@ -50,10 +53,7 @@ void TForm1::WriteEditedCell(int ACol, int ARow, const QString &Value) {
     switch (result.State) {
     case zebtable::EditResult::Waiting: break;
     case zebtable::EditResult::Written:
-        // The keys of one edit of one cell are one step.
-        AfterChange(QStringLiteral("the edit of %1 in record %2").arg(FromLatin1(info->Name)).arg(record),
-                    "cell " + std::to_string(field) + " " + std::to_string(record) + " edit " +
-                        std::to_string(StringGrid1->EditSerial()));
+        AfterChange(QStringLiteral("the edit of %1 in record %2").arg(FromLatin1(info->Name)).arg(record), step);
         [[fallthrough]];
     case zebtable::EditResult::Unchanged: grid.SetCellText(field, record, std::move(result.CellText)); break;
     case zebtable::EditResult::Refused:

@@ -9,7 +9,7 @@
 
 namespace zebedit {
 
-void TForm1::BeforeChange() { history_.BeforeChange(FileArgument()); }
+void TForm1::BeforeChange(const std::string &MergeKey) { history_.BeforeChange(FileArgument(), MergeKey); }
 
 void TForm1::AfterChange(const QString &Name, const std::string &MergeKey) {
     history_.AfterChange(Name.toStdString(), MergeKey);

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "ActionError.h"
 #include "FileReplacement.h"
@@ -36,7 +35,8 @@ void UndoHistory::Clear() {
     redo_.clear();
     kept_ = 0;
     lostOldest_ = false;
-    lastCanMerge_ = false;
+    open_ = false;
+    lostToOutsideChange_ = false;
 }
 
 UndoHistory::Identity UndoHistory::IdentityOf(const std::string &Path) {
@@ -50,10 +50,12 @@ UndoHistory::Identity UndoHistory::IdentityOf(const std::string &Path) {
 }
 
 std::string UndoHistory::ReadAll(const std::string &Path) {
-    std::ifstream file(Path, std::ios::binary);
+    std::ifstream file(Path, std::ios::binary | std::ios::ate);
     if (!file) throw ActionError(messages::CannotOpen(Path));
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) throw ActionError(messages::CannotOpen(Path));
+    const std::streamoff size = file.tellg();
+    std::string bytes(size > 0 ? static_cast<size_t>(size) : 0, '\0');
+    file.seekg(0);
+    if (size > 0 && !file.read(bytes.data(), size)) throw ActionError(messages::CannotOpen(Path));
     return bytes;
 }
 
@@ -97,57 +99,76 @@ void UndoHistory::Keep(Step Change) {
     }
 }
 
-void UndoHistory::BeforeChange(const std::string &Path) {
+void UndoHistory::BeforeChange(const std::string &Path, const std::string &MergeKey) {
     if (Path != path_) {
         Clear();
         path_ = Path;
+    }
+    if (open_) {
+        if (!MergeKey.empty() && MergeKey == openKey_ && IdentityOf(path_) == openIdentity_) return;
+        CloseOpenStep();
     }
     if (known_ && IdentityOf(path_) == identity_) return;
     current_ = ReadAll(path_);
     identity_ = IdentityOf(path_);
     known_ = true;
-    lastCanMerge_ = false;  // the file changed outside this history
 }
 
 void UndoHistory::AfterChange(const std::string &Name, const std::string &MergeKey) {
     if (!known_) return;
-    std::string after = ReadAll(path_);
-    const bool merge = !MergeKey.empty() && lastCanMerge_ && !undo_.empty() && undo_.back().MergeKey == MergeKey;
-    Step change;
-    if (merge) {
-        // One step from the bytes before the first change to these.
-        std::string before = current_;
-        const Step &last = undo_.back();
-        if (last.Whole) {
-            before = last.Runs.front().Before;
-        } else {
-            for (const Run &run : last.Runs) before.replace(run.At, run.Before.size(), run.Before);
-        }
-        kept_ -= last.Bytes();
-        undo_.pop_back();
-        change = Difference(before, after);
-    } else {
-        change = Difference(current_, after);
-    }
-    current_ = std::move(after);
-    identity_ = IdentityOf(path_);
-    if (change.Runs.empty()) {
-        // Back to the bytes before: no step, and nothing left to join.
-        lastCanMerge_ = false;
+    if (!MergeKey.empty()) {
+        // The step stays open for the next change of the same key.
+        open_ = true;
+        openName_ = Name;
+        openKey_ = MergeKey;
+        openIdentity_ = IdentityOf(path_);
         return;
     }
+    std::string after = ReadAll(path_);
+    Step change = Difference(current_, after);
+    current_ = std::move(after);
+    identity_ = IdentityOf(path_);
+    if (change.Runs.empty()) return;
     change.Name = Name;
-    change.MergeKey = MergeKey;
     Keep(std::move(change));
-    lastCanMerge_ = true;
+}
+
+void UndoHistory::CloseOpenStep() {
+    if (!open_) return;
+    open_ = false;
+    if (IdentityOf(path_) != openIdentity_) {
+        // Another program changed the file after the step's last change: the
+        // bytes that change saved are gone, and no step can be undone
+        // without overwriting the other program's change.
+        for (const Step &step : undo_) kept_ -= step.Bytes();
+        for (const Step &step : redo_) kept_ -= step.Bytes();
+        undo_.clear();
+        redo_.clear();
+        known_ = false;
+        lostToOutsideChange_ = true;
+        return;
+    }
+    std::string after = ReadAll(path_);
+    Step change = Difference(current_, after);
+    current_ = std::move(after);
+    // As the step's last change saved the file: if another program changed
+    // it since, its identity differs and an undo is refused.
+    identity_ = openIdentity_;
+    if (change.Runs.empty()) return;
+    change.Name = openName_;
+    change.MergeKey = openKey_;
+    Keep(std::move(change));
+}
+
+std::string UndoHistory::ChangedOutsideMessage() const {
+    return "The database file " + path_ +
+           " was changed by another program since the editor last wrote it; undo and redo would overwrite that "
+           "change, so the file was left as it is.";
 }
 
 void UndoHistory::CheckUnchanged() const {
     if (!known_) throw ActionError("There is nothing to undo or redo.");
-    if (IdentityOf(path_) != identity_ || ReadAll(path_) != current_)
-        throw ActionError("The database file " + path_ +
-                          " was changed by another program since the editor last wrote it; undo and redo would "
-                          "overwrite that change, so the file was left as it is.");
+    if (IdentityOf(path_) != identity_ || ReadAll(path_) != current_) throw ActionError(ChangedOutsideMessage());
 }
 
 void UndoHistory::Apply(const Step &Change, bool Forward) {
@@ -164,11 +185,15 @@ void UndoHistory::Apply(const Step &Change, bool Forward) {
     }
     current_ = std::move(bytes);
     identity_ = IdentityOf(path_);
-    lastCanMerge_ = false;
 }
 
 void UndoHistory::Undo() {
-    if (undo_.empty()) return;
+    CloseOpenStep();
+    if (undo_.empty()) {
+        // Steps that another program's change ended: say why none is left.
+        if (lostToOutsideChange_) throw ActionError(ChangedOutsideMessage());
+        return;
+    }
     CheckUnchanged();
     Apply(undo_.back(), false);
     redo_.push_back(std::move(undo_.back()));
@@ -176,6 +201,7 @@ void UndoHistory::Undo() {
 }
 
 void UndoHistory::Redo() {
+    CloseOpenStep();
     if (redo_.empty()) return;
     CheckUnchanged();
     Apply(redo_.back(), true);

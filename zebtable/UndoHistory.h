@@ -25,18 +25,20 @@ class UndoHistory {
     void Clear();
 
     // Before an action changes the file at Path: the file's bytes now. Cheap
-    // when the file is still what this history last saw.
-    void BeforeChange(const std::string &Path);
-    // After the action saved: makes the step from the bytes before and the
-    // file now. A step whose MergeKey is not empty and equals the last
-    // step's, taken right after it, joins it (the keystrokes of one cell
-    // edit are one step). A change that left the bytes as they were is no
-    // step. Raises ActionError when the file cannot be read.
+    // when the file is still what this history last saw, and free for the
+    // next change of an open step (same MergeKey).
+    void BeforeChange(const std::string &Path, const std::string &MergeKey = {});
+    // After the action saved: the step from the bytes before to the file
+    // now. Changes with the same, non-empty MergeKey, one right after the
+    // other, are one step (the keystrokes of one cell edit); such a step
+    // stays open, and the file is read for it once, when it closes (another
+    // change, an undo or a redo). A change that left the bytes as they were
+    // is no step. Raises ActionError when the file cannot be read.
     void AfterChange(const std::string &Name, const std::string &MergeKey = {});
 
-    bool CanUndo() const { return !undo_.empty(); }
-    bool CanRedo() const { return !redo_.empty(); }
-    const std::string &UndoName() const { return undo_.back().Name; }
+    bool CanUndo() const { return open_ || !undo_.empty(); }
+    bool CanRedo() const { return !open_ && !redo_.empty(); }
+    const std::string &UndoName() const { return open_ ? openName_ : undo_.back().Name; }
     const std::string &RedoName() const { return redo_.back().Name; }
     // True once steps were dropped to keep within the limit.
     bool LostOldest() const { return lostOldest_; }
@@ -73,8 +75,11 @@ class UndoHistory {
     static Step Difference(const std::string &Before, const std::string &After);
     // The file must still be what this history last saw.
     void CheckUnchanged() const;
+    std::string ChangedOutsideMessage() const;
     void Apply(const Step &Change, bool Forward);
     void Keep(Step Change);
+    // Reads the file for the open step and keeps it.
+    void CloseOpenStep();
 
     size_t limit_;
     std::string path_;
@@ -85,7 +90,14 @@ class UndoHistory {
     std::vector<Step> redo_;
     size_t kept_ = 0;
     bool lostOldest_ = false;
-    bool lastCanMerge_ = false;
+    // The open step: its name and key, and the identity of the file as its
+    // last change saved it; current_ still holds the bytes before it.
+    bool open_ = false;
+    std::string openName_, openKey_;
+    Identity openIdentity_;
+    // The steps were dropped when the open step closed after another
+    // program's change; an undo with nothing left says so.
+    bool lostToOutsideChange_ = false;
 };
 
 }  // namespace zebtable

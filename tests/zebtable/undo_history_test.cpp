@@ -37,7 +37,7 @@ class UndoTest : public ::testing::TestWithParam<bool> {
     }
     // One cell edit as the editor makes it, inside a step.
     void Edit(int FieldIndex, int Record, const std::string &Text, const std::string &Key = {}) {
-        history_.BeforeChange(path_);
+        history_.BeforeChange(path_, Key);
         const EditResult result = EditCell(path_, {"UNIT", FieldIndex, Record}, Field(FieldIndex), Text, ".");
         ASSERT_NE(result.State, EditResult::Refused) << result.Reason;
         history_.AfterChange("edit", Key);
@@ -94,6 +94,21 @@ TEST_P(UndoTest, TheKeystrokesOfOneCellAreOneStep) {
     EXPECT_EQ(history_.UndoName(), "edit");
     history_.Undo();
     EXPECT_EQ(File(), original);
+}
+
+TEST_P(UndoTest, AChangeByAnotherProgramInTheMiddleOfAnEditEndsTheHistory) {
+    Edit(1, 0, "5");
+    Edit(1, 1, "1", "cell 1 1");
+    Bytes outside = File();
+    outside[outside.size() / 2] ^= 0x01;
+    zebtest::WriteFile(path_, outside);
+    Edit(1, 1, "12", "cell 1 1");
+    // The steps before the other program's change are gone; the one after it
+    // undoes to the file as that program left it.
+    ASSERT_TRUE(history_.CanUndo());
+    history_.Undo();
+    EXPECT_EQ(File(), outside);
+    EXPECT_FALSE(history_.CanUndo());
 }
 
 TEST_P(UndoTest, AFileChangedByAnotherProgramIsNotOverwritten) {
