@@ -82,6 +82,7 @@ void RecordInspector::ShowRecord(int Record, bool Deleted, const std::vector<uin
                                  line.Range};
         for (int column = 0; column < 8; ++column) Fields->setItem(static_cast<int>(i), column, new QTableWidgetItem(texts[column]));
     }
+    Fields->resizeColumnsToContents();
     if (selected >= 0 && selected < Fields->rowCount()) Fields->setCurrentCell(selected, 0);
     quiet_ = false;
     ShowBytes();

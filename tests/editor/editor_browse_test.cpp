@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
 #include <QProgressBar>
@@ -487,7 +488,14 @@ void BrowseTest::screenshotOfALoadedTable() {
     EditorHarness editor;
     editor.OpenFile(editor.WriteDatabase("demo.db", Database(true, {units, Table("ITEM", 2, {{3, "X", 0, 8}})})));
     editor.ClickTable(0);
-    editor.ClickCell(3, 4);
+    // A filter in use and the record inspector beside the grid.
+    QLineEdit *filter = editor.Form().StringGrid1->Filters().Box(1);
+    filter->setFocus();
+    QTest::keyClicks(filter, ">1000");
+    editor.Settle();
+    QTest::keyClick(&editor.Form(), Qt::Key_F4);
+    editor.Settle();
+    editor.ClickCell(3, 3);
     const QString file = QStringLiteral(ZEB_TEST_OUTPUT_DIR "/zebedit-window.png");
     QVERIFY(editor.Form().grab().save(file));
     QVERIFY(QFileInfo(file).size() > 0);
