@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "uZEB_Bytes.h"
@@ -49,9 +50,30 @@ TzebField::TzebField(TzebTable &Table, const uint8_t *Descriptor)
       BitOffset(DecodeFixed32(Descriptor + 4)),
       Name(reinterpret_cast<const char *>(Descriptor + 8),
            static_cast<size_t>(std::find(Descriptor + 8, Descriptor + 12, 0) - (Descriptor + 8))),
-      Table(Table) {}
+      Table(Table) {
+    const uint64_t shift = BitOffset % 8;
+    oneWordEnd_ = BitCount > 0 && shift + BitCount <= 64 ? BitOffset / 8 + (shift + BitCount + 7) / 8 : UINT64_MAX;
+}
+
+uint64_t TzebField::Finish(uint64_t Bits) const {
+    if (BitCount >= 64) return Bits;
+    const uint64_t mask = (uint64_t{1} << BitCount) - 1;
+    Bits &= mask;
+    if (FieldType == ftSignedInteger && (Bits >> (BitCount - 1)) & 1) Bits |= ~mask;
+    return Bits;
+}
 
 uint64_t TzebField::ReadBits() const {
+    if (oneWordEnd_ <= Table.RecordSize) {
+        const TzebStream &stream = Table.Database.Stream;
+        const uint64_t position = Table.RecordPos(Table.CurrentRecord) + BitOffset / 8;
+        if (stream.Length() >= 8 && position <= stream.Length() - 8)
+            return Finish(DecodeFixed64(stream.Data() + position) >> (BitOffset % 8));
+    }
+    return ReadWindow();
+}
+
+uint64_t TzebField::ReadWindow() const {
     if (BitCount == 0) return 0;
     const uint32_t shift = BitOffset % 8;
     // At most 64 bits of the field are kept: 9 bytes cover them at any shift.
@@ -61,16 +83,9 @@ uint64_t TzebField::ReadBits() const {
     uint64_t n = ClipToRecord(Table, Table.CurrentRecord, BitOffset / 8, std::min<uint64_t>(byteCount + 1, 9), position);
     if (n) std::memcpy(window, Table.Database.Stream.Data() + position, static_cast<size_t>(n));
 
-    uint64_t low = 0;
-    for (int i = 7; i >= 0; --i) low = (low << 8) | window[i];
-    uint64_t bits = low >> shift;
+    uint64_t bits = DecodeFixed64(window) >> shift;
     if (shift) bits |= uint64_t{window[8]} << (64 - shift);
-    if (BitCount < 64) {
-        const uint64_t mask = (uint64_t{1} << BitCount) - 1;
-        bits &= mask;
-        if (FieldType == ftSignedInteger && (bits >> (BitCount - 1)) & 1) bits |= ~mask;
-    }
-    return bits;
+    return Finish(bits);
 }
 
 void TzebField::WriteBits(int64_t Value) {

@@ -51,9 +51,23 @@ class TzebField {
     // The field's bits of the current record; for fields wider than 64 bits,
     // their lowest 64 bits.
     uint64_t ReadBits() const;
+    // ReadBits by the format's window, clipped to the record and the image.
+    uint64_t ReadWindow() const;
     // Stores the low BitCount bits of Value (sign-filled beyond 64 bits),
     // leaving every other bit of the record as it was.
     void WriteBits(int64_t Value);
+
+    // Takes the field's BitCount low bits and, for a signed field, extends
+    // the sign.
+    uint64_t Finish(uint64_t Bits) const;
+
+    // A field whose bits all lie within the 8 bytes from its first byte is
+    // read with one 8-byte load, where the image holds 8 bytes there and the
+    // field lies inside its record: what the load takes beyond the field is
+    // masked off. OneWordEnd is one past the last byte the field's bits
+    // touch, counted in the record, or past any record for other fields.
+    uint64_t oneWordEnd_;
 };
+
 
 }  // namespace zeb
