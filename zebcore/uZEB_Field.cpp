@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 
@@ -106,25 +107,40 @@ void TzebField::WriteBits(int64_t Value) {
 }
 
 int64_t TzebField::GetAsInteger() const {
-    if (FieldType == ftString) return TextToInteger(GetAsString());
+    if (FieldType == ftString) {
+        TextBuffer scratch;
+        return TextToInteger(GetText(scratch));
+    }
     return static_cast<int64_t>(ReadBits());
 }
 
 float TzebField::GetAsFloat() const {
     if (FieldType == ftFloat) return std::bit_cast<float>(static_cast<uint32_t>(ReadBits()));
-    if (FieldType == ftString) return TextToFloat(GetAsString(), ReadUserDecimalSeparator());
+    if (FieldType == ftString) {
+        TextBuffer scratch;
+        return TextToFloat(GetText(scratch), ReadUserDecimalSeparator());
+    }
     return static_cast<float>(GetAsInteger());
 }
 
 std::string TzebField::GetAsString() const {
+    TextBuffer scratch;
+    return std::string(GetText(scratch));
+}
+
+std::string_view TzebField::GetText(TextBuffer &Scratch) const {
     if (FieldType == ftString) {
         uint64_t position = 0;
         const uint64_t n = ClipToRecord(Table, Table.CurrentRecord, BitOffset / 8, (uint64_t{BitCount} + 7) / 8, position);
+        if (n == 0) return {};
         const char *text = reinterpret_cast<const char *>(Table.Database.Stream.Data() + position);
-        return n ? std::string(text, strnlen(text, static_cast<size_t>(n))) : std::string();
+        return {text, strnlen(text, static_cast<size_t>(n))};
     }
-    if (FieldType == ftFloat) return FormatFloatGeneral3(GetAsFloat(), LoadTimeDecimalSeparator());
-    return std::to_string(GetAsInteger());
+    static_assert(std::tuple_size_v<TextBuffer> >= FloatTextSize, "room for a float's text");
+    if (FieldType == ftFloat)
+        return {Scratch.data(), FormatFloatGeneral3(GetAsFloat(), LoadTimeDecimalSeparator(), Scratch.data())};
+    const char *end = std::to_chars(Scratch.data(), Scratch.data() + Scratch.size(), GetAsInteger()).ptr;
+    return {Scratch.data(), static_cast<size_t>(end - Scratch.data())};
 }
 
 void TzebField::SetAsInteger(int64_t Value) {
@@ -156,12 +172,13 @@ void TzebField::SetAsFloat(float Value) {
     SetAsInteger(static_cast<int32_t>(std::bit_cast<uint32_t>(Value)));
 }
 
-void TzebField::SetAsString(const std::string &Text) {
+void TzebField::SetAsString(std::string_view Text) {
     if (FieldType != ftString || !Addressable(Table)) return;
     uint64_t position = 0;
     const uint64_t n = ClipToRecord(Table, Table.CurrentRecord, BitOffset / 8, (uint64_t{BitCount} + 7) / 8, position);
     // The characters up to the first zero, cut to the field, padded with zeros.
-    const size_t length = std::min<size_t>(strnlen(Text.c_str(), Text.size()), static_cast<size_t>(n));
+    const size_t untilZero = std::min(Text.find('\0'), Text.size());
+    const size_t length = std::min<size_t>(untilZero, static_cast<size_t>(n));
     uint8_t *bytes = Table.Database.Stream.Data() + position;
     std::memcpy(bytes, Text.data(), length);
     std::memset(bytes + length, 0, static_cast<size_t>(n) - length);

@@ -5,8 +5,10 @@
 // to the image.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace zeb {
 
@@ -38,11 +40,17 @@ class TzebField {
     float GetAsFloat() const;
     std::string GetAsString() const;
 
+    // GetAsString's text without allocating: a view of a text field's bytes
+    // in the image, or of a number's text written into Scratch. Valid until
+    // the image or Scratch changes.
+    using TextBuffer = std::array<char, 32>;
+    std::string_view GetText(TextBuffer &Scratch) const;
+
     // Raise IndexError, writing nothing, when the field has a value index
     // and the value, or what the field reads back after it, has no place in it.
     void SetAsInteger(int64_t Value);
     void SetAsFloat(float Value);
-    void SetAsString(const std::string &Text);
+    void SetAsString(std::string_view Text);
 
     // Integer kinds may be indexed; strings and floats never are.
     bool IsIndexable() const { return FieldType != ftString && FieldType != ftFloat; }
@@ -68,6 +76,5 @@ class TzebField {
     // touch, counted in the record, or past any record for other fields.
     uint64_t oneWordEnd_;
 };
-
 
 }  // namespace zeb

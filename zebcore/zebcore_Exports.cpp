@@ -247,7 +247,8 @@ ZEBAPI bool ZEBCALL ZEBFieldGetValueAsString(int32_t Handle, const char *TableNa
     return Guard(false, [&] {
         TzebField *field = FieldLookup(Handle, TableName, FieldName, RecordIndex);
         if (!field || !Buffer || !*Buffer) return false;
-        const std::string text = field->GetAsString();
+        TzebField::TextBuffer scratch;
+        const std::string_view text = field->GetText(scratch);
         const size_t limit = field->BitCount == 0 ? 0 : field->BitCount - 1;
         const size_t count = text.size() < limit ? text.size() : limit;
         std::memcpy(*Buffer, text.data(), count);
@@ -285,9 +286,10 @@ ZEBAPI bool ZEBCALL ZEBFieldSetValueAsString(int32_t Handle, const char *TableNa
     return Guard(false, [&] {
         TzebField *field = FieldLookup(Handle, TableName, FieldName, RecordIndex);
         if (!field) return false;
-        const std::string text(Text(Value));
+        const std::string_view text = Text(Value);
         field->SetAsString(text);
-        return field->GetAsString() == text;
+        TzebField::TextBuffer scratch;
+        return field->GetText(scratch) == text;
     });
 }
 
