@@ -176,11 +176,12 @@ void TzebField::SetAsString(std::string_view Text) {
     if (FieldType != ftString || !Addressable(Table)) return;
     uint64_t position = 0;
     const uint64_t n = ClipToRecord(Table, Table.CurrentRecord, BitOffset / 8, (uint64_t{BitCount} + 7) / 8, position);
+    if (n == 0) return;
     // The characters up to the first zero, cut to the field, padded with zeros.
     const size_t untilZero = std::min(Text.find('\0'), Text.size());
     const size_t length = std::min<size_t>(untilZero, static_cast<size_t>(n));
     uint8_t *bytes = Table.Database.Stream.Data() + position;
-    std::memcpy(bytes, Text.data(), length);
+    if (length) std::memcpy(bytes, Text.data(), length);  // an empty text may have no address
     std::memset(bytes + length, 0, static_cast<size_t>(n) - length);
 }
 

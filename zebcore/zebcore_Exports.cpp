@@ -251,7 +251,7 @@ ZEBAPI bool ZEBCALL ZEBFieldGetValueAsString(int32_t Handle, const char *TableNa
         const std::string_view text = field->GetText(scratch);
         const size_t limit = field->BitCount == 0 ? 0 : field->BitCount - 1;
         const size_t count = text.size() < limit ? text.size() : limit;
-        std::memcpy(*Buffer, text.data(), count);
+        if (count) std::memcpy(*Buffer, text.data(), count);  // an empty text may have no address
         (*Buffer)[count] = '\0';
         return true;
     });
