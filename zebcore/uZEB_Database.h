@@ -100,8 +100,8 @@ class TzebDatabase {
 
     int32_t tableCount_ = 0;
     uint32_t dirEntryCount_ = 0;
-    TzebNameIndex<TzebTable> tablesByName_;
     uint32_t readableEntries_ = 0;
+    TzebNameIndex<TzebTable> tablesByName_;
 };
 
 }  // namespace zeb
