@@ -7,13 +7,16 @@
 int main(void) {
     TableProperties table;
     FieldProperties field;
+    FieldLayout layout;
+    char report[8] = "";
     (void)table;
     (void)field;
     if (ZEBOpen(NULL) != -1) {
         fprintf(stderr, "ZEBOpen(NULL) must fail\n");
         return 1;
     }
-    if (ZEBClose(-1) || ZEBQueryGetResultSize() != 0) {
+    if (ZEBClose(-1) || ZEBQueryGetResultSize() != 0 || ZEBFieldGetLayout(-1, "T", 0, &layout) ||
+        ZEBTableRecordRead(-1, "T", 0, NULL, 0) != -1 || ZEBDatabaseCheck(-1, report, sizeof report) != -1) {
         fprintf(stderr, "calls on nothing must fail\n");
         return 1;
     }

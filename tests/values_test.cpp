@@ -72,6 +72,37 @@ TEST(NumericField, ReadsTheWindowShiftedAndCut) {
     }
 }
 
+// Every place and width of a number in a 12-byte record, signed and not,
+// also reaching past the record, in the first record and in the last one,
+// whose bytes end the file: read with one 8-byte load or byte by byte near
+// the end, each field gives exactly its bits, those past the record as 0.
+TEST(NumericField, EveryPlaceAndWidthReadsItsOwnBits) {
+    std::mt19937 random(3);
+    std::vector<Bytes> records(2, Bytes(12));
+    for (Bytes &record : records)
+        for (uint8_t &byte : record) byte = static_cast<uint8_t>(random());
+    std::vector<zebtest::FieldSpec> fields;
+    for (uint32_t offset = 0; offset < 100; ++offset)
+        for (uint32_t count = 1; count <= 64; ++count)
+            for (const uint16_t type : {2, 3}) fields.push_back({type, "F", offset, count});
+    auto db = Load(OneTable(false, 12, fields, records));
+    zeb::TzebTable &table = *db->GetTable(0);
+    ASSERT_EQ(table.DataPos + 24, db->Stream.Length()) << "the last record ends the file";
+    for (int r = 0; r < 2; ++r) {
+        table.SetCurrentRecord(r);
+        Bytes padded = records[static_cast<size_t>(r)];
+        padded.resize(32, 0);  // past the record: zeros
+        for (const auto &field : table.Fields) {
+            uint64_t expected = GetBits(padded, field->BitOffset, field->BitCount);
+            if (field->FieldType == 2 && field->BitCount < 64 && (expected >> (field->BitCount - 1)) & 1)
+                expected |= ~uint64_t{0} << field->BitCount;
+            ASSERT_EQ(static_cast<uint64_t>(field->GetAsInteger()), expected)
+                << "record " << r << ", type " << field->FieldType << ", bits " << field->BitOffset << "+"
+                << field->BitCount;
+        }
+    }
+}
+
 TEST(NumericField, WritesOnlyItsOwnBits) {
     struct Case {
         uint16_t Type;

@@ -34,6 +34,7 @@ void TzebDatabase::Load() {
         LoadCrcLayout(structureBudget);
     else
         LoadSumLayout(structureBudget);
+    tablesByName_.Build(Tables);
 }
 
 void TzebDatabase::LoadCrcLayout(uint64_t &StructureBudget) {
@@ -81,12 +82,6 @@ void TzebDatabase::AddTable(int32_t DirIndex, const TableEntry &Entry, uint64_t 
 uint64_t TzebDatabase::TableDataBase() const {
     return CrcLayout ? CrcHeaderSize + uint64_t{dirEntryCount_} * CrcEntrySize + 4
                      : 4 + uint64_t{dirEntryCount_} * SumEntrySize + 4;
-}
-
-TzebTable *TzebDatabase::GetTableByName(const std::string &Name) const {
-    for (const auto &table : Tables)
-        if (table->Name == Name) return table.get();
-    return nullptr;
 }
 
 TzebTable *TzebDatabase::GetTable(int32_t Index) const {

@@ -12,8 +12,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "uZEB_NameIndex.h"
 #include "uZEB_Stream.h"
 #include "uZEB_Table.h"
 
@@ -46,7 +48,10 @@ class TzebDatabase {
     bool CrcLayout;
     TzebStream Stream;
 
-    TzebTable *GetTableByName(const std::string &Name) const;
+    // The first table of that name, in constant time; Name may also be a
+    // zero-terminated text, of which no more than five bytes are read.
+    TzebTable *GetTableByName(std::string_view Name) const { return tablesByName_.Find(NameKey(Name)); }
+    TzebTable *GetTableByName(const char *Name) const { return tablesByName_.Find(NameKey(Name)); }
     TzebTable *GetTable(int32_t Index) const;
     // The number of tables available; in the CRC layout a stored count of 0
     // or less is returned as stored.
@@ -96,6 +101,7 @@ class TzebDatabase {
     int32_t tableCount_ = 0;
     uint32_t dirEntryCount_ = 0;
     uint32_t readableEntries_ = 0;
+    TzebNameIndex<TzebTable> tablesByName_;
 };
 
 }  // namespace zeb

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
+#include <cstdint>
 #include <cstring>
 
 #include "uZEB_Bytes.h"
@@ -49,9 +51,30 @@ TzebField::TzebField(TzebTable &Table, const uint8_t *Descriptor)
       BitOffset(DecodeFixed32(Descriptor + 4)),
       Name(reinterpret_cast<const char *>(Descriptor + 8),
            static_cast<size_t>(std::find(Descriptor + 8, Descriptor + 12, 0) - (Descriptor + 8))),
-      Table(Table) {}
+      Table(Table) {
+    const uint64_t shift = BitOffset % 8;
+    oneWordEnd_ = BitCount > 0 && shift + BitCount <= 64 ? BitOffset / 8 + (shift + BitCount + 7) / 8 : UINT64_MAX;
+}
+
+uint64_t TzebField::Finish(uint64_t Bits) const {
+    if (BitCount >= 64) return Bits;
+    const uint64_t mask = (uint64_t{1} << BitCount) - 1;
+    Bits &= mask;
+    if (FieldType == ftSignedInteger && (Bits >> (BitCount - 1)) & 1) Bits |= ~mask;
+    return Bits;
+}
 
 uint64_t TzebField::ReadBits() const {
+    if (oneWordEnd_ <= Table.RecordSize) {
+        const TzebStream &stream = Table.Database.Stream;
+        const uint64_t position = Table.RecordPos(Table.CurrentRecord) + BitOffset / 8;
+        if (stream.Length() >= 8 && position <= stream.Length() - 8)
+            return Finish(DecodeFixed64(stream.Data() + position) >> (BitOffset % 8));
+    }
+    return ReadWindow();
+}
+
+uint64_t TzebField::ReadWindow() const {
     if (BitCount == 0) return 0;
     const uint32_t shift = BitOffset % 8;
     // At most 64 bits of the field are kept: 9 bytes cover them at any shift.
@@ -61,16 +84,9 @@ uint64_t TzebField::ReadBits() const {
     uint64_t n = ClipToRecord(Table, Table.CurrentRecord, BitOffset / 8, std::min<uint64_t>(byteCount + 1, 9), position);
     if (n) std::memcpy(window, Table.Database.Stream.Data() + position, static_cast<size_t>(n));
 
-    uint64_t low = 0;
-    for (int i = 7; i >= 0; --i) low = (low << 8) | window[i];
-    uint64_t bits = low >> shift;
+    uint64_t bits = DecodeFixed64(window) >> shift;
     if (shift) bits |= uint64_t{window[8]} << (64 - shift);
-    if (BitCount < 64) {
-        const uint64_t mask = (uint64_t{1} << BitCount) - 1;
-        bits &= mask;
-        if (FieldType == ftSignedInteger && (bits >> (BitCount - 1)) & 1) bits |= ~mask;
-    }
-    return bits;
+    return Finish(bits);
 }
 
 void TzebField::WriteBits(int64_t Value) {
@@ -91,25 +107,40 @@ void TzebField::WriteBits(int64_t Value) {
 }
 
 int64_t TzebField::GetAsInteger() const {
-    if (FieldType == ftString) return TextToInteger(GetAsString());
+    if (FieldType == ftString) {
+        TextBuffer scratch;
+        return TextToInteger(GetText(scratch));
+    }
     return static_cast<int64_t>(ReadBits());
 }
 
 float TzebField::GetAsFloat() const {
     if (FieldType == ftFloat) return std::bit_cast<float>(static_cast<uint32_t>(ReadBits()));
-    if (FieldType == ftString) return TextToFloat(GetAsString(), ReadUserDecimalSeparator());
+    if (FieldType == ftString) {
+        TextBuffer scratch;
+        return TextToFloat(GetText(scratch), ReadUserDecimalSeparator());
+    }
     return static_cast<float>(GetAsInteger());
 }
 
 std::string TzebField::GetAsString() const {
+    TextBuffer scratch;
+    return std::string(GetText(scratch));
+}
+
+std::string_view TzebField::GetText(TextBuffer &Scratch) const {
     if (FieldType == ftString) {
         uint64_t position = 0;
         const uint64_t n = ClipToRecord(Table, Table.CurrentRecord, BitOffset / 8, (uint64_t{BitCount} + 7) / 8, position);
+        if (n == 0) return {};
         const char *text = reinterpret_cast<const char *>(Table.Database.Stream.Data() + position);
-        return n ? std::string(text, strnlen(text, static_cast<size_t>(n))) : std::string();
+        return {text, strnlen(text, static_cast<size_t>(n))};
     }
-    if (FieldType == ftFloat) return FormatFloatGeneral3(GetAsFloat(), LoadTimeDecimalSeparator());
-    return std::to_string(GetAsInteger());
+    static_assert(std::tuple_size_v<TextBuffer> >= FloatTextSize, "room for a float's text");
+    if (FieldType == ftFloat)
+        return {Scratch.data(), FormatFloatGeneral3(GetAsFloat(), LoadTimeDecimalSeparator(), Scratch.data())};
+    const char *end = std::to_chars(Scratch.data(), Scratch.data() + Scratch.size(), GetAsInteger()).ptr;
+    return {Scratch.data(), static_cast<size_t>(end - Scratch.data())};
 }
 
 void TzebField::SetAsInteger(int64_t Value) {
@@ -141,14 +172,16 @@ void TzebField::SetAsFloat(float Value) {
     SetAsInteger(static_cast<int32_t>(std::bit_cast<uint32_t>(Value)));
 }
 
-void TzebField::SetAsString(const std::string &Text) {
+void TzebField::SetAsString(std::string_view Text) {
     if (FieldType != ftString || !Addressable(Table)) return;
     uint64_t position = 0;
     const uint64_t n = ClipToRecord(Table, Table.CurrentRecord, BitOffset / 8, (uint64_t{BitCount} + 7) / 8, position);
+    if (n == 0) return;
     // The characters up to the first zero, cut to the field, padded with zeros.
-    const size_t length = std::min<size_t>(strnlen(Text.c_str(), Text.size()), static_cast<size_t>(n));
+    const size_t untilZero = std::min(Text.find('\0'), Text.size());
+    const size_t length = std::min<size_t>(untilZero, static_cast<size_t>(n));
     uint8_t *bytes = Table.Database.Stream.Data() + position;
-    std::memcpy(bytes, Text.data(), length);
+    if (length) std::memcpy(bytes, Text.data(), length);  // an empty text may have no address
     std::memset(bytes + length, 0, static_cast<size_t>(n) - length);
 }
 

@@ -5,8 +5,10 @@
 // to the image.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace zeb {
 
@@ -38,11 +40,17 @@ class TzebField {
     float GetAsFloat() const;
     std::string GetAsString() const;
 
+    // GetAsString's text without allocating: a view of a text field's bytes
+    // in the image, or of a number's text written into Scratch. Valid until
+    // the image or Scratch changes.
+    using TextBuffer = std::array<char, 32>;
+    std::string_view GetText(TextBuffer &Scratch) const;
+
     // Raise IndexError, writing nothing, when the field has a value index
     // and the value, or what the field reads back after it, has no place in it.
     void SetAsInteger(int64_t Value);
     void SetAsFloat(float Value);
-    void SetAsString(const std::string &Text);
+    void SetAsString(std::string_view Text);
 
     // Integer kinds may be indexed; strings and floats never are.
     bool IsIndexable() const { return FieldType != ftString && FieldType != ftFloat; }
@@ -51,9 +59,22 @@ class TzebField {
     // The field's bits of the current record; for fields wider than 64 bits,
     // their lowest 64 bits.
     uint64_t ReadBits() const;
+    // ReadBits by the format's window, clipped to the record and the image.
+    uint64_t ReadWindow() const;
     // Stores the low BitCount bits of Value (sign-filled beyond 64 bits),
     // leaving every other bit of the record as it was.
     void WriteBits(int64_t Value);
+
+    // Takes the field's BitCount low bits and, for a signed field, extends
+    // the sign.
+    uint64_t Finish(uint64_t Bits) const;
+
+    // A field whose bits all lie within the 8 bytes from its first byte is
+    // read with one 8-byte load, where the image holds 8 bytes there and the
+    // field lies inside its record: what the load takes beyond the field is
+    // masked off. OneWordEnd is one past the last byte the field's bits
+    // touch, counted in the record, or past any record for other fields.
+    uint64_t oneWordEnd_;
 };
 
 }  // namespace zeb

@@ -1,11 +1,10 @@
-// The file layer on Windows. Paths arrive as 8-bit text in the ANSI code
-// page, as the system's own 8-bit calls take them; they are widened with that
-// code page and handed to the wide calls.
+// The file layer on Windows, with paths and reasons as zebfile has them
+// (WindowsText.h).
 #include <windows.h>
 
-#include <climits>
 #include <string>
 
+#include "WindowsText.h"
 #include "uZEB_Errors.h"
 #include "uZEB_FileSystem.h"
 #include "uZEB_Stream.h"
@@ -13,33 +12,11 @@
 namespace zeb::fs {
 namespace {
 
-// The system's text for an error code, without the trailing line break.
-std::string SystemMessage(DWORD Error) {
-    char *text = nullptr;
-    DWORD length = ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                        FORMAT_MESSAGE_IGNORE_INSERTS,
-                                    nullptr, Error, 0, reinterpret_cast<char *>(&text), 0, nullptr);
-    std::string message = length && text ? std::string(text, length) : "error " + std::to_string(Error);
-    if (text) ::LocalFree(text);
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
-        message.pop_back();
-    return message;
-}
-
 [[noreturn]] void Fail(const std::string &Action, const std::string &Path, DWORD Error) {
-    throw FileError(Action, Path, SystemMessage(Error));
+    throw FileError(Action, Path, zebfile::win::Reason(Error));
 }
 
-std::wstring Widen(const std::string &Text) {
-    if (Text.empty()) return std::wstring();
-    if (Text.size() > static_cast<size_t>(INT_MAX)) Fail("use the path", Text.substr(0, 64), ERROR_FILENAME_EXCED_RANGE);
-    const int length = static_cast<int>(Text.size());
-    int wide = ::MultiByteToWideChar(CP_ACP, 0, Text.data(), length, nullptr, 0);
-    if (wide <= 0) Fail("convert", Text, ::GetLastError());
-    std::wstring out(static_cast<size_t>(wide), L'\0');
-    ::MultiByteToWideChar(CP_ACP, 0, Text.data(), length, out.data(), wide);
-    return out;
-}
+using zebfile::win::Widen;
 
 // Closes a file handle when it goes out of scope.
 class FileHandle {

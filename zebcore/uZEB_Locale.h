@@ -3,7 +3,8 @@
 
 namespace zeb {
 
-// Read from the user's locale settings now, whatever the host program chose.
+// Read from the user's locale settings as they are now, whatever the host
+// program chose.
 char ReadUserDecimalSeparator();
 
 // The separator read when the library was loaded; the float text form uses it.

@@ -52,6 +52,7 @@ TzebTable::TzebTable(TzebDatabase &Database, int32_t DirIndex, const TableEntry 
         stream.ReadAt(first + i * TzebField::DescriptorSize, descriptor, sizeof descriptor);
         Fields.push_back(std::make_unique<TzebField>(*this, descriptor));
     }
+    fieldsByName_.Build(Fields);
     DataPos = first + stored * TzebField::DescriptorSize;
     CurrentRecord = 0;
     if (Database.CrcLayout) DataCrc = stream.ReadU32(DataCrcPos());
@@ -66,12 +67,6 @@ uint16_t TzebTable::StoredFieldCount() const { return HeaderWord16(OffFieldCount
 TzebField *TzebTable::GetField(int32_t Index) const {
     if (Index < 0 || static_cast<size_t>(Index) >= Fields.size()) return nullptr;
     return Fields[static_cast<size_t>(Index)].get();
-}
-
-TzebField *TzebTable::GetFieldByName(const std::string &FieldName) const {
-    for (const auto &field : Fields)
-        if (field->Name == FieldName) return field.get();
-    return nullptr;
 }
 
 // Records --------------------------------------------------------------------
@@ -252,7 +247,7 @@ uint32_t TzebTable::Compact() {
 
 // Value index -----------------------------------------------------------------
 
-BucketRef TzebTable::FindValue(const std::string &FieldName, int64_t Value, bool &FieldFound) {
+BucketRef TzebTable::FindValue(std::string_view FieldName, int64_t Value, bool &FieldFound) {
     TzebField *field = GetFieldByName(FieldName);
     FieldFound = field != nullptr;
     if (!field) return nullptr;

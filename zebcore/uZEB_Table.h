@@ -11,9 +11,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "uZEB_Field.h"
+#include "uZEB_NameIndex.h"
 #include "uZEB_ValueIndex.h"
 
 namespace zeb {
@@ -61,7 +63,10 @@ class TzebTable {
 
     // Lookups ----------------------------------------------------------------
     TzebField *GetField(int32_t Index) const;
-    TzebField *GetFieldByName(const std::string &Name) const;
+    // The first field of that name, in constant time; Name may also be a
+    // zero-terminated text, of which no more than five bytes are read.
+    TzebField *GetFieldByName(std::string_view Name) const { return fieldsByName_.Find(NameKey(Name)); }
+    TzebField *GetFieldByName(const char *Name) const { return fieldsByName_.Find(NameKey(Name)); }
     // The descriptors present in the file (the stored FieldCount unless the
     // descriptors run past the end of the image).
     int32_t GetFieldCount() const { return static_cast<int32_t>(Fields.size()); }
@@ -105,7 +110,7 @@ class TzebTable {
     // The bucket of Value for the named field: none when the table has no such
     // field (the current record is then unchanged) or no live record holds
     // Value. Raises IndexError for fields and values that cannot be indexed.
-    BucketRef FindValue(const std::string &FieldName, int64_t Value, bool &FieldFound);
+    BucketRef FindValue(std::string_view FieldName, int64_t Value, bool &FieldFound);
     void BuildValueIndex(const std::string &FieldName);
     void RebuildValueIndexes();
 
@@ -122,6 +127,8 @@ class TzebTable {
   private:
     void SetCount(uint32_t Offset, uint16_t Value);
     uint16_t HeaderWord16(uint32_t Offset) const;
+
+    TzebNameIndex<TzebField> fieldsByName_;
 };
 
 }  // namespace zeb

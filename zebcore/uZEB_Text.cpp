@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 
 namespace zeb {
@@ -54,33 +52,46 @@ float TextToFloat(std::string_view Text, char DecimalSeparator) {
     while (i < end && Text[i] == ' ') ++i;
     while (end > i && Text[end - 1] == ' ') --end;
 
-    // Rewrite the number in the form from_chars reads, checking its shape.
-    std::string canonical;
+    // Rewrite the number in the form from_chars reads, checking its shape:
+    // in a buffer on the stack, on the heap only for texts longer than any
+    // number needs.
+    char small[256];
+    std::string large;
+    char *canonical = small;
+    if (end - i > sizeof small) {
+        large.resize(end - i);
+        canonical = large.data();
+    }
+    size_t length = 0;
     if (i < end && (Text[i] == '-' || Text[i] == '+')) {
-        if (Text[i] == '-') canonical += '-';
+        if (Text[i] == '-') canonical[length++] = '-';
         ++i;
     }
     bool digits = false, separator = false;
     for (; i < end; ++i) {
-        char c = Text[i];
+        const char c = Text[i];
         if (c >= '0' && c <= '9') {
-            canonical += c;
+            canonical[length++] = c;
             digits = true;
         } else if (c == DecimalSeparator && !separator) {
-            canonical += '.';
+            canonical[length++] = '.';
             separator = true;
         } else {
             break;
         }
     }
     if (!digits) return 0.0f;
+    bool tiny = false;  // a negative exponent
     if (i < end && (Text[i] == 'e' || Text[i] == 'E')) {
-        canonical += 'e';
+        canonical[length++] = 'e';
         ++i;
-        if (i < end && (Text[i] == '-' || Text[i] == '+')) canonical += Text[i++];
+        if (i < end && (Text[i] == '-' || Text[i] == '+')) {
+            tiny = Text[i] == '-';
+            canonical[length++] = Text[i++];
+        }
         bool exponentDigits = false;
         for (; i < end && Text[i] >= '0' && Text[i] <= '9'; ++i) {
-            canonical += Text[i];
+            canonical[length++] = Text[i];
             exponentDigits = true;
         }
         if (!exponentDigits) return 0.0f;
@@ -88,13 +99,12 @@ float TextToFloat(std::string_view Text, char DecimalSeparator) {
     if (i != end) return 0.0f;
 
     double value = 0.0;
-    const char *first = canonical.data(), *last = canonical.data() + canonical.size();
-    auto [ptr, ec] = std::from_chars(first, last, value);
+    const char *last = canonical + length;
+    auto [ptr, ec] = std::from_chars(canonical, last, value);
     if (ec == std::errc::result_out_of_range) {
         // Far beyond the double range: the exponent's sign tells overflow from
         // underflow.
-        bool tiny = canonical.find("e-") != std::string::npos;
-        bool minus = canonical[0] == '-';
+        const bool minus = canonical[0] == '-';
         value = tiny ? (minus ? -0.0 : 0.0)
                      : (minus ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity());
     } else if (ec != std::errc() || ptr != last) {
@@ -104,19 +114,42 @@ float TextToFloat(std::string_view Text, char DecimalSeparator) {
 }
 
 std::string FormatFloatGeneral3(float Value, char DecimalSeparator) {
-    if (std::isnan(Value)) return "NAN";
-    if (std::isinf(Value)) return Value > 0 ? "INF" : "-INF";
-    if (Value == 0.0f) return "0";
+    char text[FloatTextSize];
+    return std::string(text, FormatFloatGeneral3(Value, DecimalSeparator, text));
+}
 
-    // An 18-digit decimal expansion of the value: |x| = 0.d1d2... * 10^E.
+size_t FormatFloatGeneral3(float Value, char DecimalSeparator, char *Out) {
+    char *out = Out;
+    const auto put = [&](const char *Text) {
+        while (*Text) *out++ = *Text++;
+    };
+    if (std::isnan(Value)) {
+        put("NAN");
+        return static_cast<size_t>(out - Out);
+    }
+    if (Value < 0) *out++ = '-';
+    if (std::isinf(Value)) {
+        put("INF");
+        return static_cast<size_t>(out - Out);
+    }
+    if (Value == 0.0f) {
+        Out[0] = '0';  // negative zero too
+        return 1;
+    }
+
+    // An 18-digit decimal expansion of the value, d.ddd...e+XX:
+    // |x| = 0.d1d2... * 10^E.
     char expansion[40];
-    std::snprintf(expansion, sizeof expansion, "%.17e", std::fabs(static_cast<double>(Value)));
+    const auto written = std::to_chars(expansion, expansion + sizeof expansion, std::fabs(static_cast<double>(Value)),
+                                       std::chars_format::scientific, 17);
     char digits[19];
     int count = 0;
     const char *p = expansion;
-    for (; *p && *p != 'e'; ++p)
+    for (; p < written.ptr && *p != 'e'; ++p)
         if (*p >= '0' && *p <= '9') digits[count++] = *p;
-    int exponent = std::atoi(p + 1) + 1;
+    int exponent = 0;
+    std::from_chars(p + 1 + (p[1] == '+'), written.ptr, exponent);
+    exponent += 1;
 
     // Round to three significant digits on the fourth, with carry.
     int kept = 3;
@@ -132,29 +165,36 @@ std::string FormatFloatGeneral3(float Value, char DecimalSeparator) {
         }
     }
     while (kept > 1 && digits[kept - 1] == '0') --kept;
-    std::string d(digits, static_cast<size_t>(kept));
 
-    std::string text = Value < 0 ? "-" : "";
     if (exponent >= -3 && exponent <= 3) {
         if (exponent >= 1) {
-            std::string whole = d.substr(0, std::min<size_t>(d.size(), static_cast<size_t>(exponent)));
-            whole.resize(static_cast<size_t>(exponent), '0');
-            text += whole;
-            if (d.size() > static_cast<size_t>(exponent)) text += DecimalSeparator + d.substr(static_cast<size_t>(exponent));
+            for (int d = 0; d < exponent; ++d) *out++ = d < kept ? digits[d] : '0';
+            if (kept > exponent) {
+                *out++ = DecimalSeparator;
+                for (int d = exponent; d < kept; ++d) *out++ = digits[d];
+            }
         } else {
-            text += '0';
-            text += DecimalSeparator;
-            text += std::string(static_cast<size_t>(-exponent), '0') + d;
+            *out++ = '0';
+            *out++ = DecimalSeparator;
+            for (int z = 0; z < -exponent; ++z) *out++ = '0';
+            for (int d = 0; d < kept; ++d) *out++ = digits[d];
         }
     } else {
-        text += d[0];
-        if (d.size() > 1) text += DecimalSeparator + d.substr(1);
-        int shown = exponent - 1;
-        char tail[16];
-        std::snprintf(tail, sizeof tail, "E%s%03d", shown < 0 ? "-" : "", shown < 0 ? -shown : shown);
-        text += tail;
+        *out++ = digits[0];
+        if (kept > 1) {
+            *out++ = DecimalSeparator;
+            for (int d = 1; d < kept; ++d) *out++ = digits[d];
+        }
+        const int shown = exponent - 1;
+        *out++ = 'E';
+        if (shown < 0) *out++ = '-';
+        const int magnitude = shown < 0 ? -shown : shown;
+        char three[4];
+        const auto end = std::to_chars(three, three + sizeof three, magnitude).ptr;
+        for (ptrdiff_t pad = 3 - (end - three); pad > 0; --pad) *out++ = '0';
+        for (const char *c = three; c < end; ++c) *out++ = *c;
     }
-    return text;
+    return static_cast<size_t>(out - Out);
 }
 
 }  // namespace zeb

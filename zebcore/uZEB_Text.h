@@ -3,6 +3,7 @@
 // form in which float fields are shown.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,5 +24,10 @@ float TextToFloat(std::string_view Text, char DecimalSeparator);
 // The general form with three significant digits: "NAN", "INF", "-INF", "0";
 // fixed notation for decimal exponents -3 to 3, otherwise "1.23E003" style.
 std::string FormatFloatGeneral3(float Value, char DecimalSeparator);
+
+// The same text written into Out, which holds FloatTextSize bytes; no zero
+// byte is added. Returns the text's length.
+constexpr size_t FloatTextSize = 16;  // more than "-1.23E-045"
+size_t FormatFloatGeneral3(float Value, char DecimalSeparator, char *Out);
 
 }  // namespace zeb

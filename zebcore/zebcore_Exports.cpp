@@ -27,7 +27,12 @@ static_assert(SameCode(ZEB_FT_UNSIGNED_INTEGER, ftUnsignedInteger), "ZEB_FT_UNSI
 static_assert(SameCode(ZEB_FT_FLOAT, ftFloat), "ZEB_FT_FLOAT");
 static_assert(SameCode(ZEB_FT_INTEGER, ftInteger), "ZEB_FT_INTEGER");
 
-std::string Text(const char *Value) { return Value ? std::string(Value) : std::string(); }
+// A string argument; a null pointer is the empty string. Nothing is copied.
+std::string_view Text(const char *Value) { return Value ? std::string_view(Value) : std::string_view(); }
+
+// A table or field name argument, zero-terminated; a null pointer is the
+// empty name.
+const char *Name(const char *Value) { return Value ? Value : ""; }
 
 // Runs Body and returns its result, or Failure when it raises.
 template <typename Result, typename Body>
@@ -43,7 +48,7 @@ TzebDatabase *HandleCheck(int32_t Handle) { return OpenDatabases ? OpenDatabases
 
 TzebTable *TableLookup(int32_t Handle, const char *TableName) {
     TzebDatabase *database = HandleCheck(Handle);
-    return database ? database->GetTableByName(Text(TableName)) : nullptr;
+    return database ? database->GetTableByName(Name(TableName)) : nullptr;
 }
 
 // Handle check, table lookup, record check, cursor step and field lookup.
@@ -53,7 +58,7 @@ TzebField *FieldLookup(int32_t Handle, const char *TableName, const char *FieldN
     TzebTable *table = TableLookup(Handle, TableName);
     if (!table || RecordIndex < 0 || RecordIndex >= table->AddressableRecords()) return nullptr;
     table->SetCurrentRecord(RecordIndex);
-    return table->GetFieldByName(Text(FieldName));
+    return table->GetFieldByName(Name(FieldName));
 }
 
 // Handle check, table lookup and record check.
@@ -102,7 +107,7 @@ class ReportBuffer {
 extern "C" {
 
 ZEBAPI int32_t ZEBCALL ZEBOpen(const char *FileName) {
-    return Guard<int32_t>(-1, [&] { return OpenDatabases ? OpenDatabases->Open(Text(FileName)) : -1; });
+    return Guard<int32_t>(-1, [&] { return OpenDatabases ? OpenDatabases->Open(std::string(Text(FileName))) : -1; });
 }
 
 ZEBAPI bool ZEBCALL ZEBClose(int32_t Handle) {
@@ -204,7 +209,7 @@ ZEBAPI int32_t ZEBCALL ZEBQueryFindUnsignedInt(int32_t Handle, const char *Table
         TzebTable *table = TableLookup(Handle, TableName);
         if (!table) return 0;
         bool fieldFound = false;
-        BucketRef bucket = table->FindValue(Text(FieldName), Value, fieldFound);
+        BucketRef bucket = table->FindValue(Name(FieldName), Value, fieldFound);
         LastQueryResult = bucket;
         return bucket ? static_cast<int32_t>(bucket->size()) : 0;
     });
@@ -242,10 +247,11 @@ ZEBAPI bool ZEBCALL ZEBFieldGetValueAsString(int32_t Handle, const char *TableNa
     return Guard(false, [&] {
         TzebField *field = FieldLookup(Handle, TableName, FieldName, RecordIndex);
         if (!field || !Buffer || !*Buffer) return false;
-        const std::string text = field->GetAsString();
+        TzebField::TextBuffer scratch;
+        const std::string_view text = field->GetText(scratch);
         const size_t limit = field->BitCount == 0 ? 0 : field->BitCount - 1;
         const size_t count = text.size() < limit ? text.size() : limit;
-        std::memcpy(*Buffer, text.data(), count);
+        if (count) std::memcpy(*Buffer, text.data(), count);  // an empty text may have no address
         (*Buffer)[count] = '\0';
         return true;
     });
@@ -280,9 +286,10 @@ ZEBAPI bool ZEBCALL ZEBFieldSetValueAsString(int32_t Handle, const char *TableNa
     return Guard(false, [&] {
         TzebField *field = FieldLookup(Handle, TableName, FieldName, RecordIndex);
         if (!field) return false;
-        const std::string text = Text(Value);
+        const std::string_view text = Text(Value);
         field->SetAsString(text);
-        return field->GetAsString() == text;
+        TzebField::TextBuffer scratch;
+        return field->GetText(scratch) == text;
     });
 }
 

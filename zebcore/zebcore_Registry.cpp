@@ -42,12 +42,6 @@ bool OpenDatabaseRegistry::Close(int32_t Handle) {
     return true;
 }
 
-TzebDatabase *OpenDatabaseRegistry::Find(int32_t Handle) const {
-    if (Handle < 0 || static_cast<size_t>(Handle) >= entries_.size()) return nullptr;
-    const Entry &entry = entries_[static_cast<size_t>(Handle)];
-    return entry.Path.empty() ? nullptr : entry.Database.get();
-}
-
 void OpenDatabaseRegistry::CloseAll() {
     for (size_t i = 0; i < entries_.size(); ++i) Close(static_cast<int32_t>(i));
 }

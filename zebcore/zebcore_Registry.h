@@ -22,8 +22,13 @@ class OpenDatabaseRegistry {
     int32_t Open(const std::string &Path);
     // Frees the entry without saving; false for a handle that is not open.
     bool Close(int32_t Handle);
-    // The handle check: the database of an open entry, or none.
-    TzebDatabase *Find(int32_t Handle) const;
+    // The handle check: the database of an open entry, or none. Inline: every
+    // call makes it.
+    TzebDatabase *Find(int32_t Handle) const {
+        if (Handle < 0 || static_cast<size_t>(Handle) >= entries_.size()) return nullptr;
+        const Entry &entry = entries_[static_cast<size_t>(Handle)];
+        return entry.Path.empty() ? nullptr : entry.Database.get();
+    }
     // Closes every open entry, in handle order, without saving.
     void CloseAll();
     size_t EntryCount() const { return entries_.size(); }

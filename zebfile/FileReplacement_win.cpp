@@ -1,43 +1,20 @@
-// The safe replacement of a file on Windows. Paths arrive as 8-bit text in
-// the ANSI code page, as the system's own 8-bit calls take them; they are
-// widened with that code page and handed to the wide calls.
+// The safe replacement of a file on Windows, with paths and reasons as
+// WindowsText.h has them.
 #include <windows.h>
 // <windows.h> maps ReplaceFile to ReplaceFileA; zebfile has its own.
 #undef ReplaceFile
 
-#include <climits>
 #include <string>
 
 #include "FileReplacement.h"
 #include "TestSeam.h"
+#include "WindowsText.h"
 
 namespace zebfile {
 namespace {
 
-// The system's text for an error code, without the trailing line break.
-std::string Reason(DWORD Error) {
-    char *text = nullptr;
-    const DWORD length = ::FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, Error, 0,
-        reinterpret_cast<char *>(&text), 0, nullptr);
-    std::string message = length && text ? std::string(text, length) : "error " + std::to_string(Error);
-    if (text) ::LocalFree(text);
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ' ||
-                                message.back() == '.'))
-        message.pop_back();
-    return message;
-}
-
-std::wstring Widen(const std::string &Text) {
-    if (Text.empty()) return std::wstring();
-    if (Text.size() > static_cast<size_t>(INT_MAX)) throw FileError("use the path", Text.substr(0, 64), Reason(ERROR_FILENAME_EXCED_RANGE));
-    const int length = static_cast<int>(Text.size());
-    const int wide = ::MultiByteToWideChar(CP_ACP, 0, Text.data(), length, nullptr, 0);
-    if (wide <= 0) throw FileError("use the path", Text, Reason(::GetLastError()));
-    std::wstring out(static_cast<size_t>(wide), L'\0');
-    ::MultiByteToWideChar(CP_ACP, 0, Text.data(), length, out.data(), wide);
-    return out;
-}
+using win::Reason;
+using win::Widen;
 
 std::string Narrow(const std::wstring &Text) {
     if (Text.empty()) return std::string();

@@ -1,0 +1,35 @@
+#include <windows.h>
+
+#include <climits>
+
+#include "FileError.h"
+#include "WindowsText.h"
+
+namespace zebfile::win {
+
+std::wstring Widen(const std::string &Path) {
+    if (Path.empty()) return std::wstring();
+    if (Path.size() > static_cast<size_t>(INT_MAX))
+        throw FileError("use the path", Path.substr(0, 64), Reason(ERROR_FILENAME_EXCED_RANGE));
+    const int length = static_cast<int>(Path.size());
+    const int wide = ::MultiByteToWideChar(CP_ACP, 0, Path.data(), length, nullptr, 0);
+    if (wide <= 0) throw FileError("use the path", Path, Reason(::GetLastError()));
+    std::wstring out(static_cast<size_t>(wide), L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, Path.data(), length, out.data(), wide);
+    return out;
+}
+
+std::string Reason(unsigned long Error) {
+    char *text = nullptr;
+    const DWORD length = ::FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, Error, 0,
+        reinterpret_cast<char *>(&text), 0, nullptr);
+    std::string message = length && text ? std::string(text, length) : "error " + std::to_string(Error);
+    if (text) ::LocalFree(text);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ' ||
+                                message.back() == '.'))
+        message.pop_back();
+    return message;
+}
+
+}  // namespace zebfile::win
