@@ -20,8 +20,9 @@ const std::string &WidePath() {
     return path;
 }
 
-// Exactly the library calls of a table load, results thrown away: the
-// tables, the fields' layouts, every record's deleted state and every value.
+// Exactly the library calls of a table load, in its order, results thrown
+// away: the tables, the fields' layouts, every record's deleted state, and
+// every value, a block of 512 records at a time, every field of the block.
 void BareValueCalls(benchmark::State &State) {
     const std::string &path = WidePath();
     ResetPeakResidentMemory();
@@ -32,20 +33,30 @@ void BareValueCalls(benchmark::State &State) {
         ZEBTableGetProperties(db, 0, &properties);
         int64_t sum = 0;
         for (int32_t r = 0; r < properties.RecordCount; ++r) sum += ZEBTableRecordDeleted(db, table, r);
+        struct Field {
+            char Name[5];
+            FieldLayout Layout;
+        };
+        std::vector<Field> fields(static_cast<size_t>(properties.FieldCount));
         for (int32_t f = 0; f < properties.FieldCount; ++f) {
-            char name[5] = {};
-            FieldLayout field{name, 0, 0, 0};
-            ZEBFieldGetLayout(db, table, f, &field);
-            std::vector<char> buffer(static_cast<size_t>(std::max<uint32_t>(field.BitCount, 1)) + 1);
-            char *text = buffer.data();
-            for (int32_t r = 0; r < properties.RecordCount; ++r) {
-                switch (field.FieldType) {
-                case ZEB_FT_STRING:
-                    ZEBFieldGetValueAsString(db, table, name, r, &text);
-                    sum += text[0];
-                    break;
-                case ZEB_FT_FLOAT: sum += static_cast<int64_t>(ZEBFieldGetValueAsFloat(db, table, name, r)); break;
-                default: sum += ZEBFieldGetValueAsInteger(db, table, name, r); break;
+            Field &field = fields[static_cast<size_t>(f)];
+            field.Layout = {field.Name, 0, 0, 0};
+            ZEBFieldGetLayout(db, table, f, &field.Layout);
+        }
+        std::vector<char> buffer(65537);
+        char *text = buffer.data();
+        for (int32_t first = 0; first < properties.RecordCount; first += 512) {
+            const int32_t end = std::min(first + 512, properties.RecordCount);
+            for (const Field &field : fields) {
+                for (int32_t r = first; r < end; ++r) {
+                    switch (field.Layout.FieldType) {
+                    case ZEB_FT_STRING:
+                        ZEBFieldGetValueAsString(db, table, field.Name, r, &text);
+                        sum += text[0];
+                        break;
+                    case ZEB_FT_FLOAT: sum += static_cast<int64_t>(ZEBFieldGetValueAsFloat(db, table, field.Name, r)); break;
+                    default: sum += ZEBFieldGetValueAsInteger(db, table, field.Name, r); break;
+                    }
                 }
             }
         }

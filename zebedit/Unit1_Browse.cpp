@@ -243,7 +243,6 @@ void TForm1::LoadSelectedTable(std::optional<int> FocusRecord, std::optional<int
     const int recordCount = cells->RecordCount();
     const int fieldCount = cells->FieldCount();
     if (!reload) StringGrid1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    grid.SetDecimalSeparator(UserDecimalSeparator());
     std::vector<bool> hex(static_cast<size_t>(fieldCount));
     if (reload)
         for (int f = 0; f < fieldCount; ++f) hex[static_cast<size_t>(f)] = grid.IsHexColumn(f);

@@ -168,7 +168,7 @@ void TForm1::SearchAllTables() {
                 }
                 hits.push_back({table.Index, FromLatin1(table.Name), cell.Record, cell.Field,
                                 FromLatin1(cells->Fields()[static_cast<size_t>(cell.Field)].Name),
-                                FromUtf8(cells->Cell(cell.Field, cell.Record))});
+                                FromUtf8(cells->CellText(cell.Field, cell.Record))});
             }
         }
     }

@@ -102,12 +102,12 @@ bool GridModel::IsHexColumn(int Field) const {
 }
 
 QString GridModel::ShownText(int Field, int Record) const {
-    const std::string_view text = CellText(Field, Record);
+    const std::string text = CellText(Field, Record);
     if (!IsHexColumn(Field)) return FromUtf8(text);
     return HexText(text, cells_->Fields()[static_cast<size_t>(Field)].BitCount);
 }
 
-std::string_view GridModel::CellText(int Field, int Record) const { return cells_ ? cells_->Cell(Field, Record) : std::string_view(); }
+std::string GridModel::CellText(int Field, int Record) const { return cells_ ? cells_->CellText(Field, Record) : std::string(); }
 
 QString GridModel::GridCell(int Column, int Row) const {
     if (Column == 0 && Row == 0) return corner_;
@@ -150,7 +150,7 @@ void GridModel::SetReadOnly(bool ReadOnly) {
 }
 
 void GridModel::SetCellText(int Field, int Record, std::string Text) {
-    if (!cells_ || cells_->Cell(Field, Record) == Text) return;
+    if (!cells_ || cells_->CellText(Field, Record) == Text) return;
     cells_->SetCell(Field, Record, std::move(Text));
     const int row = RowOfRecord(Record);
     if (row >= 0) emit dataChanged(index(row, Field), index(row, Field), {Qt::DisplayRole, Qt::EditRole});
@@ -211,13 +211,14 @@ void GridModel::sort(int Column, Qt::SortOrder Order) {
         rowOrder_.clear();
     } else {
         struct Key {
-            std::optional<double> Number;
-            std::string_view Text;
+            std::optional<long double> Number;
+            std::string Text;  // only for a cell that is no number
         };
         std::vector<Key> keys(static_cast<size_t>(records));
         for (int record = 0; record < records; ++record) {
-            const std::string_view text = CellText(Column, record);
-            keys[static_cast<size_t>(record)] = {zebtable::CellNumber(text, separator_), text};
+            Key &key = keys[static_cast<size_t>(record)];
+            key.Number = cells_->CellNumber(Column, record);
+            if (!key.Number) key.Text = CellText(Column, record);
         }
         const auto less = [&keys](uint32_t A, uint32_t B) {
             const Key &a = keys[A], &b = keys[B];

@@ -45,8 +45,6 @@ class GridModel : public QAbstractTableModel {
     // The shown table; only while HasTable().
     const zebtable::TableCells &Cells() const { return *cells_; }
 
-    // The decimal separator of the shown floats, for ordering numbers.
-    void SetDecimalSeparator(std::string Separator) { separator_ = std::move(Separator); }
     // Cells take no edits while the file is read-only.
     void SetReadOnly(bool ReadOnly);
 
@@ -72,7 +70,7 @@ class GridModel : public QAbstractTableModel {
     // The model row that shows Record, or -1.
     int RowOfRecord(int Record) const;
     // The cell's text in UTF-8, by field and record.
-    std::string_view CellText(int Field, int Record) const;
+    std::string CellText(int Field, int Record) const;
     // A cell now holds Text (after a write): the view shows it.
     void SetCellText(int Field, int Record, std::string Text);
 
@@ -93,7 +91,6 @@ class GridModel : public QAbstractTableModel {
 
     std::unique_ptr<zebtable::TableCells> cells_;
     QString corner_;
-    std::string separator_ = ".";
     bool readOnly_ = false;
     std::vector<uint32_t> rowOrder_;  // sort order of all records; empty: record order
     std::vector<zebtable::ColumnFilter> filters_;

@@ -153,7 +153,10 @@ std::vector<uint32_t> FilterRecords(const TableCells &Cells, const std::vector<C
     for (const uint32_t record : Order) {
         bool keep = true;
         for (const int f : active) {
-            if (!Filters[static_cast<size_t>(f)].Matches(Cells.Cell(f, static_cast<int>(record)))) {
+            const ColumnFilter &filter = Filters[static_cast<size_t>(f)];
+            const bool matches = filter.ComparesNumbers() ? filter.MatchesNumber(Cells.CellNumber(f, static_cast<int>(record)))
+                                                           : filter.Matches(Cells.CellText(f, static_cast<int>(record)));
+            if (!matches) {
                 keep = false;
                 break;
             }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 #include <string_view>
@@ -28,6 +29,10 @@ class ColumnFilter {
     // Why the text is no filter; empty when it is one (or empty).
     const std::string &Error() const { return error_; }
     bool Matches(std::string_view CellText) const;
+    // Whether a number column's filter compares; then the cell's number
+    // decides (none: a cell that is no number, which no comparison keeps).
+    bool ComparesNumbers() const { return kind_ == Kind::Compare; }
+    bool MatchesNumber(std::optional<long double> Number) const { return Number && Compare(*Number); }
 
   private:
     enum class Kind { None, Compare, Contains, Regex };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "NumberText.h"
 #include "TableCells.h"
 
 namespace zebtable {
@@ -69,6 +70,34 @@ void FindInColumn(const TextColumn &Column, int Field, std::string_view Needle, 
     }
 }
 
+// Whether Needle (folded when case does not matter) can occur in a number's
+// text: digits, signs, the separator, the exponent mark and NAN and INF.
+bool CanBeInNumber(std::string_view Needle, std::string_view Separator) {
+    for (const char c : Needle) {
+        if ((c >= '0' && c <= '9') || c == '-' || Separator.find(c) != std::string_view::npos) continue;
+        if (std::string_view("EeNnAaIiFf").find(c) != std::string_view::npos) continue;
+        return false;
+    }
+    return true;
+}
+
+void FindInValues(const TableCells &Cells, int Field, std::string_view Needle, const FindOptions &Options,
+                  std::vector<CellRef> &Found) {
+    if (!CanBeInNumber(Needle, Cells.Separator())) return;
+    const std::span<const uint32_t> values = Cells.LoadedValues(Field);
+    char text[MaxNumberText];
+    std::string folded;
+    for (size_t i = 0; i < values.size(); ++i) {
+        std::string_view shown(text, Cells.FormatValue(Field, values[i], text));
+        if (!Options.MatchCase) {
+            FoldInto(shown, folded);
+            shown = folded;
+        }
+        if (Options.WholeCell ? shown == Needle : shown.find(Needle) != std::string_view::npos)
+            Found.push_back({Field, static_cast<int>(i)});
+    }
+}
+
 std::string ReplaceAll(std::string_view Text, std::string_view Needle, std::string_view Replacement, const FindOptions &Options) {
     std::string scratch, result;
     size_t from = 0;
@@ -96,7 +125,12 @@ std::vector<CellRef> FindCells(const TableCells &Cells, std::string_view Needle,
     std::vector<CellRef> found;
     if (Needle.empty()) return found;
     const std::string needle = Options.MatchCase ? std::string(Needle) : Fold(Needle);
-    for (int f = 0; f < Cells.FieldCount(); ++f) FindInColumn(Cells.LoadedColumn(f), f, needle, Options, found);
+    for (int f = 0; f < Cells.FieldCount(); ++f) {
+        if (Cells.KeepsValues(f))
+            FindInValues(Cells, f, needle, Options, found);
+        else
+            FindInColumn(Cells.LoadedTexts(f), f, needle, Options, found);
+    }
 
     // Cells written since the load: their texts now decide.
     const auto changed = Cells.ChangedCells();
@@ -104,7 +138,7 @@ std::vector<CellRef> FindCells(const TableCells &Cells, std::string_view Needle,
         const std::set<std::pair<int, int>> redo(changed.begin(), changed.end());
         std::erase_if(found, [&redo](const CellRef &Cell) { return redo.count({Cell.Field, Cell.Record}) != 0; });
         for (const auto &[field, record] : redo)
-            if (CellMatches(Cells.Cell(field, record), Needle, Options)) found.push_back({field, record});
+            if (CellMatches(Cells.CellText(field, record), Needle, Options)) found.push_back({field, record});
         std::sort(found.begin(), found.end(),
                   [](const CellRef &A, const CellRef &B) { return A.Field != B.Field ? A.Field < B.Field : A.Record < B.Record; });
     }
@@ -124,7 +158,7 @@ ReplacePlan PlanReplace(const TableCells &Cells, std::string_view Needle, std::s
     const std::string needle = Options.MatchCase ? std::string(Needle) : Fold(Needle);
     for (const CellRef &cell : FindCells(Cells, Needle, Options)) {
         if (OnlyField && cell.Field != *OnlyField) continue;
-        const std::string_view old = Cells.Cell(cell.Field, cell.Record);
+        const std::string old = Cells.CellText(cell.Field, cell.Record);
         std::string replaced = Options.WholeCell ? std::string(Replacement) : ReplaceAll(old, needle, Replacement, Options);
         if (replaced == old) continue;
         const auto &fields = Cells.Fields();

@@ -1,5 +1,6 @@
 #include "NumberText.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -103,13 +104,100 @@ size_t FormatUnsigned(uint64_t Value, char *Out) {
     return static_cast<size_t>(std::to_chars(Out, Out + MaxNumberText, Value).ptr - Out);
 }
 
+namespace {
+
+// 10^k as long double, k from -64 to 64: exact up to 10^27, otherwise the
+// nearest, a 64-bit mantissa either way.
+long double Pow10(int K) {
+    static const auto table = [] {
+        std::array<long double, 129> powers{};
+        powers[64] = 1;
+        for (int k = 1; k <= 64; ++k) {
+            powers[static_cast<size_t>(64 + k)] = powers[static_cast<size_t>(63 + k)] * 10;
+            powers[static_cast<size_t>(64 - k)] = 1 / (powers[static_cast<size_t>(64 + k)]);
+        }
+        return powers;
+    }();
+    return table[static_cast<size_t>(64 + K)];
+}
+
+// The 15 significant digits of Value (positive, finite, a float's value) and
+// its decimal exponent (Value ~ 0.d1d2... * 10^(Exponent + 1)), rounded to
+// nearest. Long double arithmetic errs by less than 1e-4 at the 15th digit;
+// a value that close to half a unit there is left to the exact conversion
+// (false).
+bool FifteenDigits(double Value, uint64_t &Digits, int &Exponent) {
+    constexpr long double Low = 1e14L, High = 1e15L;
+    Exponent = static_cast<int>(std::floor(std::log10(Value)));
+    long double scaled = static_cast<long double>(Value) * Pow10(14 - Exponent);
+    if (scaled < Low) {
+        --Exponent;
+        scaled = static_cast<long double>(Value) * Pow10(14 - Exponent);
+    } else if (scaled >= High) {
+        ++Exponent;
+        scaled = static_cast<long double>(Value) * Pow10(14 - Exponent);
+    }
+    const long double whole = std::floor(scaled);
+    const long double fraction = scaled - whole;
+    if (std::fabs(fraction - 0.5L) < 1e-3L) return false;
+    Digits = static_cast<uint64_t>(whole) + (fraction > 0.5L ? 1 : 0);
+    if (Digits >= 1000000000000000u) {  // rounded up to the next power of ten
+        Digits /= 10;
+        ++Exponent;
+    }
+    return Digits >= 100000000000000u;
+}
+
+// "%.15g" with the separator and the exponent spelled "E", "-" and no
+// leading zeros, from the digits of FifteenDigits.
+size_t WriteGeneral(bool Negative, uint64_t Digits, int Exponent, std::string_view Separator, char *Out) {
+    char digits[16];
+    std::to_chars(digits, digits + 15, Digits);
+    int count = 15;
+    while (count > 1 && digits[count - 1] == '0') --count;
+    size_t n = 0;
+    if (Negative) Out[n++] = '-';
+    if (Exponent >= -4 && Exponent <= 14) {
+        if (Exponent >= 0) {
+            for (int i = 0; i <= Exponent; ++i) Out[n++] = i < count ? digits[i] : '0';
+            if (count > Exponent + 1) {
+                n += Copy(Separator, Out + n);
+                for (int i = Exponent + 1; i < count; ++i) Out[n++] = digits[i];
+            }
+        } else {
+            Out[n++] = '0';
+            n += Copy(Separator, Out + n);
+            for (int i = 0; i < -Exponent - 1; ++i) Out[n++] = '0';
+            for (int i = 0; i < count; ++i) Out[n++] = digits[i];
+        }
+        return n;
+    }
+    Out[n++] = digits[0];
+    if (count > 1) {
+        n += Copy(Separator, Out + n);
+        for (int i = 1; i < count; ++i) Out[n++] = digits[i];
+    }
+    Out[n++] = 'E';
+    if (Exponent < 0) Out[n++] = '-';
+    n += static_cast<size_t>(std::to_chars(Out + n, Out + n + 8, Exponent < 0 ? -Exponent : Exponent).ptr - (Out + n));
+    return n;
+}
+
+}  // namespace
+
 size_t FormatFloat(float Value, std::string_view Separator, char *Out) {
     if (std::isnan(Value)) return Copy("NAN", Out);
     if (std::isinf(Value)) return Copy(Value > 0 ? "INF" : "-INF", Out);
     if (Value == 0) return Copy("0", Out);
 
-    // "%.15g" chooses fixed notation for decimal exponents -4 to 14, the
-    // range wanted here; only the exponent's spelling differs.
+    uint64_t digits = 0;
+    int exponent = 0;
+    if (FifteenDigits(std::fabs(static_cast<double>(Value)), digits, exponent))
+        return WriteGeneral(Value < 0, digits, exponent, Separator, Out);
+
+    // The exact conversion. "%.15g" chooses fixed notation for decimal
+    // exponents -4 to 14, the range wanted here; only the exponent's
+    // spelling differs.
     char text[MaxNumberText];
     const auto result = std::to_chars(text, text + sizeof text, static_cast<double>(Value), std::chars_format::general, 15);
     size_t n = 0;

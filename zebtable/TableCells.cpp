@@ -1,7 +1,12 @@
 #include "TableCells.h"
 
+#include <algorithm>
+#include <bit>
+#include <vector>
+
 #include "ActionError.h"
 #include "CellReader.h"
+#include "NumberText.h"
 #include "Session.h"
 #include "zebcore.h"
 
@@ -10,11 +15,20 @@ namespace {
 
 uint64_t CellKey(int Field, int Record) { return (uint64_t{static_cast<uint32_t>(Field)} << 32) | static_cast<uint32_t>(Record); }
 
-// Every cell takes its end offset and at least one byte of text.
-constexpr size_t LeastBytesPerCell = sizeof(uint32_t) + 1;
+// Every cell takes at least its four bytes.
+constexpr size_t LeastBytesPerCell = 4;
 
-// How often the load reports its progress.
-constexpr uint64_t ProgressStep = 16384;
+// The most text room a field's cells get before they are read.
+constexpr size_t TextReserve = size_t{4} << 20;
+
+// The records read at a time, every field of them.
+constexpr size_t Block = 512;
+
+std::optional<long double> TextNumber(std::string_view Text, std::string_view Separator) {
+    const auto number = zebtable::CellNumber(Text, Separator);
+    if (!number) return std::nullopt;
+    return static_cast<long double>(*number);
+}
 
 }  // namespace
 
@@ -25,27 +39,49 @@ TableCells TableCells::FromColumns(TableInfo Table, std::vector<FieldInfo> Field
     cells.table_ = std::move(Table);
     cells.fields_ = std::move(Fields);
     cells.recordCount_ = static_cast<int>(Deleted.size());
+    cells.values_.resize(Columns.size());
+    cells.keepsValues_.assign(Columns.size(), false);
     for (const auto &texts : Columns) {
         if (texts.size() != Deleted.size()) throw std::invalid_argument("one text per record in every column");
-        TextColumn &column = cells.columns_.emplace_back();
+        TextColumn &column = cells.texts_.emplace_back();
         for (const std::string &text : texts) column.AppendCell(text);
     }
     for (const bool deleted : Deleted) cells.deleted_.push_back(deleted ? 1 : 0);
     return cells;
 }
 
-std::string_view TableCells::Cell(int Field, int Record) const {
-    if (Field < 0 || Field >= FieldCount() || Record < 0 || Record >= recordCount_) return {};
-    if (!edited_.empty()) {
-        const auto found = edited_.find(CellKey(Field, Record));
-        if (found != edited_.end()) return found->second;
-    }
-    return columns_[static_cast<size_t>(Field)].Cell(static_cast<size_t>(Record));
+const std::string *TableCells::Changed(int Field, int Record) const {
+    if (edited_.empty()) return nullptr;
+    const auto found = edited_.find(CellKey(Field, Record));
+    return found == edited_.end() ? nullptr : &found->second;
 }
 
-void TableCells::SetCell(int Field, int Record, std::string Text) {
-    if (Field < 0 || Field >= FieldCount() || Record < 0 || Record >= recordCount_) return;
-    edited_[CellKey(Field, Record)] = std::move(Text);
+size_t TableCells::FormatValue(int Field, uint32_t Value, char *Out) const {
+    return CellReader::FormatValue(fields_[static_cast<size_t>(Field)].Kind, Value, separator_, Out);
+}
+
+std::string TableCells::CellText(int Field, int Record) const {
+    if (Field < 0 || Field >= FieldCount() || Record < 0 || Record >= recordCount_) return {};
+    if (const std::string *changed = Changed(Field, Record)) return *changed;
+    if (!KeepsValues(Field)) return std::string(texts_[static_cast<size_t>(Field)].Cell(static_cast<size_t>(Record)));
+    char text[MaxNumberText];
+    return std::string(text, FormatValue(Field, values_[static_cast<size_t>(Field)][static_cast<size_t>(Record)], text));
+}
+
+std::optional<long double> TableCells::CellNumber(int Field, int Record) const {
+    if (Field < 0 || Field >= FieldCount() || Record < 0 || Record >= recordCount_) return std::nullopt;
+    if (const std::string *changed = Changed(Field, Record)) return TextNumber(*changed, separator_);
+    if (!KeepsValues(Field)) return TextNumber(texts_[static_cast<size_t>(Field)].Cell(static_cast<size_t>(Record)), separator_);
+    const uint32_t value = values_[static_cast<size_t>(Field)][static_cast<size_t>(Record)];
+    switch (fields_[static_cast<size_t>(Field)].Kind) {
+    case FieldKind::Float: {
+        const float number = std::bit_cast<float>(value);
+        if (number != number) return std::nullopt;  // shown as NAN: no number
+        return static_cast<long double>(number);
+    }
+    case FieldKind::Signed: return static_cast<long double>(static_cast<int32_t>(value));
+    default: return static_cast<long double>(value);
+    }
 }
 
 std::vector<std::pair<int, int>> TableCells::ChangedCells() const {
@@ -55,13 +91,19 @@ std::vector<std::pair<int, int>> TableCells::ChangedCells() const {
     return cells;
 }
 
+void TableCells::SetCell(int Field, int Record, std::string Text) {
+    if (Field < 0 || Field >= FieldCount() || Record < 0 || Record >= recordCount_) return;
+    edited_[CellKey(Field, Record)] = std::move(Text);
+}
+
 bool TableCells::IsDeleted(int Record) const {
     return Record >= 0 && static_cast<size_t>(Record) < deleted_.size() && deleted_[static_cast<size_t>(Record)] != 0;
 }
 
 size_t TableCells::MemoryUsed() const {
     size_t used = deleted_.capacity();
-    for (const TextColumn &column : columns_) used += column.MemoryUsed();
+    for (const TextColumn &column : texts_) used += column.MemoryUsed();
+    for (const auto &values : values_) used += values.capacity() * sizeof(uint32_t);
     return used;
 }
 
@@ -71,7 +113,7 @@ std::string TableTooLargeMessage(const TableInfo &Table, size_t FieldCount, size
            std::to_string(MemoryLimit >> 20) + " MB.";
 }
 
-// Fills a TableCells field by field, within the memory limit.
+// Fills a TableCells block by block, within the memory limit.
 class TableCellsReader {
   public:
     TableCellsReader(const Session &Database, const ReadOptions &Options) : database_(Database), options_(Options) {}
@@ -87,6 +129,7 @@ class TableCellsReader {
         cells.table_ = table;
         cells.fields_ = ReadFields(database_, table);
         cells.recordCount_ = table.RecordCount > 0 ? table.RecordCount : 0;
+        cells.separator_ = options_.Separator;
 
         const size_t fieldCount = cells.fields_.size();
         const auto records = static_cast<size_t>(cells.recordCount_);
@@ -95,19 +138,41 @@ class TableCellsReader {
         total_ = static_cast<uint64_t>(fieldCount) * records + records;
 
         ReadDeletedStates(cells);
-        cells.columns_.resize(fieldCount);
+        cells.texts_.resize(fieldCount);
+        cells.values_.resize(fieldCount);
+        cells.keepsValues_.assign(fieldCount, false);
+        std::vector<CellReader> readers;
+        readers.reserve(fieldCount);
+        size_t widestCell = 1;
         for (size_t f = 0; f < fieldCount; ++f) {
-            const FieldInfo &field = cells.fields_[static_cast<size_t>(cells.fields_[f].NameOwner)];
-            CellReader reader(database_, table, field, options_.Separator);
-            TextColumn &column = cells.columns_[f];
-            column.Reserve(records, 0);
-            for (size_t r = 0; r < records; ++r) {
-                reader.AppendTo(static_cast<int32_t>(r), column);
-                if (used_ + column.MemoryUsed() > options_.MemoryLimit)
-                    throw ActionError(TableTooLargeMessage(table, fieldCount, options_.MemoryLimit));
-                Step();
+            readers.emplace_back(database_, table, cells.fields_[static_cast<size_t>(cells.fields_[f].NameOwner)],
+                                 options_.Separator);
+            if (readers.back().ReadsValues()) {
+                cells.keepsValues_[f] = true;
+                cells.values_[f].reserve(records);
+            } else {
+                widestCell = std::max(widestCell, readers.back().MaxCellText());
+                // Room for short texts at once; longer ones grow it.
+                cells.texts_[f].Reserve(records, std::min(records * readers.back().MaxCellText(), TextReserve));
             }
-            used_ += column.MemoryUsed();
+        }
+        // Records a block at a time, every field of the block before the next
+        // block: the block's bytes stay in the processor's cache while all its
+        // fields are read. Between blocks the memory is counted and progress
+        // told; a block is never larger than the memory left allows.
+        for (size_t first = 0; fieldCount != 0 && first < records;) {
+            const size_t room = (options_.MemoryLimit - std::min(options_.MemoryLimit, used_)) / fieldCount / widestCell;
+            const size_t count = std::clamp<size_t>(room, 1, std::min(Block, records - first));
+            for (size_t f = 0; f < fieldCount; ++f) {
+                if (cells.keepsValues_[f])
+                    readers[f].AppendValues(static_cast<int32_t>(first), static_cast<int32_t>(count), cells.values_[f]);
+                else
+                    readers[f].AppendRange(static_cast<int32_t>(first), static_cast<int32_t>(count), cells.texts_[f]);
+            }
+            used_ = cells.MemoryUsed();
+            if (used_ > options_.MemoryLimit) throw ActionError(TableTooLargeMessage(table, fieldCount, options_.MemoryLimit));
+            first += count;
+            Step(count * fieldCount);
         }
         return cells;
     }
@@ -115,15 +180,14 @@ class TableCellsReader {
   private:
     void ReadDeletedStates(TableCells &Cells) {
         Cells.deleted_.resize(static_cast<size_t>(Cells.recordCount_));
-        for (int r = 0; r < Cells.recordCount_; ++r) {
+        for (int r = 0; r < Cells.recordCount_; ++r)
             Cells.deleted_[static_cast<size_t>(r)] = ZEBTableRecordDeleted(database_.Handle(), Cells.table_.Name.c_str(), r);
-            Step();
-        }
-        used_ += Cells.deleted_.capacity();
+        Step(static_cast<uint64_t>(Cells.recordCount_));
     }
 
-    void Step() {
-        if (++done_ % ProgressStep == 0 && options_.Progress && !options_.Progress(done_, total_)) throw LoadCancelled();
+    void Step(uint64_t Cells) {
+        done_ += Cells;
+        if (options_.Progress && !options_.Progress(done_, total_)) throw LoadCancelled();
     }
 
     const Session &database_;

@@ -1,14 +1,18 @@
 // All cells of one table as the grid shows them, read in one action: the
-// table's counts, its fields, one text column per field and the deleted
-// state of every record. The texts of a 65,535 x 100 table take about
-// 100 MB; a table whose texts would take more than the caller allows is
-// refused before it is read, or as soon as it is found out, so that no file,
-// however damaged, makes a load take unbounded memory.
+// table's counts, its fields, the cells of each field and the deleted state
+// of every record. A field of numbers that fit 32 bits keeps each cell's 32
+// bits (4 bytes a cell) and makes its text when asked; other fields keep
+// their texts, one block of UTF-8 per field. A table whose cells would take
+// more than the caller allows is refused before it is read, or as soon as it
+// is found out, so that no file, however damaged, makes a load take
+// unbounded memory.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -33,26 +37,41 @@ class TableCells {
     const std::vector<FieldInfo> &Fields() const { return fields_; }
     int FieldCount() const { return static_cast<int>(fields_.size()); }
     int RecordCount() const { return recordCount_; }
+    // The decimal separator of the float texts.
+    const std::string &Separator() const { return separator_; }
 
     // The text of field Field in record Record; empty outside the table.
-    std::string_view Cell(int Field, int Record) const;
+    std::string CellText(int Field, int Record) const;
+    // The number a cell shows, for ordering and filtering: its value in a
+    // field kept as numbers, the number its text reads as otherwise; none for
+    // a text that is no number.
+    std::optional<long double> CellNumber(int Field, int Record) const;
     // Replaces a cell's text after a write, with what the file now holds.
     void SetCell(int Field, int Record, std::string Text);
     bool IsDeleted(int Record) const;
 
-    // The texts of a field's cells as read, before any SetCell; the cells set
-    // since, by field and record.
-    const TextColumn &LoadedColumn(int Field) const { return columns_[static_cast<size_t>(Field)]; }
+    // How a field's cells as read are kept, for searching a whole field at
+    // once: its texts, or its values (with their field's kind) and the text
+    // of one value. Cells set since are listed apart.
+    bool KeepsValues(int Field) const { return keepsValues_[static_cast<size_t>(Field)]; }
+    const TextColumn &LoadedTexts(int Field) const { return texts_[static_cast<size_t>(Field)]; }
+    std::span<const uint32_t> LoadedValues(int Field) const { return values_[static_cast<size_t>(Field)]; }
+    size_t FormatValue(int Field, uint32_t Value, char *Out) const;
     std::vector<std::pair<int, int>> ChangedCells() const;
 
     size_t MemoryUsed() const;
 
   private:
     friend class TableCellsReader;
+    const std::string *Changed(int Field, int Record) const;
+
     TableInfo table_;
     std::vector<FieldInfo> fields_;
     int recordCount_ = 0;
-    std::vector<TextColumn> columns_;
+    std::string separator_ = ".";
+    std::vector<TextColumn> texts_;                // fields kept as texts
+    std::vector<std::vector<uint32_t>> values_;   // fields kept as values
+    std::vector<bool> keepsValues_;
     std::vector<uint8_t> deleted_;
     std::unordered_map<uint64_t, std::string> edited_;  // key: field << 32 | record
 };
@@ -65,7 +84,7 @@ class LoadCancelled : public std::exception {
 
 struct ReadOptions {
     std::string Separator = ".";
-    // The most the texts may take.
+    // The most the cells may take.
     size_t MemoryLimit = size_t{512} << 20;
     // Called every few thousand cells with the cells read so far and in all;
     // returning false cancels the load.
@@ -73,7 +92,7 @@ struct ReadOptions {
 };
 
 // The table at list position TableIndex. Raises ActionError when there is no
-// such table or its texts would take more than Options.MemoryLimit, and
+// such table or its cells would take more than Options.MemoryLimit, and
 // LoadCancelled when Progress returned false.
 TableCells ReadTableCells(const Session &Database, int TableIndex, const ReadOptions &Options);
 

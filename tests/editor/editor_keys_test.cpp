@@ -111,7 +111,7 @@ void KeysTest::randomKeysLandAsShownOrAreRefused() {
                 // The cell shows what the file holds.
                 zebtable::Session database(path.toStdString());
                 const zebtable::TableCells file = zebtable::ReadTableCells(database, 0, {});
-                QVERIFY2(editor.Cell(field + 1, row) == QString::fromStdString(std::string(file.Cell(field, record))),
+                QVERIFY2(editor.Cell(field + 1, row) == QString::fromStdString(std::string(file.CellText(field, record))),
                          qPrintable(context));
                 // The open editor shows the file's value, or typed text that
                 // the rules do not refuse and that stands for the file's value
@@ -122,7 +122,7 @@ void KeysTest::randomKeysLandAsShownOrAreRefused() {
                     const zebtable::CellInput input = zebtable::ParseCellInput(info, text.toStdString(), ".");
                     QVERIFY2(input.State != zebtable::CellInput::Refused, qPrintable(context + " shows " + open->text()));
                     if (input.State == zebtable::CellInput::Accepted) {
-                        QVERIFY2(input.CellText == file.Cell(field, record), qPrintable(context + " shows " + open->text()));
+                        QVERIFY2(input.CellText == file.CellText(field, record), qPrintable(context + " shows " + open->text()));
                     }
                 }
             }

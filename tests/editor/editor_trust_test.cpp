@@ -95,7 +95,7 @@ void ClickTableThen(EditorHarness &Editor, int Index, const std::function<void()
 
 QString FileCell(const QString &Path, int Field, int Record) {
     zebtable::Session database(Path.toStdString());
-    return QString::fromStdString(std::string(zebtable::ReadTableCells(database, 0, {}).Cell(Field, Record)));
+    return QString::fromStdString(std::string(zebtable::ReadTableCells(database, 0, {}).CellText(Field, Record)));
 }
 
 }  // namespace

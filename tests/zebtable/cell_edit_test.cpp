@@ -49,7 +49,7 @@ class CellEditTest : public ::testing::TestWithParam<bool> {
     }
     std::string Shown(int FieldIndex, int Record = 0) {
         const Session database(path_);
-        return std::string(ReadTableCells(database, 0, {}).Cell(FieldIndex, Record));
+        return std::string(ReadTableCells(database, 0, {}).CellText(FieldIndex, Record));
     }
     std::string CheckWords() { return zebtest::CheckWordProblems(zebtest::ReadFile(path_), GetParam()); }
 

@@ -35,7 +35,7 @@ TableSpec Kinds() {
 
 std::vector<std::string> Row(const TableCells &Cells, int Record) {
     std::vector<std::string> row;
-    for (int f = 0; f < Cells.FieldCount(); ++f) row.emplace_back(Cells.Cell(f, Record));
+    for (int f = 0; f < Cells.FieldCount(); ++f) row.emplace_back(Cells.CellText(f, Record));
     return row;
 }
 
@@ -63,6 +63,17 @@ TEST_P(TableCellsTest, EveryKindAsTheGridShowsIt) {
     EXPECT_EQ(cells.Table().Name, "KIND");
     EXPECT_EQ(cells.Fields()[2].Kind, FieldKind::Unsigned);
     EXPECT_EQ(cells.Fields()[4].Kind, FieldKind::Unsigned);
+}
+
+TEST_P(TableCellsTest, ATableWithoutFieldsHasRecordsAndNoCells) {
+    TableSpec bare;
+    bare.Name = "BARE";
+    bare.Records.assign(3, zebtest::Record(4));
+    const Session database(Write({bare}));
+    const TableCells cells = ReadTableCells(database, 0, {});
+    EXPECT_EQ(cells.RecordCount(), 3);
+    EXPECT_EQ(cells.FieldCount(), 0);
+    EXPECT_EQ(cells.CellText(0, 0), "");
 }
 
 TEST_P(TableCellsTest, ASecondTableOfOneNameIsReadAsTheLibraryReachesIt) {
@@ -108,7 +119,7 @@ TEST_P(TableCellsTest, TextsThatOutgrowTheLimitStopTheLoad) {
     options.MemoryLimit = size_t{4} << 20;  // the two columns need over 6 MB
     EXPECT_THROW(ReadTableCells(database, 0, options), ActionError);
     options.MemoryLimit = size_t{64} << 20;
-    EXPECT_EQ(ReadTableCells(database, 0, options).Cell(1, 399).size(), 7999u);
+    EXPECT_EQ(ReadTableCells(database, 0, options).CellText(1, 399).size(), 7999u);
 }
 
 TEST_P(TableCellsTest, ProgressMayCancelTheLoad) {

@@ -3,6 +3,8 @@
 // states.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdio>
 #include <limits>
 
 #include "HexText.h"
@@ -169,4 +171,34 @@ TEST(CellNumber, ReadsWhatCellsShowForOrdering) {
     EXPECT_EQ(CellNumber("INF", "."), std::numeric_limits<double>::infinity());
     EXPECT_EQ(CellNumber("$41", "."), std::nullopt);
     EXPECT_EQ(CellNumber("", "."), std::nullopt);
+}
+
+// The cell text of a float is "%.15g" of its value, whatever way it is
+// computed: checked against the C library's formatting over floats of every
+// magnitude.
+TEST(FloatText, AgreesWithTheCLibraryOnFloatsOfEveryMagnitude) {
+    const auto expected = [](float Value) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.15G", static_cast<double>(Value));
+        // The C library writes the exponent with a sign and two digits at least.
+        std::string result(text);
+        const size_t e = result.find('E');
+        if (e == std::string::npos) return result;
+        std::string exponent = result.substr(e + 1);
+        const bool negative = exponent[0] == '-';
+        exponent.erase(0, 1);
+        while (exponent.size() > 1 && exponent[0] == '0') exponent.erase(0, 1);
+        return result.substr(0, e + 1) + (negative ? "-" : "") + exponent;
+    };
+    uint32_t checked = 0;
+    for (uint64_t bits = 1; bits < 0x7F800000u; bits += 2011) {  // a spread of positive floats
+        for (const uint32_t sign : {0u, 0x80000000u}) {
+            const float value = std::bit_cast<float>(static_cast<uint32_t>(bits) | sign);
+            ASSERT_EQ(FloatText(value, "."), expected(value)) << "bits " << std::hex << (bits | sign);
+            ++checked;
+        }
+    }
+    for (const float value : {1e15f, 1e14f, 999999999999999.0f, 1e-4f, 1e-5f, 0.1f, 1.1f, 123456.7f, 16777216.0f})
+        EXPECT_EQ(FloatText(value, "."), expected(value)) << value;
+    EXPECT_GT(checked, 2000000u);
 }

@@ -1,0 +1,80 @@
+// The front-end layer's read of a 65,535 x 100 table (every cell's text, as
+// the grid shows it, and every record's deleted state) against the bare
+// value calls it makes, side by side: what the layer adds per cell.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "Session.h"
+#include "TableCells.h"
+#include "bench_data.h"
+#include "zebcore.h"
+
+namespace {
+
+using namespace zebbench;
+
+const std::string &WidePath() {
+    static zebtest::TempDir dir;
+    static const std::string path = dir.Write("wide.db", WideTable(100, getenv("ZEB_RECORDS") ? atoi(getenv("ZEB_RECORDS")) : 65535));
+    return path;
+}
+
+void BareCalls(benchmark::State &State) {
+    const int32_t db = ZEBOpen(WidePath().c_str());
+    char table[5] = {};
+    TableProperties properties{table, 0, 0, 0, 0, 0};
+    ZEBTableGetProperties(db, 0, &properties);
+    for (auto _ : State) {
+        int64_t sum = 0;
+        for (int32_t r = 0; r < properties.RecordCount; ++r) sum += ZEBTableRecordDeleted(db, table, r);
+        struct Field {
+            char Name[5];
+            FieldLayout Layout;
+        };
+        std::vector<Field> fields(static_cast<size_t>(properties.FieldCount));
+        for (int32_t f = 0; f < properties.FieldCount; ++f) {
+            Field &field = fields[static_cast<size_t>(f)];
+            field.Layout = {field.Name, 0, 0, 0};
+            ZEBFieldGetLayout(db, table, f, &field.Layout);
+        }
+        std::vector<char> buffer(65537);
+        char *text = buffer.data();
+        // The order of the layer's read: a block of records, every field.
+        for (int32_t first = 0; first < properties.RecordCount; first += 512) {
+            const int32_t end = std::min(first + 512, properties.RecordCount);
+            for (const Field &field : fields) {
+                for (int32_t r = first; r < end; ++r) {
+                    switch (field.Layout.FieldType) {
+                    case ZEB_FT_STRING:
+                        ZEBFieldGetValueAsString(db, table, field.Name, r, &text);
+                        sum += text[0];
+                        break;
+                    case ZEB_FT_FLOAT: sum += static_cast<int64_t>(ZEBFieldGetValueAsFloat(db, table, field.Name, r)); break;
+                    default: sum += ZEBFieldGetValueAsInteger(db, table, field.Name, r); break;
+                    }
+                }
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    ZEBClose(db);
+    State.SetItemsProcessed(State.iterations() * int64_t{properties.RecordCount} * properties.FieldCount);
+}
+BENCHMARK(BareCalls)->Unit(benchmark::kMillisecond);
+
+void LayerRead(benchmark::State &State) {
+    const zebtable::Session database(WidePath());
+    size_t cells = 0;
+    for (auto _ : State) {
+        const zebtable::TableCells read = zebtable::ReadTableCells(database, 0, {});
+        cells = static_cast<size_t>(read.RecordCount()) * static_cast<size_t>(read.FieldCount());
+        benchmark::DoNotOptimize(read.CellText(5, 5).size());
+    }
+    State.SetItemsProcessed(State.iterations() * static_cast<int64_t>(cells));
+}
+BENCHMARK(LayerRead)->Unit(benchmark::kMillisecond);
+
+}  // namespace
