@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "CellSearch.h"
 #include "Session.h"
 #include "TableCells.h"
 #include "bench_data.h"
@@ -76,5 +77,32 @@ void LayerRead(benchmark::State &State) {
     State.SetItemsProcessed(State.iterations() * static_cast<int64_t>(cells));
 }
 BENCHMARK(LayerRead)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// A find over every cell of the table: a number in few cells, text in many.
+void FindInCells(benchmark::State &State) {
+    const zebtable::Session database(WidePath());
+    const zebtable::TableCells cells = zebtable::ReadTableCells(database, 0, {});
+    const std::string needle = State.range(0) ? "ABC" : "99999";
+    size_t found = 0;
+    for (auto _ : State) found = zebtable::FindCells(cells, needle, {}).size();
+    State.SetLabel(needle + ": " + std::to_string(found) + " cells");
+}
+BENCHMARK(FindInCells)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The first find after a load, which makes the texts of the numbers.
+void FirstFindAfterALoad(benchmark::State &State) {
+    const zebtable::Session database(WidePath());
+    for (auto _ : State) {
+        State.PauseTiming();
+        const zebtable::TableCells cells = zebtable::ReadTableCells(database, 0, {});
+        State.ResumeTiming();
+        benchmark::DoNotOptimize(zebtable::FindCells(cells, "99999", {}).size());
+    }
+}
+BENCHMARK(FirstFindAfterALoad)->Unit(benchmark::kMillisecond);
 
 }  // namespace

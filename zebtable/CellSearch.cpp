@@ -81,21 +81,49 @@ bool CanBeInNumber(std::string_view Needle, std::string_view Separator) {
     return true;
 }
 
+// Digits sought in a field of integers, by arithmetic rather than text: a
+// value's decimal digits hold Needle where, cutting digits off the right,
+// the last Needle.size() of them equal it.
+void FindDigitsInIntegers(const TableCells &Cells, int Field, std::string_view Needle, bool WholeCell,
+                          std::vector<CellRef> &Found) {
+    const size_t length = Needle.size();
+    if (length > 10) return;  // no 32-bit value has more digits
+    uint64_t target = 0, power = 1;
+    for (const char c : Needle) {
+        target = target * 10 + static_cast<uint64_t>(c - '0');
+        power *= 10;
+    }
+    const uint64_t shortest = power / 10;  // the least value of Needle.size() digits
+    const bool leadingZero = length > 1 && Needle.front() == '0';
+    const bool isSigned = Cells.Fields()[static_cast<size_t>(Field)].Kind == FieldKind::Signed;
+    const std::span<const uint32_t> values = Cells.LoadedValues(Field);
+    for (size_t i = 0; i < values.size(); ++i) {
+        const int64_t value = isSigned ? static_cast<int32_t>(values[i]) : static_cast<int64_t>(values[i]);
+        uint64_t digits = static_cast<uint64_t>(value < 0 ? -value : value);
+        bool match;
+        if (WholeCell) {
+            match = value >= 0 && digits == target && !leadingZero;
+        } else {
+            match = digits == target && (length == 1 || !leadingZero);
+            for (; !match && digits >= shortest; digits /= 10) match = digits % power == target && digits >= shortest;
+        }
+        if (match) Found.push_back({Field, static_cast<int>(i)});
+    }
+}
+
 void FindInValues(const TableCells &Cells, int Field, std::string_view Needle, const FindOptions &Options,
                   std::vector<CellRef> &Found) {
     if (!CanBeInNumber(Needle, Cells.Separator())) return;
-    const std::span<const uint32_t> values = Cells.LoadedValues(Field);
-    char text[MaxNumberText];
-    std::string folded;
-    for (size_t i = 0; i < values.size(); ++i) {
-        std::string_view shown(text, Cells.FormatValue(Field, values[i], text));
-        if (!Options.MatchCase) {
-            FoldInto(shown, folded);
-            shown = folded;
-        }
-        if (Options.WholeCell ? shown == Needle : shown.find(Needle) != std::string_view::npos)
-            Found.push_back({Field, static_cast<int>(i)});
-    }
+    if (Cells.Fields()[static_cast<size_t>(Field)].Kind != FieldKind::Float &&
+        Needle.find_first_not_of("0123456789") == std::string_view::npos)
+        return FindDigitsInIntegers(Cells, Field, Needle, Options.WholeCell, Found);
+    // A number's text spells its letters in capitals: a needle in any letter
+    // case is sought in capitals, and the texts need no folding.
+    std::string needle(Needle);
+    if (!Options.MatchCase)
+        for (char &c : needle)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    FindInColumn(Cells.ValueTexts(Field), Field, needle, {.MatchCase = true, .WholeCell = Options.WholeCell}, Found);
 }
 
 std::string ReplaceAll(std::string_view Text, std::string_view Needle, std::string_view Replacement, const FindOptions &Options) {

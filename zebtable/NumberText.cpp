@@ -1,6 +1,7 @@
 #include "NumberText.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -128,7 +129,10 @@ long double Pow10(int K) {
 // (false).
 bool FifteenDigits(double Value, uint64_t &Digits, int &Exponent) {
     constexpr long double Low = 1e14L, High = 1e15L;
-    Exponent = static_cast<int>(std::floor(std::log10(Value)));
+    // log10(2) times the binary exponent: the decimal exponent or one less,
+    // set right below.
+    const int binary = static_cast<int>((std::bit_cast<uint64_t>(Value) >> 52) & 0x7FF) - 1023;
+    Exponent = static_cast<int>(std::floor(binary * 0.30102999566398120));
     long double scaled = static_cast<long double>(Value) * Pow10(14 - Exponent);
     if (scaled < Low) {
         --Exponent;
@@ -146,6 +150,48 @@ bool FifteenDigits(double Value, uint64_t &Digits, int &Exponent) {
         ++Exponent;
     }
     return Digits >= 100000000000000u;
+}
+
+// The same, exactly, in integer arithmetic, for the floats whose value
+// times the power of ten fits 128 bits (from about 1e-5 to 1e14: most of the
+// floats a game stores); false for the others.
+__extension__ typedef unsigned __int128 Uint128;  // GCC's and Clang's 128-bit integer
+
+bool FifteenDigitsOfFloat(float Value, uint64_t &Digits, int &Exponent) {
+    const uint32_t bits = std::bit_cast<uint32_t>(Value);
+    const int stored = static_cast<int>((bits >> 23) & 0xFF);
+    if (stored == 0) return false;  // subnormal: tiny, left to the other ways
+    const Uint128 mantissa = (bits & 0x7FFFFF) | 0x800000;  // Value = mantissa * 2^binary
+    const int binary = stored - 150;
+    Exponent = static_cast<int>(std::floor((binary + 23) * 0.30102999566398120));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int k = 14 - Exponent;  // Digits = round(Value * 10^k)
+        if (k < 0 || k > 19) return false;
+        Uint128 power = 1;
+        for (int i = 0; i < k; ++i) power *= 10;
+        Uint128 quotient;
+        if (binary >= 0) {
+            if (binary > 60) return false;
+            quotient = (mantissa << binary) * power;
+        } else {
+            const int shift = -binary;
+            if (shift > 100) return false;
+            const Uint128 scaled = mantissa * power;
+            quotient = scaled >> shift;
+            const Uint128 remainder = scaled - (quotient << shift);
+            const Uint128 half = Uint128{1} << (shift - 1);
+            if (remainder > half || (remainder == half && (quotient & 1) != 0)) ++quotient;  // to nearest, ties to even
+        }
+        if (quotient >= 1000000000000000u) {
+            ++Exponent;
+        } else if (quotient < 100000000000000u) {
+            --Exponent;
+        } else {
+            Digits = static_cast<uint64_t>(quotient);
+            return true;
+        }
+    }
+    return false;
 }
 
 // "%.15g" with the separator and the exponent spelled "E", "-" and no
@@ -192,7 +238,7 @@ size_t FormatFloat(float Value, std::string_view Separator, char *Out) {
 
     uint64_t digits = 0;
     int exponent = 0;
-    if (FifteenDigits(std::fabs(static_cast<double>(Value)), digits, exponent))
+    if (FifteenDigitsOfFloat(Value, digits, exponent) || FifteenDigits(std::fabs(static_cast<double>(Value)), digits, exponent))
         return WriteGeneral(Value < 0, digits, exponent, Separator, Out);
 
     // The exact conversion. "%.15g" chooses fixed notation for decimal

@@ -60,6 +60,18 @@ size_t TableCells::FormatValue(int Field, uint32_t Value, char *Out) const {
     return CellReader::FormatValue(fields_[static_cast<size_t>(Field)].Kind, Value, separator_, Out);
 }
 
+const TextColumn &TableCells::ValueTexts(int Field) const {
+    valueTexts_.resize(fields_.size());
+    auto &texts = valueTexts_[static_cast<size_t>(Field)];
+    if (!texts) {
+        texts = std::make_unique<TextColumn>();
+        const std::vector<uint32_t> &values = values_[static_cast<size_t>(Field)];
+        texts->Reserve(values.size(), values.size() * 8);
+        for (const uint32_t value : values) texts->EndCell(FormatValue(Field, value, texts->Extend(MaxNumberText)));
+    }
+    return *texts;
+}
+
 std::string TableCells::CellText(int Field, int Record) const {
     if (Field < 0 || Field >= FieldCount() || Record < 0 || Record >= recordCount_) return {};
     if (const std::string *changed = Changed(Field, Record)) return *changed;
@@ -102,6 +114,8 @@ bool TableCells::IsDeleted(int Record) const {
 
 size_t TableCells::MemoryUsed() const {
     size_t used = deleted_.capacity();
+    for (const auto &texts : valueTexts_)
+        if (texts) used += texts->MemoryUsed();
     for (const TextColumn &column : texts_) used += column.MemoryUsed();
     for (const auto &values : values_) used += values.capacity() * sizeof(uint32_t);
     return used;

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -55,6 +56,9 @@ class TableCells {
     // of one value. Cells set since are listed apart.
     bool KeepsValues(int Field) const { return keepsValues_[static_cast<size_t>(Field)]; }
     const TextColumn &LoadedTexts(int Field) const { return texts_[static_cast<size_t>(Field)]; }
+    // The texts of a field kept as values, made on the first call and kept:
+    // a find over every cell searches them a block at a time.
+    const TextColumn &ValueTexts(int Field) const;
     std::span<const uint32_t> LoadedValues(int Field) const { return values_[static_cast<size_t>(Field)]; }
     size_t FormatValue(int Field, uint32_t Value, char *Out) const;
     std::vector<std::pair<int, int>> ChangedCells() const;
@@ -72,6 +76,7 @@ class TableCells {
     std::vector<TextColumn> texts_;                // fields kept as texts
     std::vector<std::vector<uint32_t>> values_;   // fields kept as values
     std::vector<bool> keepsValues_;
+    mutable std::vector<std::unique_ptr<TextColumn>> valueTexts_;
     std::vector<uint8_t> deleted_;
     std::unordered_map<uint64_t, std::string> edited_;  // key: field << 32 | record
 };

@@ -3,9 +3,11 @@
 // cancel of a load.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <chrono>
 
 #include "ActionError.h"
+#include "CellSearch.h"
 #include "Session.h"
 #include "TableCells.h"
 #include "fixture_builder.h"
@@ -147,6 +149,37 @@ TEST_P(TableCellsTest, NoActionOpensAFileAnotherActionHoldsOpen) {
     const std::string other = dir_.Write("other.db", zebtest::BuildImage(DatabaseSpec{}));
     EXPECT_NO_THROW(Session second(other));
     EXPECT_THROW(Session missing(dir_.File("missing.db")), ActionError);
+}
+
+TEST_P(TableCellsTest, FindsInNumbersAsInTheirTexts) {
+    // Fields kept as values are searched without their texts where it can:
+    // the cells found must be those whose text holds the needle.
+    TableSpec t;
+    t.Name = "NUMS";
+    t.RecordSize = 16;
+    t.Fields = {{3, "U", 0, 32}, {2, "S", 32, 16}, {4, "F", 48, 32}, {718, "I", 80, 10}};
+    uint32_t x = 7;
+    for (int r = 0; r < 3000; ++r) {
+        Bytes record = zebtest::Record(16);
+        x = x * 1103515245u + 12345u;
+        zebtest::SetBits(record, 0, 32, r % 7 == 0 ? x % 1000 : x);
+        zebtest::SetBits(record, 32, 16, static_cast<uint64_t>(static_cast<int64_t>(static_cast<int16_t>(x >> 8))));
+        zebtest::SetBits(record, 48, 32, std::bit_cast<uint32_t>(static_cast<float>(static_cast<int32_t>(x % 20000) - 10000) / 8));
+        zebtest::SetBits(record, 80, 10, x % 1024);
+        t.Records.push_back(record);
+    }
+    const Session database(Write({t}));
+    const TableCells cells = ReadTableCells(database, 0, {});
+    for (const std::string needle : {"0", "00", "05", "7", "12", "999", "1000", "-1", "-", ".5", "E", "inf", "1234567890"}) {
+        for (const bool whole : {false, true}) {
+            SCOPED_TRACE(needle + (whole ? " whole" : ""));
+            std::vector<CellRef> expected;
+            for (int f = 0; f < cells.FieldCount(); ++f)
+                for (int r = 0; r < cells.RecordCount(); ++r)
+                    if (CellMatches(cells.CellText(f, r), needle, {.WholeCell = whole})) expected.push_back({f, r});
+            EXPECT_EQ(FindCells(cells, needle, {.WholeCell = whole}), expected);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, TableCellsTest, ::testing::Bool(),
