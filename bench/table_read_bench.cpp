@@ -10,6 +10,7 @@
 #include "CellSearch.h"
 #include "Session.h"
 #include "TableCells.h"
+#include "bare_calls.h"
 #include "bench_data.h"
 #include "zebcore.h"
 
@@ -28,39 +29,7 @@ void BareCalls(benchmark::State &State) {
     char table[5] = {};
     TableProperties properties{table, 0, 0, 0, 0, 0};
     ZEBTableGetProperties(db, 0, &properties);
-    for (auto _ : State) {
-        int64_t sum = 0;
-        for (int32_t r = 0; r < properties.RecordCount; ++r) sum += ZEBTableRecordDeleted(db, table, r);
-        struct Field {
-            char Name[5];
-            FieldLayout Layout;
-        };
-        std::vector<Field> fields(static_cast<size_t>(properties.FieldCount));
-        for (int32_t f = 0; f < properties.FieldCount; ++f) {
-            Field &field = fields[static_cast<size_t>(f)];
-            field.Layout = {field.Name, 0, 0, 0};
-            ZEBFieldGetLayout(db, table, f, &field.Layout);
-        }
-        std::vector<char> buffer(65537);
-        char *text = buffer.data();
-        // The order of the layer's read: a block of records, every field.
-        for (int32_t first = 0; first < properties.RecordCount; first += 512) {
-            const int32_t end = std::min(first + 512, properties.RecordCount);
-            for (const Field &field : fields) {
-                for (int32_t r = first; r < end; ++r) {
-                    switch (field.Layout.FieldType) {
-                    case ZEB_FT_STRING:
-                        ZEBFieldGetValueAsString(db, table, field.Name, r, &text);
-                        sum += text[0];
-                        break;
-                    case ZEB_FT_FLOAT: sum += static_cast<int64_t>(ZEBFieldGetValueAsFloat(db, table, field.Name, r)); break;
-                    default: sum += ZEBFieldGetValueAsInteger(db, table, field.Name, r); break;
-                    }
-                }
-            }
-        }
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : State) benchmark::DoNotOptimize(BareTableLoadCalls(db));
     ZEBClose(db);
     State.SetItemsProcessed(State.iterations() * int64_t{properties.RecordCount} * properties.FieldCount);
 }

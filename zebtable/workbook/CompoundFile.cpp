@@ -6,36 +6,16 @@
 #include <gsf/gsf-output.h>
 #include <gsf/gsf-utils.h>
 
-#include <mutex>
 #include <stdexcept>
 #include <string>
+
+#include "GsfObjects.h"
 
 namespace zebtable::workbook {
 namespace {
 
-// libgsf registers its classes once per process.
-void InitialiseGsf() {
-    static std::once_flag once;
-    std::call_once(once, [] { gsf_init(); });
-}
-
-// Holds one reference to a GObject.
-template <typename T>
-class GObjectRef {
-  public:
-    explicit GObjectRef(T *Object = nullptr) : object_(Object) {}
-    ~GObjectRef() { Reset(); }
-    GObjectRef(const GObjectRef &) = delete;
-    GObjectRef &operator=(const GObjectRef &) = delete;
-    T *Get() const { return object_; }
-    void Reset(T *Object = nullptr) {
-        if (object_ != nullptr) g_object_unref(object_);
-        object_ = Object;
-    }
-
-  private:
-    T *object_;
-};
+using biff8::GObjectRef;
+using biff8::InitialiseGsf;
 
 std::string ErrorText(GsfOutput *Output, const char *Otherwise) {
     const GError *error = Output != nullptr ? gsf_output_error(Output) : nullptr;

@@ -5,7 +5,7 @@
 namespace zebtable::workbook {
 namespace {
 
-constexpr uint16_t Biff8Version = 0x0600;
+constexpr uint16_t Biff8Version = biff8::Version;
 constexpr uint16_t BuildIdentifier = 0x0DBB;
 constexpr uint16_t BuildYear = 0x07CC;
 constexpr uint32_t LowestBiffVersion = 0x00000006;

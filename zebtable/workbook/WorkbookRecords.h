@@ -5,31 +5,17 @@
 #include <cstdint>
 #include <string_view>
 
+#include "Biff8.h"
 #include "BiffStream.h"
 
 namespace zebtable::workbook {
 
-namespace RecordId {
-constexpr uint16_t Eof = 0x000A;
-constexpr uint16_t Continue = 0x003C;
-constexpr uint16_t Window1 = 0x003D;
-constexpr uint16_t Codepage = 0x0042;
-constexpr uint16_t Font = 0x0031;
-constexpr uint16_t BoundSheet = 0x0085;
-constexpr uint16_t Sst = 0x00FC;
-constexpr uint16_t LabelSst = 0x00FD;
-constexpr uint16_t ExtSst = 0x00FF;
-constexpr uint16_t Xf = 0x00E0;
-constexpr uint16_t Dimensions = 0x0200;
-constexpr uint16_t Window2 = 0x023E;
-constexpr uint16_t Style = 0x0293;
-constexpr uint16_t Bof = 0x0809;
-}  // namespace RecordId
+namespace RecordId = biff8::RecordId;
 
 // The cell format every cell uses: the first after the 15 style formats.
 constexpr uint16_t CellFormatIndex = 15;
 
-enum class SubstreamKind : uint16_t { WorkbookGlobals = 0x0005, Worksheet = 0x0010 };
+using biff8::SubstreamKind;
 
 void WriteBof(BiffStream &Stream, SubstreamKind Kind);
 void WriteEof(BiffStream &Stream);

@@ -5,14 +5,15 @@
 #include <cstddef>
 #include <string>
 
+#include "Biff8.h"
 #include "ByteSink.h"
 #include "WorkbookWriter.h"
 
 namespace zebtable::workbook {
 
 // The largest sheet of the format.
-constexpr size_t MaxSheetRows = 65536;
-constexpr size_t MaxSheetColumns = 256;
+using biff8::MaxSheetColumns;
+using biff8::MaxSheetRows;
 
 // Raises std::runtime_error naming the limit when a sheet cannot hold Rows x Columns cells.
 void CheckSheetSize(size_t Rows, size_t Columns);

@@ -7,34 +7,16 @@
 #include <gsf/gsf-input.h>
 #include <gsf/gsf-utils.h>
 
-#include <mutex>
 #include <strings.h>
 
+#include "GsfObjects.h"
 #include "formats/WorkbookError.h"
 
 namespace zebtable::formats::workbook {
 namespace {
 
-// libgsf registers its classes once per process.
-void InitialiseGsf() {
-    static std::once_flag once;
-    std::call_once(once, [] { gsf_init(); });
-}
-
-// Holds one reference to a GObject.
-template <typename T>
-class GObjectRef {
-  public:
-    ~GObjectRef() { Reset(nullptr); }
-    T *Get() const { return object_; }
-    void Reset(T *Object) {
-        if (object_ != nullptr) g_object_unref(object_);
-        object_ = Object;
-    }
-
-  private:
-    T *object_ = nullptr;
-};
+using biff8::GObjectRef;
+using biff8::InitialiseGsf;
 
 // Takes a GError's message and frees the error.
 std::string MessageOf(GError *Error) {
