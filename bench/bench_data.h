@@ -86,6 +86,13 @@ inline Bytes WideTable(uint32_t Fields = 100, uint32_t Records = 65535) {
     return zebtest::BuildImage(spec);
 }
 
+// A file of WideTable(), written once per process.
+inline const std::string &WideTablePath() {
+    static zebtest::TempDir dir;
+    static const std::string path = dir.Write("wide.db", WideTable());
+    return path;
+}
+
 // The floor of a save: read the file, write the same bytes to a temporary
 // file beside it, flush it and rename it over the original; with
 // FlushFolder, also flush the folder so that the rename itself is durable.

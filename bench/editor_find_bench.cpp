@@ -15,15 +15,9 @@ namespace {
 
 using namespace zebbench;
 
-const std::string &WidePath() {
-    static zebtest::TempDir dir;
-    static const std::string path = dir.Write("wide.db", WideTable());
-    return path;
-}
-
 zebedit::TForm1 &WideWindow() {
     static std::unique_ptr<zebedit::TForm1> form = [] {
-        auto window = WindowWithTable(WidePath(), 0);
+        auto window = WindowWithTable(WideTablePath(), 0);
         LoadSelectedTable(*window);
         return window;
     }();

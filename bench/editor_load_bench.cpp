@@ -15,16 +15,10 @@ namespace {
 
 using namespace zebbench;
 
-const std::string &WidePath() {
-    static zebtest::TempDir dir;
-    static const std::string path = dir.Write("wide.db", WideTable());
-    return path;
-}
-
 // Exactly the library calls of a table load, in its order, results thrown
 // away.
 void BareValueCalls(benchmark::State &State) {
-    const std::string &path = WidePath();
+    const std::string &path = WideTablePath();
     ResetPeakResidentMemory();
     for (auto _ : State) {
         const int32_t db = ZEBOpen(path.c_str());
@@ -37,7 +31,7 @@ BENCHMARK(BareValueCalls)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The table load of the window: ListBox1Click with the table selected.
 void GridLoad(benchmark::State &State) {
-    const std::string &path = WidePath();
+    const std::string &path = WideTablePath();
     ResetPeakResidentMemory();
     auto form = WindowWithTable(path, 0);
     for (auto _ : State) LoadSelectedTable(*form);
