@@ -106,6 +106,12 @@ ToolRun RunZebtool(const std::vector<std::string> &Args) {
     run.Status = Spawn(Args, out, err);
     run.Out = Slurp(out);
     run.Err = Slurp(err);
+#if defined(_WIN32)
+    // Standard error is a text stream there, as for every console program:
+    // its lines end in CRLF. Standard output is written as bytes.
+    for (size_t at = run.Err.find("\r\n"); at != std::string::npos; at = run.Err.find("\r\n", at))
+        run.Err.erase(at, 1);
+#endif
     return run;
 }
 
