@@ -128,10 +128,12 @@ class ImportPlanner {
     }
 
   private:
-    // A column of the data file: the field it names (list position), or -1
-    // for the record column.
+    // A column of the data file: the field it names (list position), or
+    // RecordColumn, or Untitled for a column without a title (a spreadsheet
+    // row reaches as far as any cell of the sheet), which must stay empty.
+    static constexpr int RecordColumn = -1, Untitled = -2;
     struct Column {
-        int Field = -1;
+        int Field = RecordColumn;
         bool Owner = true;  // the field is the one calls by its name reach
     };
     // A row to add: its line and its cells, which lie in addedTexts_.
@@ -164,6 +166,11 @@ class ImportPlanner {
         for (size_t c = 0; c < titles_.size(); ++c) {
             const std::string &title = titles_[c];
             Column column;
+            if (title.empty()) {
+                column.Field = Untitled;
+                columns_.push_back(column);
+                continue;
+            }
             if (title == messages::RecordColumnTitle) {
                 if (recordColumn_) throw ActionError("The data file " + request_.DataPath + " has two columns " + Quoted(title) + ".");
                 recordColumn_ = c;
@@ -181,9 +188,7 @@ class ImportPlanner {
                 ++used[static_cast<size_t>(field.NameOwner)];
                 break;
             }
-            if (column.Field < 0) {
-                unknown.push_back(Quoted(title));
-            }
+            if (column.Field == RecordColumn) unknown.push_back(Quoted(title));
             columns_.push_back(column);
         }
         if (!unknown.empty()) {
@@ -281,6 +286,13 @@ class ImportPlanner {
                        "; the header has " + std::to_string(columns_.size()));
             return;
         }
+        bool stray = false;
+        for (size_t c = 0; c < columns_.size(); ++c) {
+            if (columns_[c].Field != Untitled || Row[c].empty()) continue;
+            Refuse(Line, "", Row[c], "a value in column " + std::to_string(c + 1) + ", which has no title");
+            stray = true;
+        }
+        if (stray) return;
         const int record = MatchRecord(Line, Row);
         if (record == -2) return;
         if (record == -1) {

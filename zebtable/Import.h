@@ -7,7 +7,9 @@
 // by its record number, or by the value of a key field; a row that matches
 // no record is added as a new record when asked, and is an error otherwise.
 // A column that names no field of the table, a record or key that two rows
-// match, a key that two records hold and a malformed row are errors too.
+// match, a key that a row names and two records hold, a value in a column
+// without a title and a row with another number of fields than the header
+// are errors too.
 //
 // Every cell whose text differs from the text the record's field shows is
 // checked by the input rules the editor uses (InputRules.h); the empty text

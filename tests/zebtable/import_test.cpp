@@ -201,5 +201,12 @@ TEST_P(ImportTest, OnlyTheFirstOfFieldsSharingANameIsWritten) {
     EXPECT_THROW(PlanImport(db_, Request("DUPE", "REC #,A,A,A\n0,1,1,1\n")), ActionError);
 }
 
+TEST_P(ImportTest, ColumnsWithoutATitleMustStayEmpty) {
+    // As a sheet reads when a cell right of the table holds a note.
+    const ImportPlan plan = PlanImport(db_, Request("GEAR", "REC #,LVL,\n2,4,\n0,1,note\n"));
+    EXPECT_EQ(Refusals(plan), "3::note:a value in column 3, which has no title\n");
+    EXPECT_EQ(Changes(plan), "2:2:LVL:3>4\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, ImportTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool> &Info) { return Info.param ? "Crc" : "Sum"; });
