@@ -22,7 +22,8 @@ using zebtest::TableSpec;
 namespace {
 
 // GEAR: a string, an integer wider than the 32-bit value calls holding
-// 2^35, a float holding NaN, a byte; record 1 deleted, no spare slot.
+// 2^35, a float holding NaN, a byte; record 1 deleted, no spare slot; the
+// last record's name is Latin-1 beyond ASCII.
 TableSpec Gear() {
     TableSpec t;
     t.Name = "GEAR";
@@ -34,10 +35,10 @@ TableSpec Gear() {
         float Float;
         uint64_t Level;
         bool Deleted;
-    } rows[] = {{"A", uint64_t{1} << 35, std::nanf(""), 1, false}, {"B", 5, 1.0f, 2, true}, {"C", 7, 2.0f, 3, false}};
+    } rows[] = {{"A", uint64_t{1} << 35, std::nanf(""), 1, false}, {"B", 5, 1.0f, 2, true}, {"\xE9t", 7, 2.0f, 3, false}};
     for (const auto &row : rows) {
         Bytes record = zebtest::Record(15);
-        record[0] = static_cast<uint8_t>(row.Name[0]);
+        for (size_t i = 0; row.Name[i] != 0; ++i) record[i] = static_cast<uint8_t>(row.Name[i]);
         zebtest::SetBits(record, 32, 40, row.Wide);
         zebtest::SetBits(record, 72, 32, std::bit_cast<uint32_t>(row.Float));
         zebtest::SetBits(record, 104, 8, row.Level);
@@ -99,10 +100,10 @@ class ImportTest : public ::testing::TestWithParam<bool> {
         return request;
     }
 
-    std::string Exported(const std::string &Table) {
+    std::string Exported(const std::string &Table, ExportFormat Format = ExportFormat::Csv) {
         const Session database(db_);
         std::ostringstream out;
-        ExportTable(database, *FindTable(ReadTables(database), Table), ExportFormat::Csv, out);
+        ExportTable(database, *FindTable(ReadTables(database), Table), Format, out);
         return out.str();
     }
 
@@ -114,7 +115,13 @@ class ImportTest : public ::testing::TestWithParam<bool> {
 
 TEST_P(ImportTest, ValuesNoCellTakesComeBackUnchanged) {
     const std::string csv = Exported("GEAR");
-    EXPECT_EQ(csv, "REC #,NAME,WIDE,FLT,LVL\r\n0,A,34359738368,NAN,1\r\n1,B,5,1,2\r\n2,C,7,2,3\r\n");
+    EXPECT_EQ(csv, "REC #,NAME,WIDE,FLT,LVL\r\n0,A,34359738368,NAN,1\r\n1,B,5,1,2\r\n2,\xC3\xA9t,7,2,3\r\n");
+    EXPECT_EQ(Exported("GEAR", ExportFormat::Json),
+              "[\n"
+              "{\"record\":0,\"deleted\":false,\"NAME\":\"A\",\"WIDE\":34359738368,\"FLT\":null,\"LVL\":1},\n"
+              "{\"record\":1,\"deleted\":true,\"NAME\":\"B\",\"WIDE\":5,\"FLT\":1,\"LVL\":2},\n"
+              "{\"record\":2,\"deleted\":false,\"NAME\":\"\xC3\xA9t\",\"WIDE\":7,\"FLT\":2,\"LVL\":3}\n"
+              "]\n");
     const ImportPlan plan = PlanImport(db_, Request("GEAR", csv));
     EXPECT_FALSE(plan.Refused()) << Refusals(plan);
     EXPECT_EQ(plan.MatchedRecords, 3u);
@@ -137,7 +144,7 @@ TEST_P(ImportTest, APlanListsEveryChangeAndTheApplyWritesExactlyThat) {
     EXPECT_EQ(plan.UnchangedCells, 2u);
     ASSERT_EQ(plan.Additions.size(), 1u);
     EXPECT_EQ(plan.Additions[0], (ImportAddition{3, 1}));
-    EXPECT_EQ(Changes(plan), "2:2:LVL:3>9\n2:2:NAME:C>Cx\n3:1:LVL:0>4\n3:1:NAME:>New\n");
+    EXPECT_EQ(Changes(plan), "2:2:LVL:3>9\n2:2:NAME:\xC3\xA9t>Cx\n3:1:LVL:0>4\n3:1:NAME:>New\n");
 
     const Bytes before = zebtest::ReadFile(db_);
     {
