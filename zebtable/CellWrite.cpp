@@ -24,12 +24,22 @@ bool WriteValue(const Session &Database, const TableInfo &Table, const FieldInfo
                 const CellInput &Input, CellReader &Reader, TextColumn &Shown) {
     const int32_t handle = Database.Handle();
     const char *table = Table.Name.c_str(), *field = Field.Name.c_str();
+    bool confirmed = false;
     switch (Field.Kind) {
-    case FieldKind::Text: ZEBFieldSetValueAsString(handle, table, field, Record, Input.Bytes.c_str()); break;
-    case FieldKind::Float: ZEBFieldSetValueAsFloat(handle, table, field, Record, Input.FloatValue); break;
-    default: ZEBFieldSetValueAsInteger(handle, table, field, Record, Input.IntegerArgument); break;
+    case FieldKind::Text: confirmed = ZEBFieldSetValueAsString(handle, table, field, Record, Input.Bytes.c_str()); break;
+    case FieldKind::Float: confirmed = ZEBFieldSetValueAsFloat(handle, table, field, Record, Input.FloatValue); break;
+    default: confirmed = ZEBFieldSetValueAsInteger(handle, table, field, Record, Input.IntegerArgument); break;
     }
     Shown.Clear();
+    // The set call reads the field back itself: when it confirms that the
+    // field holds the value given, the cell shows that value's text, which
+    // the input rules made. It also denies values it did store (an unsigned
+    // value of 2^31 or more, given as a negative 32-bit argument), so a
+    // denial is checked against the text the field shows.
+    if (confirmed) {
+        Shown.AppendCell(Input.CellText);
+        return true;
+    }
     Reader.AppendTo(Record, Shown);
     return Shown.Cell(0) == Input.CellText;
 }

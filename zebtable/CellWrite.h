@@ -28,7 +28,8 @@ CellWriteOutcome WriteCheckedValue(const Session &Database, const TableInfo &Tab
 // The set call and the read-back alone, for callers that write many values
 // and know already that each changes its cell: Shown is cleared and then
 // holds the one text the field shows now, so that one column serves every
-// write without allocating. True when that text is Input.CellText.
+// write without allocating. True when that text is Input.CellText. The
+// field is read again only when the set call does not confirm the value.
 bool WriteValue(const Session &Database, const TableInfo &Table, const FieldInfo &Field, int Record,
                 const CellInput &Input, CellReader &Reader, TextColumn &Shown);
 

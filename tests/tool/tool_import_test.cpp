@@ -144,6 +144,16 @@ TEST_P(ToolImport, RowsAreMatchedByKeyAndUnmatchedOnesAddedWhenAsked) {
     ExpectSound(db_);
 }
 
+TEST_P(ToolImport, UnsignedValuesBeyondTheSignedRangeLandAsTyped) {
+    // The 32-bit value call takes them as negative numbers and does not
+    // confirm them; the text the field then shows does.
+    const ToolRun run = RunZebtool({"import", db_, "ITEM", Write("codes.csv", "REC #,CODE\n0,4294967295\n1,$80000000\n")});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(Get("ITEM", "CODE", 0), "4294967295\n");
+    EXPECT_EQ(Get("ITEM", "CODE", 1), "2147483648\n");
+    EXPECT_EQ(Get("ITEM", "PRIC", 1), "750\n");
+}
+
 TEST_P(ToolImport, EveryRefusalIsListedAndNothingWritten) {
     const std::string data = Write("bad.csv",
                                    "REC #,NAME,LVL,ATK\n"
