@@ -26,12 +26,12 @@ constexpr int32_t NoRecord = 65535;
 // unfinished values, and the empty text of a string field is the empty
 // string (a cell cannot be typed empty, a spreadsheet cell can).
 CellInput ParseDataValue(const FieldInfo &Field, std::string_view Text) {
-    CellInput input;
     if (Field.Kind == FieldKind::Text && Text.empty()) {
-        input.State = CellInput::Accepted;
-        return input;
+        CellInput empty;
+        empty.State = CellInput::Accepted;
+        return empty;
     }
-    input = ParseCellInput(Field, Text, FullStop);
+    CellInput input = ParseCellInput(Field, Text, FullStop);
     if (input.State == CellInput::Empty) {
         input.State = CellInput::Refused;
         input.Reason = "empty: the field needs a value";
