@@ -27,7 +27,8 @@ void PrintOverview(std::ostream &Out) {
         name.resize(10, ' ');
         Out << "  " << name << command.Summary << '\n';
     }
-    Out << "  help      help on a command: zebtool help COMMAND (or zebtool COMMAND --help)\n\n"
+    Out << "  help      help on a command: zebtool help COMMAND (or zebtool COMMAND --help)\n"
+           "  --version the program's version\n\n"
            "Tables and fields are named as `info` and `fields` print them. Output goes to standard\n"
            "output, messages to standard error; every change is saved through a whole-file replacement\n"
            "that never leaves the file half written.\n\n"
