@@ -93,6 +93,33 @@ inline const std::string &WideTablePath() {
     return path;
 }
 
+// One table of 65,535 records and 100 integer fields (signed, unsigned and
+// the format's own integer type in turn, 5 to 24 bits wide) packed at odd
+// bit offsets, their values drawn from Seed: the table the command line's
+// export and import are measured on, beside SQLite.
+inline Bytes IntegerWideTable(uint32_t Seed, uint32_t Fields = 100, uint32_t Records = 65535) {
+    zebtest::DatabaseSpec spec;
+    zebtest::TableSpec t;
+    t.Name = "WIDE";
+    uint32_t bit = 0;
+    for (uint32_t f = 0; f < Fields; ++f) {
+        const uint16_t type = f % 3 == 0 ? 2 : (f % 3 == 1 ? 3 : 718);
+        const uint32_t count = 5 + f % 20;
+        t.Fields.push_back({type, "F" + std::to_string(f), bit, count});
+        bit += count;
+    }
+    t.RecordSize = static_cast<uint16_t>((bit + 8) / 8 + 1);
+    uint32_t x = Seed;
+    for (uint32_t r = 0; r < Records; ++r) {
+        Bytes rec(t.RecordSize);
+        for (auto &b : rec) b = static_cast<uint8_t>((x = x * 1664525 + 1013904223) >> 24);
+        rec.back() &= 0x7F;  // live
+        t.Records.push_back(rec);
+    }
+    spec.Tables = {t};
+    return zebtest::BuildImage(spec);
+}
+
 // The floor of a save: read the file, write the same bytes to a temporary
 // file beside it, flush it and rename it over the original; with
 // FlushFolder, also flush the folder so that the rename itself is durable.

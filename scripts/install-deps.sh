@@ -12,6 +12,7 @@ packages=(
   xvfb xauth
   locales
   mingw-w64 wine64
+  sqlite3
 )
 
 missing=()

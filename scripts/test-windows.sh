@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds zebcore.dll for 32-bit and 64-bit Windows with mingw-w64, runs the
-# 64-bit test programs under wine64 and checks the 32-bit library by its
-# export table and import library (this kind of machine cannot run 32-bit
-# Windows code).
+# Builds zebcore.dll and zebtool.exe for 32-bit and 64-bit Windows with
+# mingw-w64, runs the 64-bit test programs under wine64 (zebtool.exe's main
+# commands among them) and checks the 32-bit library by its export table and
+# import library (this kind of machine cannot run 32-bit Windows code).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -70,6 +70,10 @@ check "32-bit import library: stdcall names with their argument sizes" "$decorat
 check "32-bit program built with the header binds every call's name through the import table" "$plain_names" \
   "$(imports_from $objdump32 build/win32/tests/windows/import_table_client.exe zebcore.dll)"
 check_only_system_dlls $objdump32 $dll32 "32-bit zebcore.dll"
+# The command-line tool needs zebcore.dll beside it and nothing else that
+# Windows lacks; the 32-bit one is built and checked like the library.
+check "32-bit zebtool.exe imports zebcore.dll and system DLLs only" "" \
+  "$(imported_dlls $objdump32 build/win32/zebtool/zebtool.exe | grep -v -i -x -E 'zebcore\.dll|kernel32\.dll|msvcrt\.dll' || true)"
 # The build itself asserted sizeof(TableProperties) == 24,
 # sizeof(FieldProperties) == 12 and sizeof(FieldLayout) == 16
 # (zebcore/zebcore_DllMain_win.cpp).
@@ -80,6 +84,8 @@ objdump64=x86_64-w64-mingw32-objdump
 dll64=build/win64/bin/zebcore.dll
 check "64-bit export table: exactly the calls' plain names" "$plain_names" "$(exports_of $objdump64 $dll64)"
 check_only_system_dlls $objdump64 $dll64 "64-bit zebcore.dll"
+check "64-bit zebtool.exe imports zebcore.dll and system DLLs only" "" \
+  "$(imported_dlls $objdump64 build/win64/bin/zebtool.exe | grep -v -i -x -E 'zebcore\.dll|kernel32\.dll|msvcrt\.dll' || true)"
 
 echo "=== 64-bit tests under wine64"
 prefix=$PWD/build/win64/wineprefix

@@ -248,7 +248,8 @@ void TForm1::LoadSelectedTable(std::optional<int> FocusRecord, std::optional<int
         for (int f = 0; f < fieldCount; ++f) hex[static_cast<size_t>(f)] = grid.IsHexColumn(f);
     grid.Show(std::move(*cells));
     shownTableIndex_ = tableIndex;
-    StringGrid1->SetCornerText(QStringLiteral("REC #"));
+    StringGrid1->SetCornerText(QString::fromLatin1(zebtable::messages::RecordColumnTitle.data(),
+                                                   static_cast<qsizetype>(zebtable::messages::RecordColumnTitle.size())));
     StringGrid1->ResetWidths();
     for (int f = 0; f < fieldCount; ++f) grid.SetHexColumn(f, hex[static_cast<size_t>(f)]);
     // A reload keeps the order, the filters and the focused record; another

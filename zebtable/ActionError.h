@@ -12,4 +12,11 @@ class ActionError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// An action that could not open, read or save a file, as opposed to one that
+// refused what it was asked: the command line exits with another status.
+class FileActionError : public ActionError {
+  public:
+    using ActionError::ActionError;
+};
+
 }  // namespace zebtable

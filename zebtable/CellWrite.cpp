@@ -5,6 +5,7 @@
 
 #include "CellReader.h"
 #include "Session.h"
+#include "TextColumn.h"
 #include "zebcore.h"
 
 namespace zebtable {
@@ -19,19 +20,37 @@ std::vector<uint8_t> RecordBytes(const Session &Database, const std::string &Tab
 
 }  // namespace
 
-CellWriteOutcome WriteCheckedValue(const Session &Database, const TableInfo &Table, const FieldInfo &Field, int Record,
-                                   const CellInput &Input, CellReader &Reader) {
+bool WriteValue(const Session &Database, const TableInfo &Table, const FieldInfo &Field, int Record,
+                const CellInput &Input, CellReader &Reader, TextColumn &Shown) {
     const int32_t handle = Database.Handle();
     const char *table = Table.Name.c_str(), *field = Field.Name.c_str();
-    const std::vector<uint8_t> before = RecordBytes(Database, Table.Name, Record);
+    bool confirmed = false;
     switch (Field.Kind) {
-    case FieldKind::Text: ZEBFieldSetValueAsString(handle, table, field, Record, Input.Bytes.c_str()); break;
-    case FieldKind::Float: ZEBFieldSetValueAsFloat(handle, table, field, Record, Input.FloatValue); break;
-    default: ZEBFieldSetValueAsInteger(handle, table, field, Record, Input.IntegerArgument); break;
+    case FieldKind::Text: confirmed = ZEBFieldSetValueAsString(handle, table, field, Record, Input.Bytes.c_str()); break;
+    case FieldKind::Float: confirmed = ZEBFieldSetValueAsFloat(handle, table, field, Record, Input.FloatValue); break;
+    default: confirmed = ZEBFieldSetValueAsInteger(handle, table, field, Record, Input.IntegerArgument); break;
     }
+    Shown.Clear();
+    // The set call reads the field back itself: when it confirms that the
+    // field holds the value given, the cell shows that value's text, which
+    // the input rules made. It also denies values it did store (an unsigned
+    // value of 2^31 or more, given as a negative 32-bit argument), so a
+    // denial is checked against the text the field shows.
+    if (confirmed) {
+        Shown.AppendCell(Input.CellText);
+        return true;
+    }
+    Reader.AppendTo(Record, Shown);
+    return Shown.Cell(0) == Input.CellText;
+}
+
+CellWriteOutcome WriteCheckedValue(const Session &Database, const TableInfo &Table, const FieldInfo &Field, int Record,
+                                   const CellInput &Input, CellReader &Reader) {
+    const std::vector<uint8_t> before = RecordBytes(Database, Table.Name, Record);
+    TextColumn shown;
     CellWriteOutcome outcome;
-    outcome.CellText = Reader.Text(Record);
-    outcome.ReadBack = outcome.CellText == Input.CellText;
+    outcome.ReadBack = WriteValue(Database, Table, Field, Record, Input, Reader, shown);
+    outcome.CellText = shown.Cell(0);
     outcome.Changed = RecordBytes(Database, Table.Name, Record) != before;
     return outcome;
 }

@@ -1,6 +1,7 @@
 // The write of one checked value: the set call of the field's kind, the
 // value read back as the grid shows it, and whether the record's bytes
-// changed. A single edit and a batch of edits write through it alike.
+// changed. A single edit, a batch of edits and an import write through it
+// alike.
 #pragma once
 
 #include <string>
@@ -11,6 +12,7 @@ namespace zebtable {
 
 class CellReader;
 class Session;
+class TextColumn;
 
 struct CellWriteOutcome {
     bool ReadBack = false;  // the field shows the value as checked
@@ -22,5 +24,13 @@ struct CellWriteOutcome {
 // Reader reads that field. Nothing is saved.
 CellWriteOutcome WriteCheckedValue(const Session &Database, const TableInfo &Table, const FieldInfo &Field, int Record,
                                    const CellInput &Input, CellReader &Reader);
+
+// The set call and the read-back alone, for callers that write many values
+// and know already that each changes its cell: Shown is cleared and then
+// holds the one text the field shows now, so that one column serves every
+// write without allocating. True when that text is Input.CellText. The
+// field is read again only when the set call does not confirm the value.
+bool WriteValue(const Session &Database, const TableInfo &Table, const FieldInfo &Field, int Record,
+                const CellInput &Input, CellReader &Reader, TextColumn &Shown);
 
 }  // namespace zebtable

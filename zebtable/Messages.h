@@ -12,6 +12,9 @@ inline constexpr std::string_view SizeError = "Size of Value is not correct.";
 inline constexpr std::string_view ErrorCaption = "Error!";
 inline constexpr std::string_view InformationCaption = "Information!";
 inline constexpr std::string_view ConfirmCaption = "Confirm";
+// The title of the column of record numbers: the grid's corner, and the first
+// column of every exported table, by which an import finds the records.
+inline constexpr std::string_view RecordColumnTitle = "REC #";
 
 inline std::string CannotOpen(std::string_view Path) {
     return "The database file " + std::string(Path) + " cannot be opened.";

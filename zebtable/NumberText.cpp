@@ -295,13 +295,17 @@ IntegerInput ParseIntegerInput(std::string_view Text) {
         return input;
     }
     const uint64_t base = input.Hex ? 16 : 10;
+    // Below this no digit can overflow the magnitude: the exact test, with
+    // its division, is needed only for numbers near 2^64.
+    constexpr uint64_t Max = std::numeric_limits<uint64_t>::max();
+    const uint64_t safe = input.Hex ? (Max - 15) / 16 : (Max - 9) / 10;
     for (; i < Text.size(); ++i) {
         const int digit = input.Hex ? HexDigitValue(Text[i]) : (IsDigit(Text[i]) ? Text[i] - '0' : -1);
         if (digit < 0) {
             input.State = IntegerInput::Invalid;
             return input;
         }
-        if (input.Magnitude > (std::numeric_limits<uint64_t>::max() - static_cast<uint64_t>(digit)) / base)
+        if (input.Magnitude > safe && input.Magnitude > (Max - static_cast<uint64_t>(digit)) / base)
             input.TooLarge = true;
         else
             input.Magnitude = input.Magnitude * base + static_cast<uint64_t>(digit);

@@ -1,9 +1,11 @@
-// Adding and removing a record, each one action on the file: open, change,
-// save, close. Each raises ActionError when it could not do its work, so no
-// front end reports a record added or removed that was not.
+// Adding, removing, deleting and undeleting records and compacting the
+// database, each one action on the file: open, change, save once, close.
+// Each raises ActionError when it could not do its work (nothing is saved
+// then), so no front end reports a change that was not made.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace zebtable {
 
@@ -11,7 +13,25 @@ namespace zebtable {
 // growing the table by one slot. The new record's index.
 int AddRecord(const std::string &Path, const std::string &Table);
 
+// Adds Count (at least 1) such records in one action; their indexes, in the
+// order added. When the library adds fewer, none is saved.
+std::vector<int> AddRecords(const std::string &Path, const std::string &Table, int Count);
+
 // Removes the record; later records move down by one index.
 void RemoveRecord(const std::string &Path, const std::string &Table, int Record);
+
+// Marks the record deleted (it keeps its slot and values) or live again.
+// False, and nothing saved, when the record already had that state.
+bool SetRecordDeleted(const std::string &Path, const std::string &Table, int Record, bool Deleted);
+
+// What a compaction did to one table.
+struct CompactedTable {
+    std::string Name;
+    int RecordsBefore = 0, RecordsAfter = 0;
+};
+
+// Removes every deleted record of every table; later records move down.
+// Saved only when a table changed; the tables whose counts changed.
+std::vector<CompactedTable> CompactDatabase(const std::string &Path);
 
 }  // namespace zebtable

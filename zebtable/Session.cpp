@@ -21,7 +21,7 @@ std::vector<int32_t> &LiveHandles() {
 }  // namespace
 
 Session::Session(std::string Path) : path_(std::move(Path)), handle_(ZEBOpen(path_.c_str())) {
-    if (handle_ < 0) throw ActionError(messages::CannotOpen(path_));
+    if (handle_ < 0) throw FileActionError(messages::CannotOpen(path_));
     auto &live = LiveHandles();
     if (std::find(live.begin(), live.end(), handle_) != live.end()) {
         handle_ = -1;  // the outer action's handle: not ours to close
@@ -47,7 +47,7 @@ void Session::Save() {
     } catch (const zebfile::FileError &Error) {
         reason = Error.what();
     }
-    throw ActionError(messages::CannotSave(path_, reason));
+    throw FileActionError(messages::CannotSave(path_, reason));
 }
 
 }  // namespace zebtable

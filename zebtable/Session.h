@@ -12,7 +12,7 @@ namespace zebtable {
 class Session {
   public:
     // Opens the file at Path (in the file system's encoding). Raises
-    // ActionError ("The database file ... cannot be opened.") when the
+    // FileActionError ("The database file ... cannot be opened.") when the
     // library cannot load it, and std::logic_error when another action of
     // this process still holds the same file open: the library would hand
     // out the same handle, and the inner action's close would end the outer.
@@ -25,8 +25,8 @@ class Session {
     int32_t Handle() const { return handle_; }
     const std::string &Path() const { return path_; }
 
-    // Writes the database back to its file. Raises ActionError when the file
-    // could not be replaced; the file on disk is then as it was.
+    // Writes the database back to its file. Raises FileActionError when the
+    // file could not be replaced; the file on disk is then as it was.
     void Save();
 
   private:

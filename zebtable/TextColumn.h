@@ -23,6 +23,12 @@ class TextColumn {
     char *Extend(size_t Max);
     void EndCell(size_t Used);
     void AppendCell(std::string_view Text);
+    // Forgets every cell and keeps the room, so that one column can hold one
+    // row's texts after another without allocating again.
+    void Clear() {
+        size_ = 0;
+        ends_.clear();
+    }
 
     size_t MemoryUsed() const { return capacity_ + ends_.capacity() * sizeof(uint32_t); }
 

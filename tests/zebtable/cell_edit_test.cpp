@@ -4,6 +4,9 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include "ActionError.h"
 #include "CellBatch.h"
 #include "CellEdit.h"
@@ -17,13 +20,14 @@ using zebtest::Bytes;
 
 namespace {
 
-// The file's identity: a save replaces the file, so it changes with every
-// save, even one of the same bytes.
-std::pair<ino_t, int64_t> Identity(const std::string &Path) {
-    struct stat info {};
-    stat(Path.c_str(), &info);
-    return {info.st_ino, info.st_mtim.tv_nsec};
+// The file's modification time, set long past: a save replaces the file
+// with a new one made now, so whether the file was saved shows in its time,
+// even after a save of the same bytes, on every system.
+std::filesystem::file_time_type AgeFile(const std::string &Path) {
+    std::filesystem::last_write_time(Path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
+    return std::filesystem::last_write_time(Path);
 }
+std::filesystem::file_time_type Identity(const std::string &Path) { return std::filesystem::last_write_time(Path); }
 
 class CellEditTest : public ::testing::TestWithParam<bool> {
   protected:
@@ -73,7 +77,7 @@ TEST_P(CellEditTest, AValueThatLandsIsSavedAndReadBack) {
 
 TEST_P(CellEditTest, AnythingElseLeavesTheFileAsItWas) {
     const Bytes before = zebtest::ReadFile(path_);
-    const auto identity = Identity(path_);
+    const auto identity = AgeFile(path_);
     struct Case {
         const char *Name;
         int Field;
@@ -112,7 +116,8 @@ TEST_P(CellEditTest, AFileThatCannotBeWrittenOrOpenedIsReported) {
     EXPECT_EQ(zebtest::ReadFile(path_), before);
 
     const FieldInfo field = Field(1);
-    std::remove(path_.c_str());
+    chmod(path_.c_str(), 0644);  // Windows removes no read-only file
+    ASSERT_EQ(std::remove(path_.c_str()), 0);
     try {
         EditCell(path_, {"UNIT", 1, 0}, field, "9", ".");
         ADD_FAILURE() << "a missing file was written";
@@ -189,7 +194,7 @@ TEST_P(CellEditTest, ABatchWithOneRefusedCellWritesNothing) {
     EXPECT_EQ(CheckWords(), "");
 
     // Values the cells already hold change nothing and save nothing.
-    const auto identity = Identity(path_);
+    const auto identity = AgeFile(path_);
     const BatchResult again = WriteCellChanges(path_, "UNIT", {{1, 0, "$62"}, {2, 1, "99"}}, ".");
     EXPECT_EQ(again.Written, 0u);
     EXPECT_EQ(again.Unchanged, 2u);

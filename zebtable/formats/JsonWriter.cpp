@@ -90,25 +90,27 @@ void JsonArrayWriter::RequireUtf8(std::string_view Text, std::string_view Member
     throw std::invalid_argument(where + ": the text is not valid UTF-8 at byte " + std::to_string(invalid) + ".");
 }
 
-void JsonArrayWriter::AppendString(std::string_view Text) {
+void JsonArrayWriter::AppendString(std::string_view Text) { AppendJsonString(text_, Text); }
+
+void AppendJsonString(std::string &Out, std::string_view Text) {
     static constexpr char Hex[] = "0123456789ABCDEF";
-    text_.push_back('"');
+    Out.push_back('"');
     size_t run = 0;  // start of the characters copied as they are
     for (size_t i = 0; i < Text.size(); ++i) {
         const auto c = static_cast<uint8_t>(Text[i]);
         if (c >= 0x20 && c != '"' && c != '\\') continue;
-        text_.append(Text, run, i - run);
+        Out.append(Text, run, i - run);
         run = i + 1;
         if (c == '"' || c == '\\') {
-            text_.push_back('\\');
-            text_.push_back(static_cast<char>(c));
+            Out.push_back('\\');
+            Out.push_back(static_cast<char>(c));
         } else {
             const char escape[] = {'\\', 'u', '0', '0', Hex[c >> 4], Hex[c & 0x0F]};
-            text_.append(escape, sizeof escape);
+            Out.append(escape, sizeof escape);
         }
     }
-    text_.append(Text, run, Text.size() - run);
-    text_.push_back('"');
+    Out.append(Text, run, Text.size() - run);
+    Out.push_back('"');
 }
 
 void JsonArrayWriter::Flush() {

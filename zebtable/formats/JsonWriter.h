@@ -22,6 +22,11 @@
 
 namespace zebtable::formats {
 
+// Appends Text (UTF-8, which the caller makes sure of) to Out as a JSON
+// string, quoted and escaped as the writer below writes strings: for JSON
+// that is not an array of flat objects.
+void AppendJsonString(std::string &Out, std::string_view Text);
+
 class JsonArrayWriter {
   public:
     // Writes to Output, which must outlive the writer. Nothing is written

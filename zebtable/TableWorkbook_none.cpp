@@ -1,0 +1,14 @@
+// The workbook export in builds without the workbook writer (it needs
+// libgsf, which the Windows builds lack).
+#include "ActionError.h"
+#include "TableExport.h"
+
+namespace zebtable {
+
+bool WorkbookExportAvailable() { return false; }
+
+uint64_t ExportTableToWorkbook(const Session &, const TableInfo &, const std::string &) {
+    throw ActionError("Excel workbooks (.xls) cannot be written by this build; export as CSV, TSV or JSON instead.");
+}
+
+}  // namespace zebtable

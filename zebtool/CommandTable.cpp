@@ -1,0 +1,103 @@
+// What each command takes and what its help says.
+#include "Commands.h"
+
+namespace zebtool {
+
+const std::vector<Command> &AllCommands() {
+    static const std::vector<Command> commands = {
+        {"info", "info FILE [--json]", "the file's layout and size, and its tables with their counts",
+         "Prints the file's layout (CRC or sum) and size, and for each table its name, number of fields,\n"
+         "records in use, capacity (record slots), deleted records and the first deleted record that an\n"
+         "added record reuses (\"-\" when none).\n"
+         "  --json   the same as one JSON object",
+         {{"json"}}, 1, 1, RunInfo},
+        {"fields", "fields FILE TABLE [--json]", "the fields of a table: index, name, type, bit offset, bit count",
+         "Prints each field of the table: its index, name, type, the bit offset of its value in a record\n"
+         "and its width in bits.\n"
+         "  --json   the same as a JSON array",
+         {{"json"}}, 2, 2, RunFields},
+        {"export", "export FILE TABLE [--format csv|tsv|json|xls] [--output PATH]",
+         "a table as CSV, TSV, JSON or an Excel 97-2003 workbook",
+         "Writes every record in use of the table, deleted ones included, with the texts the editor's\n"
+         "grid shows: a header row of \"REC #\" and the field names, then one row per record. Floats use\n"
+         "the full stop as decimal separator; strings are UTF-8, those with control characters in the\n"
+         "$-hex form. JSON is an array of objects with the record number, a deleted flag and the values,\n"
+         "numbers as numbers.\n"
+         "  --format F    csv (the default), tsv, json or xls; without it, the extension of --output\n"
+         "                names the format when it is one of these\n"
+         "  --output P    write to the file P (replaced only when complete) instead of standard output;\n"
+         "                a workbook without --output goes beside FILE, named after the table\n"
+         "                (TABLE.xls, as the editor's export names it)",
+         {{"format", true}, {"output", true}}, 2, 2, RunExport},
+        {"import", "import FILE TABLE DATA [--key FIELD] [--add] [--dry-run] [--format csv|tsv|xls] [--list]",
+         "values from CSV, TSV or a workbook into a table, all or nothing",
+         "Reads DATA (CSV, TSV or an Excel 97-2003 workbook, told by its extension or --format): a\n"
+         "header row naming \"REC #\" and any of the table's fields, then rows of values. Each row is\n"
+         "matched to a record by its \"REC #\", or by the value of the key field. Every value that\n"
+         "differs from what the record holds is checked by the editor's rules. When any value is\n"
+         "refused, or a row matches no record, or two rows match one, nothing is written: every\n"
+         "refusal is listed with its line, column, value and reason, and the status is 1. Otherwise\n"
+         "every change is written and the file saved once (not at all when nothing changed).\n"
+         "  --key FIELD   match rows by this field's value instead of \"REC #\"\n"
+         "  --add         add rows that match no record as new records\n"
+         "  --dry-run     report what would change; write nothing\n"
+         "  --format F    csv, tsv or xls, whatever the extension of DATA\n"
+         "  --list        list every changed cell with its old and new text",
+         {{"key", true}, {"add"}, {"dry-run"}, {"format", true}, {"list"}}, 3, 3, RunImport},
+        {"get", "get FILE TABLE FIELD RECORD", "the text of one cell, as the grid shows it",
+         "Prints the text of the field in the record, as the editor's grid shows it.", {}, 4, 4, RunGet},
+        {"set", "set FILE TABLE FIELD RECORD VALUE", "one cell, checked as the editor checks a typed value",
+         "Writes VALUE into the field of the record, as if typed into the cell in the editor: integers\n"
+         "in decimal or hex ($FF, 0xFF, xFF), floats with the full stop, strings as text or $ and hex\n"
+         "digits ($00 for the empty string). A value the field cannot hold, or an unfinished one (\"-\",\n"
+         "\"$\"), is refused with the reason, status 1, and the file is not touched. The file is saved\n"
+         "only when the value changed.",
+         {}, 5, 5, RunSet},
+        {"find", "find FILE TABLE FIELD VALUE", "the live records whose integer field holds a value",
+         "Prints the number of each live record whose field holds VALUE, one per line, through the\n"
+         "library's lookup. The field must be an integer field; VALUE is typed as a cell takes it\n"
+         "(decimal or hex).",
+         {}, 4, 4, RunFind},
+        {"add", "add FILE TABLE [--count N]", "new all-zero records",
+         "Adds a live, all-zero record (N of them with --count), reusing deleted records and spare\n"
+         "slots first, then growing the table, and saves once. Prints the number of each new record.\n"
+         "When the table cannot take them all, nothing is saved and the status is 1.",
+         {{"count", true}}, 2, 2, RunAdd},
+        {"remove", "remove FILE TABLE RECORD", "remove a record; later records move down",
+         "Removes the record from the table; every later record moves down by one number.", {}, 3, 3, RunRemove},
+        {"delete", "delete FILE TABLE RECORD", "mark a record deleted",
+         "Marks the record deleted: it keeps its slot and values until an added record reuses it or the\n"
+         "database is compacted.",
+         {}, 3, 3, RunDelete},
+        {"undelete", "undelete FILE TABLE RECORD", "mark a deleted record live again",
+         "Marks a deleted record live again, with the values it kept.", {}, 3, 3, RunUndelete},
+        {"compact", "compact FILE", "remove every deleted record of every table",
+         "Removes every deleted record of every table; later records move down. Prints what each table\n"
+         "lost.",
+         {}, 1, 1, RunCompact},
+        {"check", "check FILE", "\"ok\", or one line per problem of the file",
+         "Checks the file's check words, counts, offsets and records and prints \"ok\", or one line per\n"
+         "problem naming where it is (table, record, field) and what was expected and found. Status 1\n"
+         "when problems were found.",
+         {}, 1, 1, RunCheck},
+        {"diff", "diff FILE_A FILE_B [--table T] [--summary] [--format text|csv|json]",
+         "what changed from one file to another",
+         "Compares FILE_B with FILE_A as the grid shows them: tables added and removed, fields added,\n"
+         "removed or changed (type, bit offset, width), and records by number: the fields whose texts\n"
+         "differ with the old and the new text, a changed deleted state, records in use in one file\n"
+         "only. Status 1 when they differ.\n"
+         "  --table T     compare this table only\n"
+         "  --summary     counts per table instead of each difference\n"
+         "  --format F    text (the default), csv or json",
+         {{"table", true}, {"summary"}, {"format", true}}, 2, 2, RunDiff},
+    };
+    return commands;
+}
+
+const Command *FindCommand(std::string_view Name) {
+    for (const Command &command : AllCommands())
+        if (command.Name == Name) return &command;
+    return nullptr;
+}
+
+}  // namespace zebtool

@@ -1,0 +1,33 @@
+#include "Resolve.h"
+
+#include "ActionError.h"
+#include "CommandLine.h"
+#include "Console.h"
+#include "Messages.h"
+#include "NameText.h"
+
+namespace zebtool {
+
+zebtable::TableInfo ResolveTable(const zebtable::Session &Database, const std::string &Argument) {
+    const std::string name = ArgumentText(Argument);
+    const auto table = zebtable::FindTableByText(zebtable::ReadTables(Database), name);
+    if (!table) throw zebtable::ActionError(zebtable::messages::NoSuchTable(name));
+    return *table;
+}
+
+const zebtable::FieldInfo &ResolveField(const std::vector<zebtable::FieldInfo> &Fields,
+                                        const zebtable::TableInfo &Table, const std::string &Argument) {
+    const std::string name = ArgumentText(Argument);
+    const zebtable::FieldInfo *field = zebtable::FindFieldByText(Fields, name);
+    if (!field) throw zebtable::ActionError("Table " + zebtable::NameText(Table.Name) + " has no field " + name + ".");
+    return *field;
+}
+
+int ResolveRecord(const zebtable::TableInfo &Table, const std::string &Argument) {
+    const int record = ParseCount(Argument, "RECORD");
+    if (record >= Table.RecordCount)
+        throw zebtable::ActionError(zebtable::messages::NoSuchRecord(zebtable::NameText(Table.Name), record));
+    return record;
+}
+
+}  // namespace zebtool

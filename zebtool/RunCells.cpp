@@ -1,0 +1,89 @@
+// get, set and find: one cell, and records by value.
+#include <string>
+#include <vector>
+
+#include "CellEdit.h"
+#include "CellReader.h"
+#include "Commands.h"
+#include "Console.h"
+#include "Messages.h"
+#include "NameText.h"
+#include "RecordQuery.h"
+#include "Resolve.h"
+#include "Session.h"
+
+namespace zebtool {
+namespace {
+
+// The machine formats' decimal separator, whatever the locale.
+const std::string FullStop = ".";
+
+std::string Where(const zebtable::TableInfo &Table, const zebtable::FieldInfo &Field, int Record) {
+    return "record " + std::to_string(Record) + ", field " + zebtable::NameText(Field.Name) + " of table " +
+           zebtable::NameText(Table.Name);
+}
+
+}  // namespace
+
+int RunGet(const Arguments &Args) {
+    const zebtable::Session database(Args.At(0));
+    const zebtable::TableInfo table = ResolveTable(database, Args.At(1));
+    const std::vector<zebtable::FieldInfo> fields = zebtable::ReadFields(database, table);
+    const zebtable::FieldInfo &field = ResolveField(fields, table, Args.At(2));
+    const int record = ResolveRecord(table, Args.At(3));
+    Out() << zebtable::CellReader(database, table, field, FullStop).Text(record) << '\n';
+    return ExitDone;
+}
+
+int RunSet(const Arguments &Args) {
+    const std::string &path = Args.At(0);
+    const std::string value = ArgumentText(Args.At(4));
+    zebtable::TableInfo table;
+    zebtable::FieldInfo field;
+    int record = 0;
+    std::string before;
+    {
+        // Closed before the edit, which is an action of its own.
+        const zebtable::Session database(path);
+        table = ResolveTable(database, Args.At(1));
+        const std::vector<zebtable::FieldInfo> fields = zebtable::ReadFields(database, table);
+        field = ResolveField(fields, table, Args.At(2));
+        record = ResolveRecord(table, Args.At(3));
+        before = zebtable::CellReader(database, table, field, FullStop).Text(record);
+    }
+    const zebtable::EditResult result = zebtable::EditCell(path, {table.Name, field.Index, record}, field, value, FullStop);
+    switch (result.State) {
+    case zebtable::EditResult::Written:
+        Out() << Where(table, field, record) << ": " << before << " -> " << result.CellText << '\n';
+        return ExitDone;
+    case zebtable::EditResult::Unchanged:
+        Out() << Where(table, field, record) << ": " << result.CellText << " (unchanged)\n";
+        return ExitDone;
+    case zebtable::EditResult::Waiting:
+        PrintMessage(Where(table, field, record) + ": \"" + value + "\" refused: " +
+                     (value.empty() ? (field.Kind == zebtable::FieldKind::Text ? "empty (the empty string is typed $00)"
+                                                                               : "empty")
+                                    : "not a whole value") +
+                     "; the file was not touched.");
+        return ExitFound;
+    case zebtable::EditResult::Refused:
+        // The editor's message, and the reason.
+        PrintMessage(zebtable::messages::SizeError);
+        PrintMessage(Where(table, field, record) + ": \"" + value + "\" refused: " + result.Reason +
+                     "; the file was not touched.");
+        return ExitFound;
+    }
+    return ExitFailed;
+}
+
+int RunFind(const Arguments &Args) {
+    const zebtable::Session database(Args.At(0));
+    const zebtable::TableInfo table = ResolveTable(database, Args.At(1));
+    const std::vector<zebtable::FieldInfo> fields = zebtable::ReadFields(database, table);
+    const zebtable::FieldInfo &field = ResolveField(fields, table, Args.At(2));
+    for (const int record : zebtable::FindRecordsHolding(database, table, field, ArgumentText(Args.At(3))))
+        Out() << record << '\n';
+    return ExitDone;
+}
+
+}  // namespace zebtool

@@ -1,0 +1,91 @@
+// import: values from a data file into a table, all or nothing.
+#include <string>
+
+#include "ActionError.h"
+#include "Commands.h"
+#include "Console.h"
+#include "DataFile.h"
+#include "Import.h"
+#include "Session.h"
+
+namespace zebtool {
+namespace {
+
+std::string Plural(uint64_t Count, const char *One, const char *Many) {
+    return std::to_string(Count) + " " + (Count == 1 ? One : Many);
+}
+
+void PrintReport(const zebtable::ImportPlan &Plan, bool List) {
+    std::ostream &out = Out();
+    out << "table " << Plan.Table << ": " << Plan.DataRows << " rows of data\n"
+        << "records matched: " << Plan.MatchedRecords << "\n"
+        << "cells changed: " << Plan.ChangedCellCount() << "\n"
+        << "cells unchanged: " << Plan.UnchangedCells << "\n"
+        << "records added: " << Plan.Additions.size();
+    for (size_t i = 0; i < Plan.Additions.size(); ++i) out << (i ? ", " : " (") << Plan.Additions[i].Record;
+    out << (Plan.Additions.empty() ? "\n" : ")\n");
+    if (!List) return;
+    for (size_t i = 0; i < Plan.ChangedCellCount(); ++i) {
+        const zebtable::ImportCellChange change = Plan.ChangedCell(i);
+        out << "line " << change.Line << ", record " << change.Record << ", "
+            << Plan.FieldNames[static_cast<size_t>(change.Field)] << ": " << change.OldText << " -> " << change.NewText
+            << '\n';
+    }
+}
+
+void PrintRefusals(const zebtable::ImportPlan &Plan) {
+    for (const zebtable::ImportRefusal &refusal : Plan.Refusals) {
+        std::string line = "line " + std::to_string(refusal.Line);
+        if (!refusal.Column.empty()) line += ", column \"" + refusal.Column + "\", value \"" + refusal.Value + "\"";
+        PrintMessage(line + ": " + refusal.Reason);
+    }
+    if (Plan.RefusalCount > Plan.Refusals.size())
+        PrintMessage("... and " + std::to_string(Plan.RefusalCount - Plan.Refusals.size()) + " more");
+    PrintMessage("Nothing was written: " + Plural(Plan.RefusalCount, "refusal", "refusals") + ".");
+}
+
+}  // namespace
+
+int RunImport(const Arguments &Args) {
+    zebtable::ImportRequest request;
+    const std::string &path = Args.At(0);
+    request.Table = ArgumentText(Args.At(1));
+    request.DataPath = Args.At(2);
+    if (const auto format = Args.Value("format")) {
+        request.Format = zebtable::DataFormatNamed(*format);
+        if (!request.Format) throw UsageError("--format takes csv, tsv or xls, not \"" + *format + "\"");
+    }
+    if (const auto key = Args.Value("key")) request.KeyField = ArgumentText(*key);
+    request.AddUnmatched = Args.Has("add");
+    zebtable::DataFormat format;
+    try {
+        format = zebtable::DataFormatOfPath(request.DataPath, request.Format);
+    } catch (const zebtable::ActionError &Error) {
+        throw UsageError(Error.what());
+    }
+    if (format == zebtable::DataFormat::Workbook && !zebtable::WorkbookImportAvailable())
+        throw UsageError("this build reads no Excel workbooks (.xls); import CSV or TSV");
+
+    zebtable::ImportPlan plan;
+    bool saved = false;
+    if (Args.Has("dry-run")) {
+        plan = zebtable::PlanImport(path, request);
+    } else {
+        zebtable::Session database(path);
+        zebtable::ImportOutcome outcome = zebtable::ApplyImport(database, request);
+        plan = std::move(outcome.Plan);
+        saved = outcome.Saved;
+    }
+    PrintReport(plan, Args.Has("list"));
+    if (plan.Refused()) {
+        PrintRefusals(plan);
+        return ExitFound;
+    }
+    if (Args.Has("dry-run"))
+        Out() << "dry run: nothing was written\n";
+    else
+        Out() << (saved ? "saved " + path : std::string("nothing to change: the file was not touched")) << '\n';
+    return ExitDone;
+}
+
+}  // namespace zebtool

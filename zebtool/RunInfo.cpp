@@ -1,0 +1,97 @@
+// info and fields: what a file holds.
+#include <string>
+#include <vector>
+
+#include "Commands.h"
+#include "Console.h"
+#include "FileLayout.h"
+#include "Latin1.h"
+#include "NameText.h"
+#include "Resolve.h"
+#include "Schema.h"
+#include "Session.h"
+#include "TextTable.h"
+#include "formats/JsonWriter.h"
+#include "formats/Utf8.h"
+
+namespace zebtool {
+namespace {
+
+constexpr int32_t NoDeletedRecord = 0xFFFF;
+
+// A path as JSON text: UTF-8 as it is, any other bytes taken as Latin-1.
+std::string PathText(const std::string &Path) {
+    return zebtable::formats::FindInvalidUtf8(Path) == std::string::npos ? Path : zebtable::Latin1ToUtf8(Path);
+}
+
+std::string TypeText(uint16_t Type) {
+    const auto name = zebtable::TypeName(Type);
+    return name ? std::string(*name) : "type " + std::to_string(Type) + " (read as Unsigned Integer)";
+}
+
+}  // namespace
+
+int RunInfo(const Arguments &Args) {
+    const std::string &path = Args.At(0);
+    const zebtable::Session database(path);
+    const zebtable::FileFacts facts = zebtable::ReadFileFacts(path);
+    const std::vector<zebtable::TableInfo> tables = zebtable::ReadTables(database);
+    if (Args.Has("json")) {
+        std::string text = "{\"file\":";
+        zebtable::formats::AppendJsonString(text, PathText(path));
+        text += ",\"layout\":\"" + std::string(zebtable::LayoutName(facts.Layout)) + "\",\"size\":" +
+                std::to_string(facts.Size) + ",\"tables\":[";
+        for (size_t i = 0; i < tables.size(); ++i) {
+            const zebtable::TableInfo &table = tables[i];
+            text += i ? ",\n{\"name\":" : "\n{\"name\":";
+            zebtable::formats::AppendJsonString(text, zebtable::NameText(table.Name));
+            text += ",\"fields\":" + std::to_string(table.FieldCount) + ",\"records\":" +
+                    std::to_string(table.RecordCount) + ",\"capacity\":" + std::to_string(table.Capacity) +
+                    ",\"deleted\":" + std::to_string(table.DeletedCount) + ",\"firstDeleted\":" +
+                    (table.FirstDeleted == NoDeletedRecord ? "null" : std::to_string(table.FirstDeleted)) + "}";
+        }
+        text += tables.empty() ? "]}\n" : "\n]}\n";
+        Out() << text;
+        return ExitDone;
+    }
+    Out() << "file: " << path << "\nlayout: " << zebtable::LayoutName(facts.Layout) << "\nsize: " << facts.Size
+          << " bytes\ntables: " << tables.size() << "\n";
+    if (tables.empty()) return ExitDone;
+    std::vector<std::vector<std::string>> rows{{"TABLE", "FIELDS", "RECORDS", "CAPACITY", "DELETED", "FIRST DELETED"}};
+    for (const zebtable::TableInfo &table : tables)
+        rows.push_back({zebtable::NameText(table.Name), std::to_string(table.FieldCount), std::to_string(table.RecordCount),
+                        std::to_string(table.Capacity), std::to_string(table.DeletedCount),
+                        table.FirstDeleted == NoDeletedRecord ? "-" : std::to_string(table.FirstDeleted)});
+    Out() << '\n';
+    PrintColumns(Out(), rows);
+    return ExitDone;
+}
+
+int RunFields(const Arguments &Args) {
+    const zebtable::Session database(Args.At(0));
+    const zebtable::TableInfo table = ResolveTable(database, Args.At(1));
+    const std::vector<zebtable::FieldInfo> fields = zebtable::ReadFields(database, table);
+    if (Args.Has("json")) {
+        zebtable::formats::JsonArrayWriter json(Out());
+        for (const zebtable::FieldInfo &field : fields) {
+            json.BeginObject();
+            json.WriteInteger("index", field.Index);
+            json.WriteString("name", zebtable::NameText(field.Name));
+            json.WriteString("type", TypeText(field.Type));
+            json.WriteInteger("typeCode", field.Type);
+            json.WriteUnsigned("bitOffset", field.BitOffset);
+            json.WriteUnsigned("bitCount", field.BitCount);
+            json.EndObject();
+        }
+        json.Finish();
+        return ExitDone;
+    }
+    std::vector<std::vector<std::string>> rows{{"INDEX", "NAME", "TYPE", "BIT OFFSET", "BIT COUNT"}};
+    for (const zebtable::FieldInfo &field : fields)
+        rows.push_back({std::to_string(field.Index), zebtable::NameText(field.Name), TypeText(field.Type),
+                        std::to_string(field.BitOffset), std::to_string(field.BitCount)});
+    PrintColumns(Out(), rows);
+    return ExitDone;
+}
+
+}  // namespace zebtool

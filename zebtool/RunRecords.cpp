@@ -1,0 +1,74 @@
+// add, remove, delete, undelete and compact: one action and one save each.
+#include <string>
+#include <vector>
+
+#include "Commands.h"
+#include "Console.h"
+#include "NameText.h"
+#include "RecordCommands.h"
+#include "Resolve.h"
+#include "Session.h"
+
+namespace zebtool {
+namespace {
+
+// The table and record that the arguments name, checked in a session of
+// their own, closed before the command's action opens the file again.
+struct Target {
+    zebtable::TableInfo Table;
+    int Record = 0;
+};
+
+Target ResolveTarget(const Arguments &Args) {
+    const zebtable::Session database(Args.At(0));
+    Target target;
+    target.Table = ResolveTable(database, Args.At(1));
+    if (Args.Positional().size() > 2) target.Record = ResolveRecord(target.Table, Args.At(2));
+    return target;
+}
+
+int ChangeDeleted(const Arguments &Args, bool Deleted) {
+    const Target target = ResolveTarget(Args);
+    const std::string what = "record " + std::to_string(target.Record) + " of table " + zebtable::NameText(target.Table.Name);
+    if (zebtable::SetRecordDeleted(Args.At(0), target.Table.Name, target.Record, Deleted))
+        Out() << what << (Deleted ? " marked deleted\n" : " marked live\n");
+    else
+        Out() << what << (Deleted ? " is deleted already" : " is live already") << ": nothing changed\n";
+    return ExitDone;
+}
+
+}  // namespace
+
+int RunAdd(const Arguments &Args) {
+    const auto countText = Args.Value("count");
+    const int count = countText ? ParseCount(*countText, "--count") : 1;
+    if (count < 1) throw UsageError("--count must be 1 or more");
+    const Target target = ResolveTarget(Args);
+    const std::string table = zebtable::NameText(target.Table.Name);
+    for (const int record : zebtable::AddRecords(Args.At(0), target.Table.Name, count))
+        Out() << "added record " << record << " to table " << table << '\n';
+    return ExitDone;
+}
+
+int RunRemove(const Arguments &Args) {
+    const Target target = ResolveTarget(Args);
+    zebtable::RemoveRecord(Args.At(0), target.Table.Name, target.Record);
+    Out() << "removed record " << target.Record << " of table " << zebtable::NameText(target.Table.Name)
+          << "; later records moved down by one\n";
+    return ExitDone;
+}
+
+int RunDelete(const Arguments &Args) { return ChangeDeleted(Args, true); }
+
+int RunUndelete(const Arguments &Args) { return ChangeDeleted(Args, false); }
+
+int RunCompact(const Arguments &Args) {
+    const std::vector<zebtable::CompactedTable> tables = zebtable::CompactDatabase(Args.At(0));
+    if (tables.empty()) Out() << "no deleted records: nothing removed\n";
+    for (const zebtable::CompactedTable &table : tables)
+        Out() << "table " << zebtable::NameText(table.Name) << ": " << (table.RecordsBefore - table.RecordsAfter)
+              << " deleted records removed (" << table.RecordsBefore << " -> " << table.RecordsAfter << " records)\n";
+    return ExitDone;
+}
+
+}  // namespace zebtool
