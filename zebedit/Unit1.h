@@ -35,7 +35,7 @@ class QToolButton;
 
 namespace zebtable {
 struct FieldInfo;
-struct IntegrityReport;
+struct CheckReport;
 class Session;
 class TableCells;
 }
@@ -147,7 +147,7 @@ class TForm1 : public QWidget {
     void ExportGrid();
     void SetReadOnly(bool ReadOnly);
     // Asks whether a file whose check found problems is to be edited anyway.
-    bool ConfirmEditingDamagedFile(const zebtable::IntegrityReport &Check);
+    bool ConfirmEditingDamagedFile(const zebtable::CheckReport &Check);
     void UpdateCommandStates();
 
     // Find and filter.

@@ -1,4 +1,6 @@
 // Opening a database file and loading a table into the grid.
+#include <algorithm>
+
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QCoreApplication>
@@ -15,8 +17,8 @@
 #include <QToolButton>
 
 #include "ActionError.h"
+#include "DatabaseCheck.h"
 #include "FileAccess.h"
-#include "Integrity.h"
 #include "Messages.h"
 #include "Schema.h"
 #include "Session.h"
@@ -75,11 +77,11 @@ void TForm1::OpenDatabaseFile() {
     if (!QFileInfo(path).isFile()) throw zebtable::ActionError(zebtable::messages::CannotOpen(path.toStdString()));
 
     std::vector<zebtable::TableInfo> tables;
-    zebtable::IntegrityReport check;
+    zebtable::CheckReport check;
     {
         zebtable::Session database(QFile::encodeName(path).toStdString());
         tables = zebtable::ReadTables(database);
-        check = zebtable::CheckIntegrity(database, ShownProblemLines);
+        check = zebtable::CheckDatabase(database);
     }
     // The window shows the new file only once it could be read; the history
     // of changes belongs to the file shown before.
@@ -113,7 +115,7 @@ void TForm1::OpenDatabaseFile() {
     // says to edit it anyway; any other file as the user chose.
     const bool writable = zebtable::MayReplaceFile(FileArgument());
     bool readOnly = ReadOnlyButton->isChecked() || !writable;
-    if (!check.Ok() && !readOnly) readOnly = !ConfirmEditingDamagedFile(check);
+    if (check.ProblemCount > 0 && !readOnly) readOnly = !ConfirmEditingDamagedFile(check);
     {
         const QSignalBlocker quiet(ReadOnlyButton);
         ReadOnlyButton->setEnabled(writable);
@@ -122,17 +124,18 @@ void TForm1::OpenDatabaseFile() {
     SetReadOnly(readOnly);
 }
 
-bool TForm1::ConfirmEditingDamagedFile(const zebtable::IntegrityReport &Check) {
+bool TForm1::ConfirmEditingDamagedFile(const zebtable::CheckReport &Check) {
     QStringList lines;
-    for (const std::string &line : Check.Lines) lines << FromLatin1(line);
-    if (Check.Problems > static_cast<int>(Check.Lines.size()))
-        lines << QStringLiteral("... and %1 more").arg(Check.Problems - static_cast<int>(Check.Lines.size()));
+    const size_t shown = std::min(Check.Lines.size(), ShownProblemLines);
+    for (size_t i = 0; i < shown; ++i) lines << FromLatin1(Check.Lines[i]);
+    if (Check.ProblemCount > static_cast<int64_t>(shown))
+        lines << QStringLiteral("... and %1 more").arg(Check.ProblemCount - static_cast<int64_t>(shown));
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"),
                     QStringLiteral("%1 is not a sound database: the check found %2 problem%3. It opens read-only, so that "
                                    "nothing changes it.")
                         .arg(QFileInfo(DatabaseFileName).fileName())
-                        .arg(Check.Problems)
-                        .arg(Check.Problems == 1 ? QString() : QStringLiteral("s")),
+                        .arg(Check.ProblemCount)
+                        .arg(Check.ProblemCount == 1 ? QString() : QStringLiteral("s")),
                     QMessageBox::Yes | QMessageBox::No, this);
     box.setInformativeText(lines.join(u'\n'));
     box.button(QMessageBox::Yes)->setText(QStringLiteral("Edit Anyway"));
