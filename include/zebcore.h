@@ -228,6 +228,11 @@ ZEBAPI int32_t ZEBCALL ZEBTableRecordRead(int32_t Handle, const char *TableName,
  * when none; -1 for a handle that is not open. */
 ZEBAPI int32_t ZEBCALL ZEBDatabaseCheck(int32_t Handle, char *Report, int32_t ReportSize);
 
+/* Which of the two file layouts the database was read in, and is written in
+ * on save: 1 for the CRC layout, 0 for the byte-sum layout, -1 for a handle
+ * that is not open. */
+ZEBAPI int32_t ZEBCALL ZEBDatabaseGetLayout(int32_t Handle);
+
 #ifdef __cplusplus
 }
 #endif

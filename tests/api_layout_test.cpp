@@ -76,6 +76,13 @@ TEST_P(Extensions, LayoutGivesEachFieldsPlaceWidthAndType) {
     EXPECT_EQ(noName.BitOffset, 88u);
 }
 
+TEST_P(Extensions, LayoutCallNamesTheLayoutTheFileWasReadIn) {
+    ASSERT_GE(db, 0);
+    EXPECT_EQ(ZEBDatabaseGetLayout(db), GetParam() ? 1 : 0);
+    EXPECT_EQ(ZEBDatabaseGetLayout(db + 1), -1);
+    EXPECT_EQ(ZEBDatabaseGetLayout(-1), -1);
+}
+
 TEST_P(Extensions, FailedChecksLeaveTheCallersMemoryAlone) {
     struct Case {
         int32_t Handle;

@@ -16,7 +16,8 @@ int main(void) {
         return 1;
     }
     if (ZEBClose(-1) || ZEBQueryGetResultSize() != 0 || ZEBFieldGetLayout(-1, "T", 0, &layout) ||
-        ZEBTableRecordRead(-1, "T", 0, NULL, 0) != -1 || ZEBDatabaseCheck(-1, report, sizeof report) != -1) {
+        ZEBTableRecordRead(-1, "T", 0, NULL, 0) != -1 || ZEBDatabaseCheck(-1, report, sizeof report) != -1 ||
+        ZEBDatabaseGetLayout(-1) != -1) {
         fprintf(stderr, "calls on nothing must fail\n");
         return 1;
     }

@@ -331,4 +331,12 @@ ZEBAPI int32_t ZEBCALL ZEBDatabaseCheck(int32_t Handle, char *Report, int32_t Re
     });
 }
 
+ZEBAPI int32_t ZEBCALL ZEBDatabaseGetLayout(int32_t Handle) {
+    return Guard<int32_t>(-1, [&]() -> int32_t {
+        const TzebDatabase *database = HandleCheck(Handle);
+        if (!database) return -1;
+        return database->CrcLayout ? 1 : 0;
+    });
+}
+
 }  // extern "C"

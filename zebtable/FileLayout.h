@@ -1,8 +1,5 @@
-// Which of the two layouts a database file has, and its size. The library
-// tells the layouts apart by the file's first four bytes but has no call
-// that says which one it read, so this reads those four bytes itself, by
-// the same rule: the little-endian word 0x08004244 marks the CRC layout,
-// anything else (a file shorter than four bytes too) is the sum layout.
+// Which of the two layouts a database file has, as the library read it, and
+// the file's size.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +7,8 @@
 #include <string_view>
 
 namespace zebtable {
+
+class Session;
 
 enum class FileLayout { Crc, Sum };
 
@@ -22,7 +21,7 @@ struct FileFacts {
 };
 
 // Raises FileActionError ("The database file ... cannot be opened.") when the
-// file cannot be read.
-FileFacts ReadFileFacts(const std::string &Path);
+// file's size cannot be read.
+FileFacts ReadFileFacts(const Session &Database);
 
 }  // namespace zebtable

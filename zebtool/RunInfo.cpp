@@ -34,7 +34,7 @@ std::string TypeText(uint16_t Type) {
 int RunInfo(const Arguments &Args) {
     const std::string &path = Args.At(0);
     const zebtable::Session database(path);
-    const zebtable::FileFacts facts = zebtable::ReadFileFacts(path);
+    const zebtable::FileFacts facts = zebtable::ReadFileFacts(database);
     const std::vector<zebtable::TableInfo> tables = zebtable::ReadTables(database);
     if (Args.Has("json")) {
         std::string text = "{\"file\":";

@@ -22,7 +22,7 @@
     X(ZEBTableRecordRemove) X(ZEBQueryFindUnsignedInt) X(ZEBQueryGetResult) X(ZEBQueryGetResultSize)     \
     X(ZEBFieldGetProperties) X(ZEBFieldGetValueAsFloat) X(ZEBFieldGetValueAsInteger)                     \
     X(ZEBFieldGetValueAsString) X(ZEBFieldSetValueAsFloat) X(ZEBFieldSetValueAsInteger)                  \
-    X(ZEBFieldSetValueAsString) X(ZEBFieldGetLayout) X(ZEBTableRecordRead) X(ZEBDatabaseCheck)
+    X(ZEBFieldSetValueAsString) X(ZEBFieldGetLayout) X(ZEBTableRecordRead) X(ZEBDatabaseCheck) X(ZEBDatabaseGetLayout)
 #define ZEB_CALL_COUNT 23
 
 #define DECLARE_POINTER(Name) __typeof__(&Name) Name;
@@ -142,6 +142,7 @@ static void WorkingSession(const char *Folder, const char *Path) {
         EXPECT(zeb.ZEBTableRecordRead(h, "ITEM", 1, record, 11) == -1);
         EXPECT(zeb.ZEBDatabaseCheck(h, report, sizeof report) == 0 && strcmp(report, "ok") == 0);
         EXPECT(zeb.ZEBDatabaseCheck(h + 1, report, sizeof report) == -1);
+        EXPECT(zeb.ZEBDatabaseGetLayout(h) == 1 && zeb.ZEBDatabaseGetLayout(h + 1) == -1);
     }
 
     /* Read. */
