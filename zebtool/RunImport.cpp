@@ -6,42 +6,23 @@
 #include "Console.h"
 #include "DataFile.h"
 #include "Import.h"
+#include "ImportReport.h"
 #include "Session.h"
 
 namespace zebtool {
 namespace {
 
-std::string Plural(uint64_t Count, const char *One, const char *Many) {
-    return std::to_string(Count) + " " + (Count == 1 ? One : Many);
-}
-
 void PrintReport(const zebtable::ImportPlan &Plan, bool List) {
     std::ostream &out = Out();
-    out << "table " << Plan.Table << ": " << Plan.DataRows << " rows of data\n"
-        << "records matched: " << Plan.MatchedRecords << "\n"
-        << "cells changed: " << Plan.ChangedCellCount() << "\n"
-        << "cells unchanged: " << Plan.UnchangedCells << "\n"
-        << "records added: " << Plan.Additions.size();
-    for (size_t i = 0; i < Plan.Additions.size(); ++i) out << (i ? ", " : " (") << Plan.Additions[i].Record;
-    out << (Plan.Additions.empty() ? "\n" : ")\n");
+    for (const std::string &line : zebtable::ImportSummaryLines(Plan)) out << line << '\n';
     if (!List) return;
-    for (size_t i = 0; i < Plan.ChangedCellCount(); ++i) {
-        const zebtable::ImportCellChange change = Plan.ChangedCell(i);
-        out << "line " << change.Line << ", record " << change.Record << ", "
-            << Plan.FieldNames[static_cast<size_t>(change.Field)] << ": " << change.OldText << " -> " << change.NewText
-            << '\n';
-    }
+    for (size_t i = 0; i < Plan.ChangedCellCount(); ++i) out << zebtable::ImportChangeLine(Plan, i) << '\n';
 }
 
 void PrintRefusals(const zebtable::ImportPlan &Plan) {
-    for (const zebtable::ImportRefusal &refusal : Plan.Refusals) {
-        std::string line = "line " + std::to_string(refusal.Line);
-        if (!refusal.Column.empty()) line += ", column \"" + refusal.Column + "\", value \"" + refusal.Value + "\"";
-        PrintMessage(line + ": " + refusal.Reason);
-    }
-    if (Plan.RefusalCount > Plan.Refusals.size())
-        PrintMessage("... and " + std::to_string(Plan.RefusalCount - Plan.Refusals.size()) + " more");
-    PrintMessage("Nothing was written: " + Plural(Plan.RefusalCount, "refusal", "refusals") + ".");
+    for (const zebtable::ImportRefusal &refusal : Plan.Refusals) PrintMessage(zebtable::ImportRefusalLine(refusal));
+    if (const std::string more = zebtable::UnlistedRefusalsLine(Plan); !more.empty()) PrintMessage(more);
+    PrintMessage(zebtable::NothingWrittenLine(Plan));
 }
 
 }  // namespace
