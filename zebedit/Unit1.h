@@ -36,6 +36,7 @@ class QToolButton;
 namespace zebtable {
 struct FieldInfo;
 struct CheckReport;
+enum class DataFormat;
 class Session;
 class TableCells;
 }
@@ -145,6 +146,9 @@ class TForm1 : public QWidget {
     void AddRecord();
     void RemoveCurrentRecord();
     void ExportGrid();
+    // Asks for the data file of an import; empty when none was chosen.
+    // Format is the format the chosen file filter names, if it names one.
+    QString ChooseImportFile(std::optional<zebtable::DataFormat> &Format);
     void SetReadOnly(bool ReadOnly);
     // Asks whether a file whose check found problems is to be edited anyway.
     bool ConfirmEditingDamagedFile(const zebtable::CheckReport &Check);
@@ -210,6 +214,7 @@ class TForm1 : public QWidget {
     int matchIndex_ = -1;
     bool inspectorFloating_ = false;
     zebtable::UndoHistory history_;
+    QString importFolder_;  // where the last import's data file was
 
     // ListBox1 reloads on a click on the selected table too; these tell a
     // click that changed the selection (already loaded) from one that did not.

@@ -48,9 +48,10 @@ int EditorHarness::RunDialog(QDialog &Dialog) {
         ~Leave() { --depth; }
     } leave;
     if (OnDialog) OnDialog(Dialog);
-    if (auto *open = qobject_cast<QFileDialog *>(&Dialog)) {
-        if (fileToChoose_.isEmpty()) return QDialog::Rejected;
-        open->selectFile(fileToChoose_);
+    if (auto *files = qobject_cast<QFileDialog *>(&Dialog)) {
+        const QString &choice = files == form_->OpenDialog1 ? fileToChoose_ : DataFileToChoose;
+        if (choice.isEmpty()) return QDialog::Rejected;
+        files->selectFile(choice);
         return QDialog::Accepted;
     }
     auto *box = qobject_cast<QMessageBox *>(&Dialog);

@@ -71,7 +71,9 @@ class EditorHarness {
     // Called with every dialog before it is answered, to look at it or fill
     // it in.
     std::function<void(QDialog &)> OnDialog;
-    // The answer to a dialog that is neither the open dialog nor a message
+    // The answer to the file dialog of an import (cancels when empty).
+    QString DataFileToChoose;
+    // The answer to a dialog that is neither a file dialog nor a message
     // box (the replace dialog, for one).
     int OtherDialogAnswer = QDialog::Rejected;
     // Runs message boxes with their own event loop, as the window system

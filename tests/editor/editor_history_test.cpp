@@ -107,7 +107,11 @@ void HistoryTest::everyKindOfStepUndoesToTheSameBytes() {
     editor.OtherDialogAnswer = QDialog::Accepted;
     editor.Key(Qt::Key_H);  // replace
     files.push_back(editor.File());
-    QCOMPARE(files.size(), size_t(6));
+    const std::string data = "REC #,LVL\n0,55\n";
+    editor.DataFileToChoose = QString::fromStdString(editor.Dir().Write("levels.csv", Bytes(data.begin(), data.end())));
+    editor.Click(form.ImportButton);  // import
+    files.push_back(editor.File());
+    QCOMPARE(files.size(), size_t(7));
     for (size_t i = 1; i < files.size(); ++i) QVERIFY2(files[i] != files[i - 1], qPrintable(QString::number(i)));
 
     for (size_t i = files.size() - 1; i > 0; --i) {
