@@ -1,5 +1,6 @@
 #include "CellWrite.h"
 
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -18,18 +19,26 @@ std::vector<uint8_t> RecordBytes(const Session &Database, const std::string &Tab
     return bytes;
 }
 
+// The set call of a number field, with the value's 32 bits (a float's bit
+// pattern); true when the call confirms the field holds the value.
+bool SetNumber(const Session &Database, const TableInfo &Table, const FieldInfo &Field, int Record, uint32_t Value) {
+    const int32_t handle = Database.Handle();
+    const char *table = Table.Name.c_str(), *field = Field.Name.c_str();
+    if (Field.Kind == FieldKind::Float)
+        return ZEBFieldSetValueAsFloat(handle, table, field, Record, std::bit_cast<float>(Value));
+    return ZEBFieldSetValueAsInteger(handle, table, field, Record, static_cast<int32_t>(Value));
+}
+
 }  // namespace
 
 bool WriteValue(const Session &Database, const TableInfo &Table, const FieldInfo &Field, int Record,
                 const CellInput &Input, CellReader &Reader, TextColumn &Shown) {
-    const int32_t handle = Database.Handle();
-    const char *table = Table.Name.c_str(), *field = Field.Name.c_str();
-    bool confirmed = false;
-    switch (Field.Kind) {
-    case FieldKind::Text: confirmed = ZEBFieldSetValueAsString(handle, table, field, Record, Input.Bytes.c_str()); break;
-    case FieldKind::Float: confirmed = ZEBFieldSetValueAsFloat(handle, table, field, Record, Input.FloatValue); break;
-    default: confirmed = ZEBFieldSetValueAsInteger(handle, table, field, Record, Input.IntegerArgument); break;
-    }
+    const bool confirmed =
+        Field.Kind == FieldKind::Text
+            ? ZEBFieldSetValueAsString(Database.Handle(), Table.Name.c_str(), Field.Name.c_str(), Record, Input.Bytes.c_str())
+            : SetNumber(Database, Table, Field, Record,
+                        Field.Kind == FieldKind::Float ? std::bit_cast<uint32_t>(Input.FloatValue)
+                                                       : static_cast<uint32_t>(Input.IntegerArgument));
     Shown.Clear();
     // The set call reads the field back itself: when it confirms that the
     // field holds the value given, the cell shows that value's text, which
@@ -42,6 +51,18 @@ bool WriteValue(const Session &Database, const TableInfo &Table, const FieldInfo
     }
     Reader.AppendTo(Record, Shown);
     return Shown.Cell(0) == Input.CellText;
+}
+
+bool WriteNumber(const Session &Database, const TableInfo &Table, const FieldInfo &Field, int Record, uint32_t Value,
+                 CellReader &Reader, TextColumn &Shown) {
+    if (SetNumber(Database, Table, Field, Record, Value)) return true;
+    // Denied: the field may hold the value all the same (see WriteValue).
+    std::vector<uint32_t> held;
+    Reader.AppendValues(Record, 1, held);
+    if (held.front() == Value) return true;
+    Shown.Clear();
+    Reader.AppendTo(Record, Shown);
+    return false;
 }
 
 CellWriteOutcome WriteCheckedValue(const Session &Database, const TableInfo &Table, const FieldInfo &Field, int Record,

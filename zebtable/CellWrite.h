@@ -33,4 +33,11 @@ CellWriteOutcome WriteCheckedValue(const Session &Database, const TableInfo &Tab
 bool WriteValue(const Session &Database, const TableInfo &Table, const FieldInfo &Field, int Record,
                 const CellInput &Input, CellReader &Reader, TextColumn &Shown);
 
+// The same for a number field whose reader reads values (see
+// CellReader::ReadsValues), with the value as such a read gives it: its 32
+// bits, a float's bit pattern. True when the field holds Value; otherwise
+// Shown holds the text the field shows.
+bool WriteNumber(const Session &Database, const TableInfo &Table, const FieldInfo &Field, int Record, uint32_t Value,
+                 CellReader &Reader, TextColumn &Shown);
+
 }  // namespace zebtable

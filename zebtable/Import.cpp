@@ -1,6 +1,7 @@
 #include "Import.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <unordered_map>
 
@@ -10,8 +11,10 @@
 #include "InputRules.h"
 #include "Messages.h"
 #include "NameText.h"
+#include "NumberText.h"
 #include "Schema.h"
 #include "Session.h"
+#include "TableCells.h"
 #include "TextColumn.h"
 #include "zebcore.h"
 
@@ -25,13 +28,17 @@ constexpr int32_t NoRecord = 65535;
 // A value from a data file, as a cell takes it; a data file has no
 // unfinished values, and the empty text of a string field is the empty
 // string (a cell cannot be typed empty, a spreadsheet cell can).
+CellInput AcceptedEmptyString() {
+    CellInput input;
+    input.State = CellInput::Accepted;
+    return input;
+}
+
 CellInput ParseDataValue(const FieldInfo &Field, std::string_view Text) {
-    if (Field.Kind == FieldKind::Text && Text.empty()) {
-        CellInput empty;
-        empty.State = CellInput::Accepted;
-        return empty;
-    }
-    CellInput input = ParseCellInput(Field, Text, FullStop);
+    // One named result, made in place and returned without a move.
+    const bool emptyString = Field.Kind == FieldKind::Text && Text.empty();
+    CellInput input = emptyString ? AcceptedEmptyString() : ParseCellInput(Field, Text, FullStop);
+    if (emptyString) return input;
     if (input.State == CellInput::Empty) {
         input.State = CellInput::Refused;
         input.Reason = "empty: the field needs a value";
@@ -66,24 +73,25 @@ std::string Quoted(std::string_view Text) { return "\"" + std::string(Text) + "\
 ImportCellChange ImportPlan::ChangedCell(size_t Index) const {
     const Change &change = changes_[Index];
     const Row &row = rows_[change.Row];
-    const std::string_view texts(texts_);
-    return {row.Line, row.Record, static_cast<int>(change.Field), texts.substr(change.TextBegin, change.OldLength),
-            texts.substr(change.TextBegin + change.OldLength, change.NewLength)};
+    ImportCellChange cell{row.Line, row.Record, static_cast<int>(change.Field), {}, {}};
+    if (const std::optional<FieldKind> kind = valueKinds_[change.Field]) {
+        char text[MaxNumberText];
+        cell.OldText.assign(text, CellReader::FormatValue(*kind, change.Old, FullStop, text));
+        cell.NewText.assign(text, CellReader::FormatValue(*kind, change.New, FullStop, text));
+        return cell;
+    }
+    const TextChange &texts = textChanges_[change.Old];
+    cell.OldText.assign(texts_, texts.Begin, texts.OldLength);
+    cell.NewText.assign(texts_, texts.Begin + texts.OldLength, texts.NewLength);
+    return cell;
 }
 
 bool ImportPlan::operator==(const ImportPlan &Other) const {
-    if (Table != Other.Table || FieldNames != Other.FieldNames || DataRows != Other.DataRows ||
-        MatchedRecords != Other.MatchedRecords || UnchangedCells != Other.UnchangedCells ||
-        Additions != Other.Additions || Refusals != Other.Refusals || RefusalCount != Other.RefusalCount ||
-        changes_.size() != Other.changes_.size())
-        return false;
-    for (size_t i = 0; i < changes_.size(); ++i) {
-        const ImportCellChange a = ChangedCell(i), b = Other.ChangedCell(i);
-        if (a.Line != b.Line || a.Record != b.Record || a.Field != b.Field || a.OldText != b.OldText ||
-            a.NewText != b.NewText)
-            return false;
-    }
-    return true;
+    return Table == Other.Table && FieldNames == Other.FieldNames && DataRows == Other.DataRows &&
+           MatchedRecords == Other.MatchedRecords && UnchangedCells == Other.UnchangedCells &&
+           Additions == Other.Additions && Refusals == Other.Refusals && RefusalCount == Other.RefusalCount &&
+           valueKinds_ == Other.valueKinds_ && rows_ == Other.rows_ && changes_ == Other.changes_ &&
+           textChanges_ == Other.textChanges_ && texts_ == Other.texts_;
 }
 
 // Makes a plan in a session, adding the new records to it, and writes it.
@@ -95,6 +103,7 @@ class ImportPlanner {
         ReadSchema();
         data_ = DataFile::Open(request_.DataPath, DataFormatOfPath(request_.DataPath, request_.Format));
         ReadHeader();
+        ReserveChanges();
         if (key_) IndexKeys();
         matchedBy_.assign(static_cast<size_t>(recordCount_), 0);
         std::vector<std::string> row;
@@ -112,15 +121,19 @@ class ImportPlanner {
     bool Write(const ImportPlan &Plan) {
         TextColumn shown;
         for (size_t i = 0; i < Plan.ChangedCellCount(); ++i) {
-            const ImportCellChange change = Plan.ChangedCell(i);
-            const FieldInfo &field = fields_[static_cast<size_t>(change.Field)];
-            const CellInput input = ParseDataValue(field, change.NewText);
-            if (input.State != CellInput::Accepted ||
-                !WriteValue(database_, table_, field, change.Record, input, readers_[static_cast<size_t>(change.Field)],
-                            shown))
-                throw ActionError("Record " + std::to_string(change.Record) + ", field " + NameText(field.Name) +
-                                  " of table " + request_.Table + " reads back " + std::string(shown.Cell(0)) +
-                                  ", not " + std::string(change.NewText) + "; nothing was saved.");
+            const ImportPlan::Change &change = Plan.changes_[i];
+            const int record = Plan.rows_[change.Row].Record;
+            const FieldInfo &field = fields_[change.Field];
+            CellReader &reader = readers_[change.Field];
+            const bool written = Plan.valueKinds_[change.Field]
+                                     ? WriteNumber(database_, table_, field, record, change.New, reader, shown)
+                                     : WriteText(field, record, Plan.ChangedCell(i).NewText, reader, shown);
+            if (!written) {
+                const ImportCellChange cell = Plan.ChangedCell(i);
+                throw ActionError("Record " + std::to_string(record) + ", field " + NameText(field.Name) + " of table " +
+                                  request_.Table + " reads back " + std::string(shown.Cell(0)) + ", not " +
+                                  cell.NewText + "; nothing was saved.");
+            }
         }
         if (Plan.ChangedCellCount() == 0 && Plan.Additions.empty()) return false;
         database_.Save();
@@ -128,6 +141,11 @@ class ImportPlanner {
     }
 
   private:
+    bool WriteText(const FieldInfo &Field, int Record, const std::string &Text, CellReader &Reader, TextColumn &Shown) {
+        const CellInput input = ParseDataValue(Field, Text);
+        return input.State == CellInput::Accepted && WriteValue(database_, table_, Field, Record, input, Reader, Shown);
+    }
+
     // A column of the data file: the field it names (list position), or
     // RecordColumn, or Untitled for a column without a title (a spreadsheet
     // row reaches as far as any cell of the sheet), which must stay empty.
@@ -144,6 +162,7 @@ class ImportPlanner {
     struct AddedCell {
         int Field;
         size_t Begin, Length;  // in addedTexts_: the text the cell will show
+        uint32_t WriteArgument;  // for a number field: its value
     };
 
     void ReadSchema() {
@@ -154,6 +173,15 @@ class ImportPlanner {
         fields_ = ReadFields(database_, table_);
         plan_.Table = request_.Table;
         for (const FieldInfo &field : fields_) plan_.FieldNames.push_back(NameText(field.Name));
+        // The cells as the grid shows them, read a block of records at a
+        // time: rows are compared with them.
+        ReadOptions options;
+        options.Separator = std::string(FullStop);
+        cells_.emplace(ReadTableCells(database_, table_.Index, options));
+        for (const FieldInfo &field : fields_)
+            plan_.valueKinds_.push_back(cells_->KeepsValues(field.Index) && field.NameOwner == field.Index
+                                            ? std::optional<FieldKind>(field.Kind)
+                                            : std::nullopt);
         readers_.reserve(fields_.size());
         for (const FieldInfo &field : fields_)
             readers_.emplace_back(database_, table_, fields_[static_cast<size_t>(field.NameOwner)], std::string(FullStop));
@@ -212,6 +240,17 @@ class ImportPlanner {
                               Quoted(messages::RecordColumnTitle) +
                               " to match its rows to records by; match them by a key field instead.");
         }
+    }
+
+    // Room for a change of every cell the columns name in every record, the
+    // usual import of an exported table: growing by copies would move
+    // hundreds of megabytes. Room not used is never touched.
+    void ReserveChanges() {
+        constexpr size_t MostReserved = size_t{1} << 24;
+        const size_t columns = static_cast<size_t>(
+            std::count_if(columns_.begin(), columns_.end(), [](const Column &C) { return C.Field >= 0; }));
+        const size_t cells = std::min(static_cast<size_t>(recordCount_) * columns, MostReserved);
+        plan_.changes_.reserve(cells);
     }
 
     // The texts of the key field, and the record of each (-1 when two hold it).
@@ -312,21 +351,44 @@ class ImportPlanner {
     }
 
     void PlanMatchedCells(uint64_t Line, int Record, const std::vector<std::string> &Row) {
-        current_.Clear();
-        for (const Column &column : columns_)
-            if (column.Field >= 0) readers_[static_cast<size_t>(column.Field)].AppendTo(Record, current_);
-        size_t shown = 0;
         bool rowAdded = false;
+        const auto changed = [&] {
+            if (rowAdded) return;
+            plan_.rows_.push_back({Line, Record});
+            rowAdded = true;
+            changedRecords_.push_back(Record);
+        };
+        char buffer[MaxNumberText];
         for (size_t c = 0; c < columns_.size(); ++c) {
             const Column &column = columns_[c];
             if (column.Field < 0) continue;
-            const std::string_view old = current_.Cell(shown++);
+            const FieldInfo &field = fields_[static_cast<size_t>(column.Field)];
             const std::string &text = Row[c];
+            if (const std::optional<FieldKind> kind = plan_.valueKinds_[static_cast<size_t>(column.Field)]) {
+                // A number field compares values, not texts: a value shows
+                // one text. A text no cell could take is unchanged when the
+                // field shows it already.
+                const uint32_t old = cells_->LoadedValues(column.Field)[static_cast<size_t>(Record)];
+                if (const std::optional<uint32_t> value = ParseNumberBits(field, text, FullStop)) {
+                    if (ShowSameText(*kind, old, *value)) {
+                        ++plan_.UnchangedCells;
+                    } else {
+                        changed();
+                        plan_.changes_.push_back({static_cast<uint32_t>(plan_.rows_.size() - 1),
+                                                  static_cast<uint32_t>(column.Field), old, *value});
+                    }
+                } else if (text == cells_->CellTextView(column.Field, Record, buffer)) {
+                    ++plan_.UnchangedCells;
+                } else {
+                    Refuse(Line, ColumnTitle(c), text, ParseDataValue(field, text).Reason);
+                }
+                continue;
+            }
+            const std::string_view old = cells_->CellTextView(column.Field, Record, buffer);
             if (text == old) {
                 ++plan_.UnchangedCells;
                 continue;
             }
-            const FieldInfo &field = fields_[static_cast<size_t>(column.Field)];
             if (!column.Owner) {
                 Refuse(Line, ColumnTitle(c), text, NotWritable(field));
                 continue;
@@ -340,19 +402,28 @@ class ImportPlanner {
                 ++plan_.UnchangedCells;
                 continue;
             }
-            if (!rowAdded) {
-                plan_.rows_.push_back({Line, Record});
-                rowAdded = true;
-                changedRecords_.push_back(Record);
-            }
-            AddChange(column.Field, old, input.CellText);
+            changed();
+            AddTextChange(column.Field, old, input.CellText);
         }
     }
 
-    void AddChange(int Field, std::string_view Old, std::string_view New) {
-        plan_.changes_.push_back({plan_.texts_.size(), static_cast<uint32_t>(plan_.rows_.size() - 1),
-                                  static_cast<uint32_t>(Field), static_cast<uint32_t>(Old.size()),
-                                  static_cast<uint32_t>(New.size())});
+    // What the set call of a number field takes, as 32 bits.
+    static uint32_t WriteArgument(const FieldInfo &Field, const CellInput &Input) {
+        return Field.Kind == FieldKind::Float ? std::bit_cast<uint32_t>(Input.FloatValue)
+                                              : static_cast<uint32_t>(Input.IntegerArgument);
+    }
+
+    // Whether two values of a field show the same text: the same value, or
+    // the two zeros of a float, both shown "0".
+    static bool ShowSameText(FieldKind Kind, uint32_t A, uint32_t B) {
+        return A == B || (Kind == FieldKind::Float && ((A | B) & 0x7FFFFFFFu) == 0);
+    }
+
+    // A change of the last row that holds changes.
+    void AddTextChange(int Field, std::string_view Old, std::string_view New) {
+        plan_.changes_.push_back({static_cast<uint32_t>(plan_.rows_.size() - 1), static_cast<uint32_t>(Field),
+                                  static_cast<uint32_t>(plan_.textChanges_.size()), 0});
+        plan_.textChanges_.push_back({plan_.texts_.size(), static_cast<uint32_t>(Old.size()), static_cast<uint32_t>(New.size())});
         plan_.texts_.append(Old);
         plan_.texts_.append(New);
     }
@@ -383,7 +454,7 @@ class ImportPlanner {
                 refused = true;
                 continue;
             }
-            addedCells_.push_back({column.Field, addedTexts_.size(), input.CellText.size()});
+            addedCells_.push_back({column.Field, addedTexts_.size(), input.CellText.size(), WriteArgument(field, input)});
             addedTexts_ += input.CellText;
             ++added.CellCount;
         }
@@ -415,10 +486,19 @@ class ImportPlanner {
             bool rowAdded = false;
             for (size_t i = row.FirstCell; i < row.FirstCell + row.CellCount; ++i) {
                 const AddedCell &cell = addedCells_[i];
-                const std::string_view text = std::string_view(addedTexts_).substr(cell.Begin, cell.Length);
+                CellReader &reader = readers_[static_cast<size_t>(cell.Field)];
+                const std::optional<FieldKind> kind = plan_.valueKinds_[static_cast<size_t>(cell.Field)];
+                uint32_t old = 0;
                 current_.Clear();
-                readers_[static_cast<size_t>(cell.Field)].AppendTo(record, current_);
-                if (current_.Cell(0) == text) {
+                if (kind) {
+                    values_.clear();
+                    reader.AppendValues(record, 1, values_);
+                    old = values_.front();
+                } else {
+                    reader.AppendTo(record, current_);
+                }
+                const std::string_view text = std::string_view(addedTexts_).substr(cell.Begin, cell.Length);
+                if (kind ? ShowSameText(*kind, old, cell.WriteArgument) : current_.Cell(0) == text) {
                     ++plan_.UnchangedCells;
                     continue;
                 }
@@ -426,7 +506,11 @@ class ImportPlanner {
                     plan_.rows_.push_back({row.Line, record});
                     rowAdded = true;
                 }
-                AddChange(cell.Field, current_.Cell(0), text);
+                if (kind)
+                    plan_.changes_.push_back({static_cast<uint32_t>(plan_.rows_.size() - 1),
+                                              static_cast<uint32_t>(cell.Field), old, cell.WriteArgument});
+                else
+                    AddTextChange(cell.Field, current_.Cell(0), text);
             }
         }
     }
@@ -450,7 +534,9 @@ class ImportPlanner {
     std::vector<AddedRow> addedRows_;
     std::vector<AddedCell> addedCells_;
     std::string addedTexts_;
-    TextColumn current_;  // the texts of the record being compared
+    std::optional<TableCells> cells_;  // the table's cells before the import
+    TextColumn current_;            // the text of an added record's cell
+    std::vector<uint32_t> values_;  // the value of an added record's cell
     ImportPlan plan_;
 };
 

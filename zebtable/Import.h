@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "DataFile.h"
+#include "Schema.h"
 
 namespace zebtable {
 
@@ -59,7 +60,7 @@ struct ImportCellChange {
     uint64_t Line = 0;
     int Record = 0;
     int Field = 0;  // list position of the field
-    std::string_view OldText, NewText;  // as the grid shows the cell before and after
+    std::string OldText, NewText;  // as the grid shows the cell before and after
 };
 
 struct ImportAddition {
@@ -92,20 +93,33 @@ class ImportPlan {
 
   private:
     friend class ImportPlanner;
-    // A changed cell: its row, its field and its two texts, which lie one
-    // after the other in texts_ from TextBegin on.
+    // A changed cell: its row and field, and its old and new value. A field
+    // of numbers that fit 32 bits keeps the two values (the 32 bits its
+    // value calls give and take), and a changed cell's texts are made when
+    // asked: an import of a whole table changes millions of cells. For any
+    // other field, Old is the position in textChanges_ of the two texts.
     struct Change {
-        uint64_t TextBegin;
         uint32_t Row;
         uint32_t Field;
+        uint32_t Old, New;
+        bool operator==(const Change &) const = default;
+    };
+    // Two texts, one after the other in texts_ from Begin on.
+    struct TextChange {
+        uint64_t Begin;
         uint32_t OldLength, NewLength;
+        bool operator==(const TextChange &) const = default;
     };
     struct Row {
         uint64_t Line;
         int Record;
+        bool operator==(const Row &) const = default;
     };
+    // Per field: its kind when its changes keep values, none otherwise.
+    std::vector<std::optional<FieldKind>> valueKinds_;
     std::vector<Row> rows_;  // rows that hold changes
     std::vector<Change> changes_;
+    std::vector<TextChange> textChanges_;
     std::string texts_;
 };
 

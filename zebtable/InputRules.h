@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,12 @@ struct CellInput {
 };
 
 CellInput ParseCellInput(const FieldInfo &Field, std::string_view Text, std::string_view Separator);
+
+// For a number field (not a string): the 32 bits its set call takes for
+// Text (IntegerArgument, or the float's bit pattern) when the rules accept
+// Text; none otherwise, and ParseCellInput says why. The same check without
+// making the cell's text, for the millions of cells of an import.
+std::optional<uint32_t> ParseNumberBits(const FieldInfo &Field, std::string_view Text, std::string_view Separator);
 
 // The values an integer field holds, as the rules above say.
 struct IntegerRange {

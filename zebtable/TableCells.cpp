@@ -57,7 +57,10 @@ const std::string *TableCells::Changed(int Field, int Record) const {
 }
 
 size_t TableCells::FormatValue(int Field, uint32_t Value, char *Out) const {
-    return CellReader::FormatValue(fields_[static_cast<size_t>(Field)].Kind, Value, separator_, Out);
+    // The value was read by the field's name, so it is the value of the
+    // field that name reaches, and shown as that field's kind.
+    const FieldInfo &read = fields_[static_cast<size_t>(fields_[static_cast<size_t>(Field)].NameOwner)];
+    return CellReader::FormatValue(read.Kind, Value, separator_, Out);
 }
 
 const TextColumn &TableCells::ValueTexts(int Field) const {
@@ -73,11 +76,15 @@ const TextColumn &TableCells::ValueTexts(int Field) const {
 }
 
 std::string TableCells::CellText(int Field, int Record) const {
+    char text[MaxNumberText];
+    return std::string(CellTextView(Field, Record, text));
+}
+
+std::string_view TableCells::CellTextView(int Field, int Record, char *Buffer) const {
     if (Field < 0 || Field >= FieldCount() || Record < 0 || Record >= recordCount_) return {};
     if (const std::string *changed = Changed(Field, Record)) return *changed;
-    if (!KeepsValues(Field)) return std::string(texts_[static_cast<size_t>(Field)].Cell(static_cast<size_t>(Record)));
-    char text[MaxNumberText];
-    return std::string(text, FormatValue(Field, values_[static_cast<size_t>(Field)][static_cast<size_t>(Record)], text));
+    if (!KeepsValues(Field)) return texts_[static_cast<size_t>(Field)].Cell(static_cast<size_t>(Record));
+    return {Buffer, FormatValue(Field, values_[static_cast<size_t>(Field)][static_cast<size_t>(Record)], Buffer)};
 }
 
 std::optional<long double> TableCells::CellNumber(int Field, int Record) const {

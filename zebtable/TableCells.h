@@ -43,6 +43,9 @@ class TableCells {
 
     // The text of field Field in record Record; empty outside the table.
     std::string CellText(int Field, int Record) const;
+    // The same text without a copy: a view of the kept text, or of the
+    // value's text made in Buffer (MaxNumberText bytes).
+    std::string_view CellTextView(int Field, int Record, char *Buffer) const;
     // The number a cell shows, for ordering and filtering: its value in a
     // field kept as numbers, the number its text reads as otherwise; none for
     // a text that is no number.

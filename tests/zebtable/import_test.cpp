@@ -14,6 +14,7 @@
 #include "Session.h"
 #include "TableExport.h"
 #include "fixture_builder.h"
+#include "zebcore.h"
 
 using namespace zebtable;
 using zebtest::Bytes;
@@ -156,6 +157,42 @@ TEST_P(ImportTest, APlanListsEveryChangeAndTheApplyWritesExactlyThat) {
     EXPECT_NE(zebtest::ReadFile(db_), before);
     EXPECT_EQ(Exported("GEAR"), "REC #,NAME,WIDE,FLT,LVL\r\n0,A,34359738368,NAN,1\r\n1,New,0,0,4\r\n2,Cx,7,2,9\r\n");
     EXPECT_EQ(zebtest::CheckWordProblems(zebtest::ReadFile(db_), GetParam()), "");
+}
+
+TEST_P(ImportTest, NumbersCompareByTheTextTheyShow) {
+    // F holds -0 and 1.5; U, 32 unsigned bits, holds 4000000000 and 0: values
+    // the set call denies though it stores them.
+    TableSpec t;
+    t.Name = "NUMS";
+    t.RecordSize = 9;
+    t.Fields = {{ZEB_FT_FLOAT, "F", 0, 32}, {ZEB_FT_UNSIGNED_INTEGER, "U", 32, 32}};
+    for (const auto &[f, u] : {std::pair{-0.0f, 4000000000u}, std::pair{1.5f, 0u}}) {
+        Bytes record = zebtest::Record(9);
+        zebtest::SetBits(record, 0, 32, std::bit_cast<uint32_t>(f));
+        zebtest::SetBits(record, 32, 32, u);
+        t.Records.push_back(record);
+    }
+    zebtest::DatabaseSpec spec;
+    spec.Crc = GetParam();
+    spec.Tables = {t};
+    db_ = dir_.Write("nums.db", zebtest::BuildImage(spec));
+
+    // "0" is what -0 shows: unchanged; "-0" over 1.5 writes a zero.
+    const ImportRequest request = Request("NUMS", "REC #,F,U\n0,0,4000000000\n1,-0,4294967295\n");
+    const ImportPlan plan = PlanImport(db_, request);
+    EXPECT_EQ(Refusals(plan), "");
+    EXPECT_EQ(plan.UnchangedCells, 2u);
+    EXPECT_EQ(Changes(plan), "3:1:F:1.5>0\n3:1:U:0>4294967295\n");
+    {
+        Session database(db_);
+        EXPECT_TRUE(ApplyImport(database, request, &plan).Saved);
+    }
+    EXPECT_EQ(Exported("NUMS"), "REC #,F,U\r\n0,0,4000000000\r\n1,0,4294967295\r\n");
+    {
+        const Session database(db_);
+        EXPECT_TRUE(std::signbit(ZEBFieldGetValueAsFloat(database.Handle(), "NUMS", "F", 1)));
+    }
+    EXPECT_EQ(PlanImport(db_, request).ChangedCellCount(), 0u);
 }
 
 TEST_P(ImportTest, AnApplyThatNoLongerMatchesItsCheckWritesNothing) {
