@@ -82,7 +82,13 @@ class TForm1 : public QWidget {
     // Shows a modal dialog (the open dialog, a confirmation or a message box)
     // and returns its result: QDialog::Accepted or a QMessageBox button.
     // Tests replace it to answer the dialogs.
-    std::function<int(QDialog &)> RunDialog = [](QDialog &Dialog) { return Dialog.exec(); };
+    std::function<int(QDialog &)> RunDialog = [this](QDialog &Dialog) {
+        const int answer = Dialog.exec();
+        // The keys go back to the window, also where no window manager
+        // hands the focus back when the dialog closes.
+        activateWindow();
+        return answer;
+    };
 
     // How long a table load runs before it shows its progress and its cancel
     // button and lets the window repaint.

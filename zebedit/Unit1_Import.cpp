@@ -92,10 +92,12 @@ void TForm1::ImportData() {
         }
         AfterChange(QStringLiteral("the import from %1").arg(QFileInfo(dataPath).fileName()));
         LoadSelectedTable();
-        StatusBar1Panel->setText(QStringLiteral("%1  -  imported: %2 cells changed, %3 records added")
+        StatusBar1Panel->setText(QStringLiteral("%1  -  imported: %2 cell%3 changed, %4 record%5 added")
                                      .arg(DatabaseFileName)
                                      .arg(plan.ChangedCellCount())
-                                     .arg(plan.Additions.size()));
+                                     .arg(plan.ChangedCellCount() == 1 ? QString() : QStringLiteral("s"))
+                                     .arg(plan.Additions.size())
+                                     .arg(plan.Additions.size() == 1 ? QString() : QStringLiteral("s")));
     });
 }
 
