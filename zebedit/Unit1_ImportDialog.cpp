@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "ActionError.h"
 #include "ImportReport.h"
 #include "Messages.h"
 #include "Unit1_Text.h"
@@ -76,7 +77,6 @@ ImportDialog::ImportDialog(QWidget *Parent, zebtable::ImportRequest Request, con
     AddUnmatched = new QCheckBox(QStringLiteral("Add rows that match no record as new records"), this);
     Report = new QPlainTextEdit(this);
     Report->setReadOnly(true);
-    Report->setLineWrapMode(QPlainTextEdit::NoWrap);
     Report->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     Summary = new QLabel(this);
 
@@ -114,15 +114,25 @@ void ImportDialog::UpdatePreview() {
     plan_.reset();
     try {
         plan_ = makePlan_(CurrentRequest());
+    } catch (const zebtable::ActionError &Error) {
+        ShowUnplanned(QString::fromUtf8(Error.what()));
+        return;
     } catch (const std::exception &Error) {
-        Report->setPlainText(QString::fromLocal8Bit(Error.what()));
-        Summary->setText(QStringLiteral("Nothing can be imported."));
-        ImportButton->setEnabled(false);
+        ShowUnplanned(QString::fromLocal8Bit(Error.what()));
         return;
     }
+    // One line a cell: long lines scroll rather than wrap.
+    Report->setLineWrapMode(QPlainTextEdit::NoWrap);
     Report->setPlainText(ReportText(*plan_));
     Summary->setText(SummaryText(*plan_));
     ImportButton->setEnabled(ImportWritesSomething(*plan_));
+}
+
+void ImportDialog::ShowUnplanned(const QString &Why) {
+    Report->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Report->setPlainText(Why);
+    Summary->setText(QStringLiteral("Nothing can be imported."));
+    ImportButton->setEnabled(false);
 }
 
 }  // namespace zebedit

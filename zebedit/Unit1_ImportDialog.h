@@ -42,6 +42,9 @@ class ImportDialog : public QDialog {
     void UpdatePreview();
 
   private:
+    // The plan could not be made: the report says why.
+    void ShowUnplanned(const QString &Why);
+
     zebtable::ImportRequest request_;
     std::function<zebtable::ImportPlan(const zebtable::ImportRequest &)> makePlan_;
     std::optional<zebtable::ImportPlan> plan_;
