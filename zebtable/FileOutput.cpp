@@ -1,15 +1,11 @@
 #include "FileOutput.h"
 
-#include <streambuf>
-#include <vector>
-
 #include "ActionError.h"
+#include "BlockOutput.h"
 #include "FileReplacement.h"
 
 namespace zebtable {
 namespace {
-
-constexpr size_t BufferBytes = size_t{1} << 20;
 
 std::string CannotWrite(const std::string &Path, const std::string &Reason) {
     return "The file " + Path + " cannot be written: " + Reason;
@@ -17,52 +13,32 @@ std::string CannotWrite(const std::string &Path, const std::string &Reason) {
 
 }  // namespace
 
-// Collects the text in large pieces for the replacement, and keeps the first
-// failure's reason, which a stream cannot carry.
-class FileOutput::Buffer : public std::streambuf {
+// Collects the text in large pieces for the replacement.
+class FileOutput::Buffer : public BlockOutput {
   public:
-    explicit Buffer(const std::string &Path) : file_(Path), space_(BufferBytes) {
-        setp(space_.data(), space_.data() + space_.size());
-    }
-
-    const std::string &Failure() const { return failure_; }
+    explicit Buffer(const std::string &Path) : file_(Path) {}
 
     void Commit() {
         if (sync() != 0) return;
         try {
             file_.Commit();
         } catch (const zebfile::FileError &Error) {
-            failure_ = Error.what();
+            Fail(Error.what());
         }
     }
 
   protected:
-    int_type overflow(int_type C) override {
-        if (sync() != 0) return traits_type::eof();
-        if (!traits_type::eq_int_type(C, traits_type::eof())) {
-            *pptr() = traits_type::to_char_type(C);
-            pbump(1);
-        }
-        return traits_type::not_eof(C);
-    }
-
-    int sync() override {
-        if (!failure_.empty()) return -1;
-        const size_t length = static_cast<size_t>(pptr() - pbase());
+    std::string Deliver(const char *Data, size_t Length) override {
         try {
-            if (length > 0) file_.Write(pbase(), length);
+            file_.Write(Data, Length);
         } catch (const zebfile::FileError &Error) {
-            failure_ = Error.what();
-            return -1;
+            return Error.what();
         }
-        setp(space_.data(), space_.data() + space_.size());
-        return 0;
+        return {};
     }
 
   private:
     zebfile::FileReplacement file_;
-    std::vector<char> space_;
-    std::string failure_;
 };
 
 FileOutput::FileOutput(const std::string &Path) : path_(Path) {

@@ -4,8 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
-#include <streambuf>
-#include <vector>
+#include <string>
 
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -13,42 +12,18 @@
 #include <windows.h>
 #endif
 
+#include "BlockOutput.h"
+
 namespace zebtool {
 namespace {
 
-constexpr size_t OutputBufferBytes = size_t{1} << 20;
-
 // Standard output through one large buffer, keeping the first failure.
-class OutputBuffer : public std::streambuf {
-  public:
-    OutputBuffer() : space_(OutputBufferBytes) { setp(space_.data(), space_.data() + space_.size()); }
-
-    const std::string &Failure() const { return failure_; }
-
+class OutputBuffer : public zebtable::BlockOutput {
   protected:
-    int_type overflow(int_type C) override {
-        if (sync() != 0) return traits_type::eof();
-        if (!traits_type::eq_int_type(C, traits_type::eof())) {
-            *pptr() = traits_type::to_char_type(C);
-            pbump(1);
-        }
-        return traits_type::not_eof(C);
+    std::string Deliver(const char *Data, size_t Length) override {
+        if (std::fwrite(Data, 1, Length, stdout) != Length || std::fflush(stdout) != 0) return std::strerror(errno);
+        return {};
     }
-
-    int sync() override {
-        if (!failure_.empty()) return -1;
-        const size_t length = static_cast<size_t>(pptr() - pbase());
-        if (length > 0 && (std::fwrite(pbase(), 1, length, stdout) != length || std::fflush(stdout) != 0)) {
-            failure_ = std::strerror(errno);
-            return -1;
-        }
-        setp(space_.data(), space_.data() + space_.size());
-        return 0;
-    }
-
-  private:
-    std::vector<char> space_;
-    std::string failure_;
 };
 
 OutputBuffer &Buffer() {
