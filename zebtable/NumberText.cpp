@@ -154,7 +154,9 @@ bool FifteenDigits(double Value, uint64_t &Digits, int &Exponent) {
 
 // The same, exactly, in integer arithmetic, for the floats whose value
 // times the power of ten fits 128 bits (from about 1e-5 to 1e14: most of the
-// floats a game stores); false for the others.
+// floats a game stores); false for the others, and on targets without a
+// 128-bit integer (32-bit Windows), where the other ways serve every float.
+#if defined(__SIZEOF_INT128__)
 __extension__ typedef unsigned __int128 Uint128;  // GCC's and Clang's 128-bit integer
 
 bool FifteenDigitsOfFloat(float Value, uint64_t &Digits, int &Exponent) {
@@ -193,6 +195,9 @@ bool FifteenDigitsOfFloat(float Value, uint64_t &Digits, int &Exponent) {
     }
     return false;
 }
+#else
+bool FifteenDigitsOfFloat(float, uint64_t &, int &) { return false; }
+#endif
 
 // "%.15g" with the separator and the exponent spelled "E", "-" and no
 // leading zeros, from the digits of FifteenDigits.

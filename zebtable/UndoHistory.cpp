@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 
 #include "ActionError.h"
@@ -37,16 +36,6 @@ void UndoHistory::Clear() {
     lostOldest_ = false;
     open_ = false;
     lostToOutsideChange_ = false;
-}
-
-UndoHistory::Identity UndoHistory::IdentityOf(const std::string &Path) {
-    std::error_code error;
-    Identity identity;
-    identity.Size = std::filesystem::file_size(Path, error);
-    if (error) return {};
-    const auto modified = std::filesystem::last_write_time(Path, error);
-    if (!error) identity.ModifiedNs = std::chrono::duration_cast<std::chrono::nanoseconds>(modified.time_since_epoch()).count();
-    return identity;
 }
 
 std::string UndoHistory::ReadAll(const std::string &Path) {
@@ -105,12 +94,12 @@ void UndoHistory::BeforeChange(const std::string &Path, const std::string &Merge
         path_ = Path;
     }
     if (open_) {
-        if (!MergeKey.empty() && MergeKey == openKey_ && IdentityOf(path_) == openIdentity_) return;
+        if (!MergeKey.empty() && MergeKey == openKey_ && zebfile::StampOf(path_) == openIdentity_) return;
         CloseOpenStep();
     }
-    if (known_ && IdentityOf(path_) == identity_) return;
+    if (known_ && zebfile::StampOf(path_) == identity_) return;
     current_ = ReadAll(path_);
-    identity_ = IdentityOf(path_);
+    identity_ = zebfile::StampOf(path_);
     known_ = true;
 }
 
@@ -121,13 +110,13 @@ void UndoHistory::AfterChange(const std::string &Name, const std::string &MergeK
         open_ = true;
         openName_ = Name;
         openKey_ = MergeKey;
-        openIdentity_ = IdentityOf(path_);
+        openIdentity_ = zebfile::StampOf(path_);
         return;
     }
     std::string after = ReadAll(path_);
     Step change = Difference(current_, after);
     current_ = std::move(after);
-    identity_ = IdentityOf(path_);
+    identity_ = zebfile::StampOf(path_);
     if (change.Runs.empty()) return;
     change.Name = Name;
     Keep(std::move(change));
@@ -136,7 +125,7 @@ void UndoHistory::AfterChange(const std::string &Name, const std::string &MergeK
 void UndoHistory::CloseOpenStep() {
     if (!open_) return;
     open_ = false;
-    if (IdentityOf(path_) != openIdentity_) {
+    if (zebfile::StampOf(path_) != openIdentity_) {
         // Another program changed the file after the step's last change: the
         // bytes that change saved are gone, and no step can be undone
         // without overwriting the other program's change.
@@ -168,7 +157,7 @@ std::string UndoHistory::ChangedOutsideMessage() const {
 
 void UndoHistory::CheckUnchanged() const {
     if (!known_) throw ActionError("There is nothing to undo or redo.");
-    if (IdentityOf(path_) != identity_ || ReadAll(path_) != current_) throw ActionError(ChangedOutsideMessage());
+    if (zebfile::StampOf(path_) != identity_ || ReadAll(path_) != current_) throw ActionError(ChangedOutsideMessage());
 }
 
 void UndoHistory::Apply(const Step &Change, bool Forward) {
@@ -184,7 +173,7 @@ void UndoHistory::Apply(const Step &Change, bool Forward) {
         throw ActionError("The database could not be saved to " + path_ + ": " + Error.what());
     }
     current_ = std::move(bytes);
-    identity_ = IdentityOf(path_);
+    identity_ = zebfile::StampOf(path_);
 }
 
 void UndoHistory::Undo() {

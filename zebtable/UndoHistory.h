@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "FileStamp.h"
+
 namespace zebtable {
 
 class UndoHistory {
@@ -64,13 +66,6 @@ class UndoHistory {
         bool Whole = false;  // Runs holds one run of both whole files
         size_t Bytes() const;
     };
-    struct Identity {
-        uint64_t Size = 0, Inode = 0;
-        int64_t ModifiedNs = 0;
-        bool operator==(const Identity &) const = default;
-    };
-
-    static Identity IdentityOf(const std::string &Path);
     static std::string ReadAll(const std::string &Path);
     static Step Difference(const std::string &Before, const std::string &After);
     // The file must still be what this history last saw.
@@ -84,7 +79,7 @@ class UndoHistory {
     size_t limit_;
     std::string path_;
     std::string current_;  // the file's bytes as this history last saw or wrote them
-    Identity identity_;
+    zebfile::FileStamp identity_;
     bool known_ = false;
     std::deque<Step> undo_;
     std::vector<Step> redo_;
@@ -94,7 +89,7 @@ class UndoHistory {
     // last change saved it; current_ still holds the bytes before it.
     bool open_ = false;
     std::string openName_, openKey_;
-    Identity openIdentity_;
+    zebfile::FileStamp openIdentity_;
     // The steps were dropped when the open step closed after another
     // program's change; an undo with nothing left says so.
     bool lostToOutsideChange_ = false;

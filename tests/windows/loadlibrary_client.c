@@ -23,7 +23,7 @@
     X(ZEBFieldGetProperties) X(ZEBFieldGetValueAsFloat) X(ZEBFieldGetValueAsInteger)                     \
     X(ZEBFieldGetValueAsString) X(ZEBFieldSetValueAsFloat) X(ZEBFieldSetValueAsInteger)                  \
     X(ZEBFieldSetValueAsString) X(ZEBFieldGetLayout) X(ZEBTableRecordRead) X(ZEBDatabaseCheck) X(ZEBDatabaseGetLayout)
-#define ZEB_CALL_COUNT 23
+#define ZEB_CALL_COUNT 24
 
 #define DECLARE_POINTER(Name) __typeof__(&Name) Name;
 static struct {

@@ -3,6 +3,9 @@
 // program changed the file; bounded.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include "ActionError.h"
 #include "CellBatch.h"
 #include "CellEdit.h"
@@ -102,6 +105,9 @@ TEST_P(UndoTest, AChangeByAnotherProgramInTheMiddleOfAnEditEndsTheHistory) {
     Bytes outside = File();
     outside[outside.size() / 2] ^= 0x01;
     zebtest::WriteFile(path_, outside);
+    // Another program's write lands in a later tick of the file system's
+    // clock, however coarse that clock is.
+    std::filesystem::last_write_time(path_, std::filesystem::last_write_time(path_) + std::chrono::seconds(2));
     Edit(1, 1, "12", "cell 1 1");
     // The steps before the other program's change are gone; the one after it
     // undoes to the file as that program left it.

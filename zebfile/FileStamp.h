@@ -1,0 +1,24 @@
+// What tells one version of a file from another without reading it: its
+// size, its identity on its volume (a replacement makes a new file, so a
+// new identity) and the times of its last changes, to the nanosecond where
+// the system keeps them. Two versions of the same size written in place
+// within one tick of the system's clock can still carry the same stamp.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zebfile {
+
+struct FileStamp {
+    uint64_t Size = 0, Volume = 0, Id = 0;
+    int64_t ModifiedNs = 0, ChangedNs = 0;
+    bool Exists = false;
+    bool operator==(const FileStamp &) const = default;
+};
+
+// The stamp of the file at Path (of the target of a symbolic link); a
+// stamp with Exists false when the file cannot be found.
+FileStamp StampOf(const std::string &Path);
+
+}  // namespace zebfile
