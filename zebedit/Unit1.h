@@ -174,6 +174,8 @@ class TForm1 : public QWidget {
     void BeforeChange(const std::string &MergeKey = {});
     void AfterChange(const QString &Name, const std::string &MergeKey = {});
     void UpdateHistoryButtons();
+    // An undo or a redo, and the table reloaded, whether it was made or refused.
+    void StepThroughHistory(const std::function<void()> &Step);
     // Brings the undo and redo buttons up to date when it goes out of scope.
     struct AtExitUpdate {
         TForm1 *Form;

@@ -36,21 +36,29 @@ void TForm1::UndoChange() {
                                  QStringLiteral("Information!"), QMessageBox::Information);
             return;
         }
-        StringGrid1->CloseEditor();
-        const AtExitUpdate update{this};
-        history_.Undo();
-        LoadSelectedTable();
+        StepThroughHistory([this] { history_.Undo(); });
     });
 }
 
 void TForm1::RedoChange() {
     RunAction([this] {
         if (readOnly_ || !history_.CanRedo()) return;
-        StringGrid1->CloseEditor();
-        const AtExitUpdate update{this};
-        history_.Redo();
-        LoadSelectedTable();
+        StepThroughHistory([this] { history_.Redo(); });
     });
+}
+
+void TForm1::StepThroughHistory(const std::function<void()> &Step) {
+    StringGrid1->CloseEditor();
+    const AtExitUpdate update{this};
+    try {
+        Step();
+    } catch (const zebtable::ActionError &) {
+        // Refused because another program changed the file: the grid shows
+        // the file as that program left it, then the refusal is said.
+        LoadSelectedTable();
+        throw;
+    }
+    LoadSelectedTable();
 }
 
 TForm1::AtExitUpdate::~AtExitUpdate() { Form->UpdateHistoryButtons(); }

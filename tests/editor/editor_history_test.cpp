@@ -12,6 +12,7 @@
 
 #include "EditorHarness.h"
 #include "Unit1_ReplaceDialog.h"
+#include "zebcore.h"
 
 using namespace zebedittest;
 using zebtest::Bytes;
@@ -146,14 +147,19 @@ void HistoryTest::undoIsRefusedAfterAnotherProgramChangedTheFile() {
     GameSession editor;
     editor.TypeIntoCell(1, LvlColumn, "5");
     editor.EndEdit();
-    Bytes outside = editor.File();
-    outside.back() ^= 0x01;
-    zebtest::WriteFile(editor.Path.toStdString(), outside);
+    // Another program writes a value of its own.
+    const int32_t other = ZEBOpen(editor.Path.toLocal8Bit().constData());
+    QVERIFY(other >= 0);
+    QVERIFY(ZEBFieldSetValueAsInteger(other, "UNIT", "LVL", 3, 77) && ZEBSave(other));
+    ZEBClose(other);
+    const Bytes outside = editor.File();
     editor.Key(Qt::Key_Z);
     const std::vector<ShownMessage> shown = editor.TakeShown();
     QCOMPARE(shown.size(), size_t(1));
     QVERIFY2(shown[0].Text.contains("was changed by another program"), qPrintable(shown[0].Text));
     QVERIFY(editor.File() == outside);
+    // The grid shows the file as that program left it.
+    QCOMPARE(editor.Cell(LvlColumn, 4), QStringLiteral("77"));
 }
 
 void HistoryTest::theHistoryIsBoundedAndSaysSo() {
