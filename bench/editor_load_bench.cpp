@@ -27,7 +27,7 @@ void BareValueCalls(benchmark::State &State) {
     }
     State.counters["peak_MiB"] = PeakResidentMiB();
 }
-BENCHMARK(BareValueCalls)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BareValueCalls)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The table load of the window: ListBox1Click with the table selected.
 void GridLoad(benchmark::State &State) {
@@ -38,6 +38,6 @@ void GridLoad(benchmark::State &State) {
     if (form->StringGrid1->Grid().RecordCount() != 65535) State.SkipWithError("the table did not load");
     State.counters["peak_MiB"] = PeakResidentMiB();
 }
-BENCHMARK(GridLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(GridLoad)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
