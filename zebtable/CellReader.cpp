@@ -88,13 +88,20 @@ bool CellReader::ReadsValues() const { return !ReadAsText(kind_, bitCount_); }
 
 void CellReader::AppendValues(int32_t First, int32_t Count, std::vector<uint32_t> &Values) {
     const char *table = table_.c_str(), *field = field_.c_str();
+    if (Count <= 0) return;
+    // Written through a local pointer: the vector's own members would be
+    // read again after every call into the library.
+    const size_t at = Values.size();
+    Values.resize(at + static_cast<size_t>(Count));
+    uint32_t *out = Values.data() + at;
     const int32_t end = First + Count;
+    const int32_t handle = handle_;
     if (kind_ == FieldKind::Float) {
         for (int32_t r = First; r < end; ++r)
-            Values.push_back(std::bit_cast<uint32_t>(ZEBFieldGetValueAsFloat(handle_, table, field, r)));
+            *out++ = std::bit_cast<uint32_t>(ZEBFieldGetValueAsFloat(handle, table, field, r));
         return;
     }
-    for (int32_t r = First; r < end; ++r) Values.push_back(static_cast<uint32_t>(ZEBFieldGetValueAsInteger(handle_, table, field, r)));
+    for (int32_t r = First; r < end; ++r) *out++ = static_cast<uint32_t>(ZEBFieldGetValueAsInteger(handle, table, field, r));
 }
 
 size_t CellReader::FormatValue(FieldKind Kind, uint32_t Value, std::string_view Separator, char *Out) {
