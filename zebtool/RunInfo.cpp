@@ -33,7 +33,7 @@ std::string TypeText(uint16_t Type) {
 
 int RunInfo(const Arguments &Args) {
     const std::string &path = Args.At(0);
-    const zebtable::Session database(path);
+    const zebtable::Session database(path, zebtable::Session::Access::Read);
     const zebtable::FileFacts facts = zebtable::ReadFileFacts(database);
     const std::vector<zebtable::TableInfo> tables = zebtable::ReadTables(database);
     if (Args.Has("json")) {
@@ -68,7 +68,7 @@ int RunInfo(const Arguments &Args) {
 }
 
 int RunFields(const Arguments &Args) {
-    const zebtable::Session database(Args.At(0));
+    const zebtable::Session database(Args.At(0), zebtable::Session::Access::Read);
     const zebtable::TableInfo table = ResolveTable(database, Args.At(1));
     const std::vector<zebtable::FieldInfo> fields = zebtable::ReadFields(database, table);
     if (Args.Has("json")) {
