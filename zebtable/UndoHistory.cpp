@@ -102,9 +102,23 @@ void UndoHistory::BeforeChange(const std::string &Path, const std::string &Merge
         CloseOpenStep();
     }
     if (known_ && zebfile::StampOf(path_) == identity_) return;
-    current_ = ReadAll(path_);
+    std::string now = ReadAll(path_);
+    // Another program changed the file since this history last saw it: the
+    // steps kept describe bytes that are gone, and undoing one would write
+    // them over that program's change. They are dropped; an undo that
+    // reaches the start says why.
+    if (known_ && now != current_) DropSteps();
+    current_ = std::move(now);
     identity_ = zebfile::StampOf(path_);
     known_ = true;
+}
+
+void UndoHistory::DropSteps() {
+    for (const Step &step : undo_) kept_ -= step.Bytes();
+    for (const Step &step : redo_) kept_ -= step.Bytes();
+    undo_.clear();
+    redo_.clear();
+    lostToOutsideChange_ = true;
 }
 
 void UndoHistory::AfterChange(const std::string &Name, const std::string &MergeKey) {
@@ -133,12 +147,8 @@ void UndoHistory::CloseOpenStep() {
         // Another program changed the file after the step's last change: the
         // bytes that change saved are gone, and no step can be undone
         // without overwriting the other program's change.
-        for (const Step &step : undo_) kept_ -= step.Bytes();
-        for (const Step &step : redo_) kept_ -= step.Bytes();
-        undo_.clear();
-        redo_.clear();
+        DropSteps();
         known_ = false;
-        lostToOutsideChange_ = true;
         return;
     }
     std::string after = ReadAll(path_);
@@ -164,7 +174,19 @@ void UndoHistory::CheckUnchanged() const {
     if (zebfile::StampOf(path_) != identity_ || ReadAll(path_) != current_) throw ActionError(ChangedOutsideMessage());
 }
 
+bool UndoHistory::Leaves(const Step &Change, bool Forward) const {
+    if (Change.Whole) return current_ == (Forward ? Change.Runs.front().Before : Change.Runs.front().After);
+    for (const Run &run : Change.Runs) {
+        const std::string &held = Forward ? run.Before : run.After;
+        if (run.At + held.size() > current_.size() || current_.compare(run.At, held.size(), held) != 0) return false;
+    }
+    return true;
+}
+
 void UndoHistory::Apply(const Step &Change, bool Forward) {
+    // Only over the bytes the step left (or, to redo, found): never over a
+    // file the step does not describe.
+    if (!Leaves(Change, Forward)) throw ActionError(ChangedOutsideMessage());
     std::string bytes = current_;
     if (Change.Whole) {
         bytes = Forward ? Change.Runs.front().After : Change.Runs.front().Before;

@@ -4,7 +4,9 @@
 // so undoing it puts back exactly the bytes the file held, check words
 // included; it never interprets them. Before an undo or redo the file must
 // still be what the front end last wrote: if another program changed it
-// (its size, time or content differ), the undo is refused. Writes go
+// (its size, time or content differ), the undo is refused, and once a later
+// change shows the file was changed outside, the steps before it are dropped:
+// no step's bytes are ever written over a file that step did not leave. Writes go
 // through the safe replacement of a file. The history is bounded: the
 // oldest steps are dropped first once the kept bytes would pass the limit.
 #pragma once
@@ -71,7 +73,12 @@ class UndoHistory {
     // The file must still be what this history last saw.
     void CheckUnchanged() const;
     std::string ChangedOutsideMessage() const;
+    // Whether the file as last seen holds what Change left (Forward: what it
+    // found), so that undoing (redoing) it touches nothing else.
+    bool Leaves(const Step &Change, bool Forward) const;
     void Apply(const Step &Change, bool Forward);
+    // Forgets every step after another program's change.
+    void DropSteps();
     void Keep(Step Change);
     // Reads the file for the open step and keeps it.
     void CloseOpenStep();

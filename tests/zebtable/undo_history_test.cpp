@@ -125,6 +125,36 @@ TEST_P(UndoTest, AFileChangedByAnotherProgramIsNotOverwritten) {
     EXPECT_THROW(history_.Undo(), ActionError);
     EXPECT_EQ(File(), outside);
     EXPECT_TRUE(history_.CanUndo());
+
+    // Nor after a later edit: its own undo puts back the file as the other
+    // program left it, and the step before that program's change is gone,
+    // also when the file system's clock cannot tell the two writes apart.
+    Edit(2, 1, "-7");
+    history_.Undo();
+    EXPECT_EQ(File(), outside);
+    try {
+        history_.Undo();
+        ADD_FAILURE() << "the step before the other program's change was undone";
+    } catch (const ActionError &Error) {
+        EXPECT_NE(std::string(Error.what()).find("changed by another program"), std::string::npos) << Error.what();
+    }
+    EXPECT_EQ(File(), outside);
+}
+
+TEST_P(UndoTest, AStepIsNeverUndoneOverBytesItDidNotLeave) {
+    // Another program's change that keeps the file's stamp (same size, in
+    // place, within one tick of the clock) is still never overwritten.
+    Edit(1, 0, "5");
+    Bytes outside = File();
+    const auto written = std::filesystem::last_write_time(path_);
+    outside[outside.size() / 2] ^= 0x01;
+    zebtest::WriteFile(path_, outside);
+    std::filesystem::last_write_time(path_, written);
+    Edit(2, 1, "-7");
+    history_.Undo();
+    EXPECT_EQ(File(), outside);
+    EXPECT_THROW(history_.Undo(), ActionError);
+    EXPECT_EQ(File(), outside);
 }
 
 TEST_P(UndoTest, TheOldestStepsGoFirstPastTheLimit) {
