@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "DatabaseCheck.h"
 #include "UndoHistory.h"
 #include "Unit1_Icons.h"
 #include "Unit1_StringGrid.h"
@@ -157,7 +158,11 @@ class TForm1 : public QWidget {
     QString ChooseImportFile(std::optional<zebtable::DataFormat> &Format);
     void SetReadOnly(bool ReadOnly);
     // Asks whether a file whose check found problems is to be edited anyway.
-    bool ConfirmEditingDamagedFile(const zebtable::CheckReport &Check);
+    // Shows the check's problems; with MayEdit, asks whether to edit the
+    // file anyway (true: yes), else only says it opens read-only.
+    bool ConfirmEditingDamagedFile(const zebtable::CheckReport &Check, bool MayEdit);
+    // The padlock's choice, confirmed for a damaged file.
+    void ChooseReadOnly(bool ReadOnly);
     void UpdateCommandStates();
 
     // Find and filter.
@@ -217,6 +222,8 @@ class TForm1 : public QWidget {
     std::deque<std::function<void()>> pending_;
     std::deque<std::pair<QString, QString>> waitingMessages_;  // text and caption, for coalescing
     bool readOnly_ = false;
+    // What the check found when the shown file was opened.
+    zebtable::CheckReport damage_;
     int shownTableIndex_ = -1;
     std::vector<std::pair<int, int>> matches_;  // field and record of each match, in view order
     int matchIndex_ = -1;

@@ -108,13 +108,15 @@ void TForm1::OpenDatabaseFile() {
     GroupBox1->setTitle(QStringLiteral("DB: ") + QFileInfo(DatabaseFileName).fileName());
     Label2->setText(QStringLiteral("Table Count: %1").arg(tables.size()));
 
-    // A file that may not be written opens read-only, whatever the switch
-    // says; a file whose check words or structure are wrong (a damaged file,
-    // or one that is no database at all) opens read-only unless the user
-    // says to edit it anyway; any other file as the user chose.
+    // A file that may not be written opens read-only; a file whose check
+    // words or structure are wrong (a damaged file, or one that is no
+    // database at all) always shows the check's warning and opens read-only
+    // unless the user says to edit it anyway; any other file opens for
+    // editing. Nothing carries over from the file shown before.
     const bool writable = zebtable::MayReplaceFile(FileArgument());
-    bool readOnly = ReadOnlyButton->isChecked() || !writable;
-    if (check.ProblemCount > 0 && !readOnly) readOnly = !ConfirmEditingDamagedFile(check);
+    damage_ = check;
+    bool readOnly = !writable;
+    if (check.ProblemCount > 0) readOnly = !ConfirmEditingDamagedFile(check, writable) || !writable;
     {
         const QSignalBlocker quiet(ReadOnlyButton);
         ReadOnlyButton->setEnabled(writable);
@@ -123,7 +125,7 @@ void TForm1::OpenDatabaseFile() {
     SetReadOnly(readOnly);
 }
 
-bool TForm1::ConfirmEditingDamagedFile(const zebtable::CheckReport &Check) {
+bool TForm1::ConfirmEditingDamagedFile(const zebtable::CheckReport &Check, bool MayEdit) {
     QStringList lines;
     const size_t shown = std::min(Check.Lines.size(), ShownProblemLines);
     for (size_t i = 0; i < shown; ++i) lines << FromLatin1(Check.Lines[i]);
@@ -135,12 +137,27 @@ bool TForm1::ConfirmEditingDamagedFile(const zebtable::CheckReport &Check) {
                         .arg(QFileInfo(DatabaseFileName).fileName())
                         .arg(Check.ProblemCount)
                         .arg(Check.ProblemCount == 1 ? QString() : QStringLiteral("s")),
-                    QMessageBox::Yes | QMessageBox::No, this);
+                    MayEdit ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, this);
     box.setInformativeText(lines.join(u'\n'));
+    if (!MayEdit) {
+        RunDialog(box);
+        return false;
+    }
     box.button(QMessageBox::Yes)->setText(QStringLiteral("Edit Anyway"));
     box.button(QMessageBox::No)->setText(QStringLiteral("Read-Only"));
     box.setDefaultButton(QMessageBox::No);
     return RunDialog(box) == QMessageBox::Yes;
+}
+
+void TForm1::ChooseReadOnly(bool ReadOnly) {
+    // Unlocking a damaged file asks again: the first save would rewrite
+    // every check word and hide the damage.
+    if (!ReadOnly && damage_.ProblemCount > 0 && !ConfirmEditingDamagedFile(damage_, true)) ReadOnly = true;
+    {
+        const QSignalBlocker quiet(ReadOnlyButton);
+        ReadOnlyButton->setChecked(ReadOnly);
+    }
+    SetReadOnly(ReadOnly);
 }
 
 void TForm1::SetReadOnly(bool ReadOnly) {

@@ -201,7 +201,8 @@ void TForm1::ConnectHandlers() {
     connect(ToolButton9, &QToolButton::clicked, this, &TForm1::ToolButton9Click);
     connect(ToolButton7, &QToolButton::clicked, this, &TForm1::ToolButton7Click);
     connect(ToolButton5, &QToolButton::clicked, this, &TForm1::ToolButton5Click);
-    connect(ReadOnlyButton, &QToolButton::toggled, this, [this](bool Checked) { RunAction([this, Checked] { SetReadOnly(Checked); }); });
+    // After the button's own signal: unlocking a damaged file asks first.
+    connect(ReadOnlyButton, &QToolButton::toggled, this, [this](bool Checked) { PostAction([this, Checked] { ChooseReadOnly(Checked); }); });
     connect(StringGrid1, &StringGridView::SetEditText, this, &TForm1::StringGrid1SetEditText);
     connect(StringGrid1, &StringGridView::ClickCell, this, &TForm1::StringGrid1ClickCell);
 

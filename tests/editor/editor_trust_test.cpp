@@ -110,6 +110,7 @@ class TrustTest : public QObject {
     void aFileThatIsGoneIsSaidSo();
     void aFileWithoutWritePermissionOpensReadOnly();
     void readOnlyCanBeChosen();
+    void neitherReadOnlyNorDamageCarriesOverToTheNextFile();
     void aForeignOrDamagedFileOpensReadOnlyWithAWarning_data();
     void aForeignOrDamagedFileOpensReadOnlyWithAWarning();
     void aDamagedTableIsRefusedAndThePreviousGridStays();
@@ -244,6 +245,61 @@ void TrustTest::readOnlyCanBeChosen() {
     QVERIFY(!form.IsReadOnly());
     editor.TypeIntoCell(1, HpColumn, "9");
     QCOMPARE(ReadInteger(editor.Path, "UNIT", "HP", 0), 9);
+}
+
+void TrustTest::neitherReadOnlyNorDamageCarriesOverToTheNextFile() {
+    EditorHarness editor;
+    zebedit::TForm1 &form = editor.Form();
+    const QString sound = editor.WriteDatabase("sound.db", Game());
+    const QString locked = editor.WriteDatabase("locked.db", Game());
+    QFile::setPermissions(locked, QFile::ReadOwner);
+    Bytes damagedBytes = zebtest::BuildImage(Game());
+    damagedBytes[30] ^= 0x40;  // a directory byte: its check word no longer fits
+    const QString damaged = QString::fromStdString(editor.Dir().Write("damaged.db", damagedBytes));
+    const auto warnings = [&] {
+        int count = 0;
+        for (const ShownMessage &message : editor.TakeShown()) count += message.Caption == "Warning";
+        return count;
+    };
+
+    // Read-only by choice, then a damaged file: still the warning.
+    editor.OpenFile(sound);
+    editor.Click(form.ReadOnlyButton);
+    QVERIFY(form.IsReadOnly());
+    editor.Answers = {QMessageBox::No};
+    editor.OpenFile(damaged);
+    QCOMPARE(warnings(), 1);
+    QVERIFY(form.IsReadOnly());
+    // A file that cannot be written, then the damaged one: the warning too.
+    editor.OpenFile(locked);
+    QVERIFY(form.IsReadOnly());
+    editor.Answers = {QMessageBox::No};
+    editor.OpenFile(damaged);
+    QCOMPARE(warnings(), 1);
+    // The next sound file opens for editing, without a word.
+    editor.OpenFile(sound);
+    QCOMPARE(warnings(), 0);
+    QVERIFY(!form.IsReadOnly());
+    QVERIFY(!form.ReadOnlyButton->isChecked());
+
+    // Unlocking the damaged file asks again; "Read-Only" keeps it locked and
+    // a key writes nothing.
+    editor.Answers = {QMessageBox::No};
+    editor.OpenFile(damaged);
+    QCOMPARE(warnings(), 1);
+    editor.Answers = {QMessageBox::No};
+    editor.Click(form.ReadOnlyButton);
+    QCOMPARE(warnings(), 1);
+    QVERIFY(form.IsReadOnly());
+    QVERIFY(form.ReadOnlyButton->isChecked());
+    editor.ClickTable(0);
+    editor.TypeIntoCell(1, HpColumn, "7");
+    QVERIFY(zebtest::ReadFile(damaged.toStdString()) == damagedBytes);
+    editor.Answers = {QMessageBox::Yes};
+    editor.Click(form.ReadOnlyButton);
+    QCOMPARE(warnings(), 1);
+    QVERIFY(!form.IsReadOnly());
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 void TrustTest::aForeignOrDamagedFileOpensReadOnlyWithAWarning_data() {
