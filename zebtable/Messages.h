@@ -2,6 +2,7 @@
 // the command-line tool say the same thing for the same event.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,13 @@ inline std::string CannotOpen(std::string_view Path, std::string_view Reason = {
 }
 inline std::string CannotSave(std::string_view Path, std::string_view Reason) {
     return WithReason("The database could not be saved to " + std::string(Path), Reason);
+}
+// A writing command asked to change a file that the check finds damaged.
+inline std::string DamagedFileRefused(std::string_view Path, int64_t Problems) {
+    return "The database file " + std::string(Path) + " is damaged (the check found " + std::to_string(Problems) +
+           (Problems == 1 ? " problem" : " problems") +
+           "); nothing was written. A save would rewrite every check word and hide the damage: --force writes it "
+           "all the same.";
 }
 inline std::string NoSuchTable(std::string_view Table) { return "The database has no table " + std::string(Table) + "."; }
 inline std::string NoSuchRecord(std::string_view Table, int Record) {

@@ -29,7 +29,7 @@ const std::vector<Command> &AllCommands() {
          "                a workbook without --output goes beside FILE, named after the table\n"
          "                (TABLE.xls, as the editor's export names it)",
          {{"format", true}, {"output", true}}, 2, 2, RunExport},
-        {"import", "import FILE TABLE DATA [--key FIELD] [--add] [--dry-run] [--format csv|tsv|xls] [--list]",
+        {"import", "import FILE TABLE DATA [--key FIELD] [--add] [--dry-run] [--format csv|tsv|xls] [--list] [--force]",
          "values from CSV, TSV or a workbook into a table, all or nothing",
          "Reads DATA (CSV, TSV or an Excel 97-2003 workbook, told by its extension or --format): a\n"
          "header row naming \"REC #\" and any of the table's fields, then rows of values. Each row is\n"
@@ -42,39 +42,49 @@ const std::vector<Command> &AllCommands() {
          "  --add         add rows that match no record as new records\n"
          "  --dry-run     report what would change; write nothing\n"
          "  --format F    csv, tsv or xls, whatever the extension of DATA\n"
-         "  --list        list every changed cell with its old and new text",
-         {{"key", true}, {"add"}, {"dry-run"}, {"format", true}, {"list"}}, 3, 3, RunImport},
+         "  --list        list every changed cell with its old and new text\n"
+         "  --force       write into a file that the check finds damaged (see below)",
+         {{"key", true}, {"add"}, {"dry-run"}, {"format", true}, {"list"}, {"force"}}, 3, 3, RunImport},
         {"get", "get FILE TABLE FIELD RECORD", "the text of one cell, as the grid shows it",
          "Prints the text of the field in the record, as the editor's grid shows it.", {}, 4, 4, RunGet},
-        {"set", "set FILE TABLE FIELD RECORD VALUE", "one cell, checked as the editor checks a typed value",
+        {"set", "set FILE TABLE FIELD RECORD VALUE [--force]", "one cell, checked as the editor checks a typed value",
          "Writes VALUE into the field of the record, as if typed into the cell in the editor: integers\n"
          "in decimal or hex ($FF, 0xFF, xFF), floats with the full stop, strings as text or $ and hex\n"
          "digits ($00 for the empty string). A value the field cannot hold, or an unfinished one (\"-\",\n"
          "\"$\"), is refused with the reason, status 1, and the file is not touched. The file is saved\n"
-         "only when the value changed.",
-         {}, 5, 5, RunSet},
+         "only when the value changed.\n"
+         "  --force   write into a file that the check finds damaged (see below)",
+         {{"force"}}, 5, 5, RunSet},
         {"find", "find FILE TABLE FIELD VALUE", "the live records whose integer field holds a value",
          "Prints the number of each live record whose field holds VALUE, one per line, through the\n"
          "library's lookup. The field must be an integer field; VALUE is typed as a cell takes it\n"
          "(decimal or hex).",
          {}, 4, 4, RunFind},
-        {"add", "add FILE TABLE [--count N]", "new all-zero records",
+        {"add", "add FILE TABLE [--count N] [--force]", "new all-zero records",
          "Adds a live, all-zero record (N of them with --count), reusing deleted records and spare\n"
          "slots first, then growing the table, and saves once. Prints the number of each new record.\n"
-         "When the table cannot take them all, nothing is saved and the status is 1.",
-         {{"count", true}}, 2, 2, RunAdd},
-        {"remove", "remove FILE TABLE RECORD", "remove a record; later records move down",
-         "Removes the record from the table; every later record moves down by one number.", {}, 3, 3, RunRemove},
-        {"delete", "delete FILE TABLE RECORD", "mark a record deleted",
+         "When the table cannot take them all, nothing is saved and the status is 1.\n"
+         "  --count N   add N records\n"
+         "  --force     write into a file that the check finds damaged (see below)",
+         {{"count", true}, {"force"}}, 2, 2, RunAdd},
+        {"remove", "remove FILE TABLE RECORD [--force]", "remove a record; later records move down",
+         "Removes the record from the table; every later record moves down by one number.\n"
+         "  --force   write into a file that the check finds damaged (see below)",
+         {{"force"}}, 3, 3, RunRemove},
+        {"delete", "delete FILE TABLE RECORD [--force]", "mark a record deleted",
          "Marks the record deleted: it keeps its slot and values until an added record reuses it or the\n"
-         "database is compacted.",
-         {}, 3, 3, RunDelete},
-        {"undelete", "undelete FILE TABLE RECORD", "mark a deleted record live again",
-         "Marks a deleted record live again, with the values it kept.", {}, 3, 3, RunUndelete},
-        {"compact", "compact FILE", "remove every deleted record of every table",
+         "database is compacted.\n"
+         "  --force   write into a file that the check finds damaged (see below)",
+         {{"force"}}, 3, 3, RunDelete},
+        {"undelete", "undelete FILE TABLE RECORD [--force]", "mark a deleted record live again",
+         "Marks a deleted record live again, with the values it kept.\n"
+         "  --force   write into a file that the check finds damaged (see below)",
+         {{"force"}}, 3, 3, RunUndelete},
+        {"compact", "compact FILE [--force]", "remove every deleted record of every table",
          "Removes every deleted record of every table; later records move down. Prints what each table\n"
-         "lost.",
-         {}, 1, 1, RunCompact},
+         "lost.\n"
+         "  --force   write into a file that the check finds damaged (see below)",
+         {{"force"}}, 1, 1, RunCompact},
         {"check", "check FILE", "\"ok\", or one line per problem of the file",
          "Checks the file's check words, counts, offsets and records and prints \"ok\", or one line per\n"
          "problem naming where it is (table, record, field) and what was expected and found. Status 1\n"

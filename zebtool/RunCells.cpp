@@ -6,6 +6,7 @@
 #include "CellReader.h"
 #include "Commands.h"
 #include "Console.h"
+#include "DamageGuard.h"
 #include "Messages.h"
 #include "NameText.h"
 #include "RecordQuery.h"
@@ -45,6 +46,7 @@ int RunSet(const Arguments &Args) {
     {
         // Closed before the edit, which is an action of its own.
         const zebtable::Session database(path, zebtable::Session::Access::Read);
+        RefuseDamagedFile(database, Args);
         table = ResolveTable(database, Args.At(1));
         const std::vector<zebtable::FieldInfo> fields = zebtable::ReadFields(database, table);
         field = ResolveField(fields, table, Args.At(2));

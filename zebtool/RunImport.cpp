@@ -4,6 +4,7 @@
 #include "ActionError.h"
 #include "Commands.h"
 #include "Console.h"
+#include "DamageGuard.h"
 #include "DataFile.h"
 #include "Import.h"
 #include "ImportReport.h"
@@ -53,6 +54,7 @@ int RunImport(const Arguments &Args) {
         plan = zebtable::PlanImport(path, request);
     } else {
         zebtable::Session database(path, zebtable::Session::Access::Write);
+        RefuseDamagedFile(database, Args);
         zebtable::ImportOutcome outcome = zebtable::ApplyImport(database, request);
         plan = std::move(outcome.Plan);
         saved = outcome.Saved;

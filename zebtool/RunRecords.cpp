@@ -4,6 +4,7 @@
 
 #include "Commands.h"
 #include "Console.h"
+#include "DamageGuard.h"
 #include "NameText.h"
 #include "RecordCommands.h"
 #include "Resolve.h"
@@ -21,6 +22,7 @@ struct Target {
 
 Target ResolveTarget(const Arguments &Args) {
     const zebtable::Session database(Args.At(0), zebtable::Session::Access::Read);
+    RefuseDamagedFile(database, Args);
     Target target;
     target.Table = ResolveTable(database, Args.At(1));
     if (Args.Positional().size() > 2) target.Record = ResolveRecord(target.Table, Args.At(2));
@@ -63,6 +65,7 @@ int RunDelete(const Arguments &Args) { return ChangeDeleted(Args, true); }
 int RunUndelete(const Arguments &Args) { return ChangeDeleted(Args, false); }
 
 int RunCompact(const Arguments &Args) {
+    RefuseDamagedFile(Args.At(0), Args);
     const std::vector<zebtable::CompactedTable> tables = zebtable::CompactDatabase(Args.At(0));
     if (tables.empty()) Out() << "no deleted records: nothing removed\n";
     for (const zebtable::CompactedTable &table : tables)

@@ -15,6 +15,10 @@ namespace zebtool {
 namespace {
 
 constexpr std::string_view Statuses =
+    "Commands that write refuse a file that the check finds damaged (its lines on standard error,\n"
+    "status 1): a save rewrites every check word and would hide the damage. --force writes anyway.\n"
+    "Writers of one file take turns (each waits up to 10 seconds for another), and none replaces a\n"
+    "file that another program changed since it was read.\n"
     "Exit status: 0 done (for check and diff: nothing found); 1 problems or differences found, or\n"
     "input refused; 2 wrong usage, or a file that cannot be opened or saved.\n";
 
