@@ -1,6 +1,9 @@
 #include "DataFile.h"
 
+#include <cerrno>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <stdexcept>
 
 #include "ActionError.h"
@@ -25,12 +28,25 @@ bool HasWorkbookExtension(const std::string &Path) {
     return extension == "xls";
 }
 
+// Raises FileActionError, with the system's reason, unless Path names a
+// file that can be read: a folder, or a file that is missing or may not be
+// read, cannot be imported.
+void RequireReadableFile(const std::string &Path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(Path, error);
+    if (!error && std::filesystem::is_directory(status)) error = std::make_error_code(std::errc::is_a_directory);
+    if (!error) {
+        errno = 0;
+        if (std::ifstream(Path, std::ios::binary)) return;
+        error = std::error_code(errno ? errno : EACCES, std::generic_category());
+    }
+    throw FileActionError("The data file " + Path + " cannot be opened: " + error.message() + ".");
+}
+
 class DelimitedFile : public DataFile {
   public:
     DelimitedFile(const std::string &Path, formats::DelimitedFormat Format)
-        : DataFile(Path), input_(Path, std::ios::binary), format_(Format), reader_(input_, Format, {}, ReadBufferBytes) {
-        if (!input_) throw FileActionError("The data file " + Path + " cannot be opened.");
-    }
+        : DataFile(Path), input_(Opened(Path)), format_(Format), reader_(input_, Format, {}, ReadBufferBytes) {}
 
     bool ReadRow(std::vector<std::string> &Row) override {
         try {
@@ -43,6 +59,13 @@ class DelimitedFile : public DataFile {
     uint64_t RowLine() const override { return reader_.RowLine(); }
 
   private:
+    static std::ifstream Opened(const std::string &Path) {
+        RequireReadableFile(Path);
+        std::ifstream input(Path, std::ios::binary);
+        if (!input) throw FileActionError("The data file " + Path + " cannot be opened.");
+        return input;
+    }
+
     std::ifstream input_;
     formats::DelimitedFormat format_;
     formats::DelimitedReader reader_;
@@ -64,7 +87,7 @@ class WorkbookFile : public DataFile {
 
   private:
     static formats::WorkbookReader Open(const std::string &Path) {
-        if (!std::ifstream(Path, std::ios::binary)) throw FileActionError("The data file " + Path + " cannot be opened.");
+        RequireReadableFile(Path);
         try {
             return formats::WorkbookReader::OpenFile(Path);
         } catch (const formats::WorkbookError &Error) {

@@ -135,6 +135,10 @@ CellInput ParseString(const FieldInfo &Field, std::string_view Text) {
         }
         bytes = std::move(hex.Bytes);
     } else {
+        // The library takes a text up to its first zero byte; typed text
+        // never holds one, but a data file's cell may.
+        if (Text.find('\0') != std::string_view::npos)
+            return Refuse("a zero byte cannot be stored inside a text (the $-hex form takes zero bytes at its end)");
         auto latin1 = Utf8ToLatin1(Text);
         if (!latin1) return Refuse("a character has no 8-bit form");
         bytes = std::move(*latin1);

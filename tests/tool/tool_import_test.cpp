@@ -3,6 +3,8 @@
 // that leave the file byte for byte as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <filesystem>
 
@@ -178,6 +180,25 @@ TEST_P(ToolImport, EveryRefusalIsListedAndNothingWritten) {
     EXPECT_EQ(ReadFile(db_), before);
 }
 
+TEST_P(ToolImport, AZeroByteInATextCellIsRefusedWhenPlanned) {
+    const Bytes before = ReadFile(db_);
+    const std::string text = std::string("REC #,NAME\n0,Arch") + '\0' + "er\n";
+    for (const std::string &format : {std::string("csv"), std::string("tsv")}) {
+        SCOPED_TRACE(format);
+        std::string data = text;
+        if (format == "tsv") std::replace(data.begin(), data.end(), ',', '\t');
+        for (const std::vector<std::string> &options : {std::vector<std::string>{"--dry-run"}, std::vector<std::string>{}}) {
+            std::vector<std::string> args{"import", db_, "UNIT", Write("zero." + format, data)};
+            args.insert(args.end(), options.begin(), options.end());
+            const ToolRun run = RunZebtool(args);
+            EXPECT_EQ(run.Status, 1);
+            EXPECT_TRUE(Contains(run.Err, "line 2, column \"NAME\"")) << run.Err;
+            EXPECT_TRUE(Contains(run.Err, "a zero byte cannot be stored inside a text")) << run.Err;
+        }
+    }
+    EXPECT_EQ(ReadFile(db_), before);
+}
+
 TEST_P(ToolImport, AHeaderOrFileThatCannotBeImportedSaysWhy) {
     struct Case {
         const char *Name;
@@ -206,7 +227,14 @@ TEST_P(ToolImport, AHeaderOrFileThatCannotBeImportedSaysWhy) {
     }
     const ToolRun missing = RunZebtool({"import", db_, "UNIT", dir_.File("none.csv")});
     EXPECT_EQ(missing.Status, 2);
-    EXPECT_TRUE(Contains(missing.Err, "cannot be opened")) << missing.Err;
+    EXPECT_TRUE(Contains(missing.Err, "cannot be opened: No such file or directory")) << missing.Err;
+    std::filesystem::create_directory(dir_.File("folder.csv"));
+    for (const char *option : {"--dry-run", "--list"}) {
+        const ToolRun folder = RunZebtool({"import", db_, "UNIT", dir_.File("folder.csv"), option});
+        EXPECT_EQ(folder.Status, 2);
+        EXPECT_TRUE(Contains(folder.Err, "The data file " + dir_.File("folder.csv") + " cannot be opened: Is a directory"))
+            << folder.Err;
+    }
     const ToolRun unknown = RunZebtool({"import", db_, "UNIT", Write("data.ods", "REC #\n")});
     EXPECT_EQ(unknown.Status, 2);
     EXPECT_TRUE(Contains(unknown.Err, "Cannot tell the format")) << unknown.Err;
