@@ -1,5 +1,7 @@
 #include "ToolRunner.h"
 
+#include <atomic>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -54,7 +56,8 @@ HANDLE Inheritable(const std::string &Path) {
                          FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-int Spawn(const std::vector<std::string> &Args, const std::string &Out, const std::string &Err) {
+int Spawn(const std::vector<std::string> &Args, const std::string &Out, const std::string &Err,
+          const std::string &Folder) {
     std::string line = Quote(ToolPath());
     for (const std::string &arg : Args) line += " " + Quote(arg);
     STARTUPINFOA startup{};
@@ -64,7 +67,8 @@ int Spawn(const std::vector<std::string> &Args, const std::string &Out, const st
     startup.hStdOutput = Inheritable(Out);
     startup.hStdError = Inheritable(Err);
     PROCESS_INFORMATION process{};
-    const BOOL started = ::CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+    const BOOL started = ::CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                          Folder.empty() ? nullptr : Folder.c_str(), &startup, &process);
     ::CloseHandle(startup.hStdOutput);
     ::CloseHandle(startup.hStdError);
     if (!started) throw std::runtime_error("cannot start " + ToolPath());
@@ -76,7 +80,8 @@ int Spawn(const std::vector<std::string> &Args, const std::string &Out, const st
     return static_cast<int>(status);
 }
 #else
-int Spawn(const std::vector<std::string> &Args, const std::string &Out, const std::string &Err) {
+int Spawn(const std::vector<std::string> &Args, const std::string &Out, const std::string &Err,
+          const std::string &Folder) {
     std::vector<std::string> argv{ZEBTOOL_PATH};
     argv.insert(argv.end(), Args.begin(), Args.end());
     std::vector<char *> pointers;
@@ -86,6 +91,7 @@ int Spawn(const std::vector<std::string> &Args, const std::string &Out, const st
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, Out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, Err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!Folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, Folder.c_str());
     pid_t child = 0;
     const int error = posix_spawn(&child, ZEBTOOL_PATH, &actions, nullptr, pointers.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -98,14 +104,19 @@ int Spawn(const std::vector<std::string> &Args, const std::string &Out, const st
 
 }  // namespace
 
-ToolRun RunZebtool(const std::vector<std::string> &Args) {
+ToolRun RunZebtool(const std::vector<std::string> &Args, const std::string &Folder) {
     // The child writes into files: no pipe to fill, however much it writes.
+    // Each run has its own, so that runs may start from several threads.
     static TempDir outputs;
-    const std::string out = outputs.File("stdout"), err = outputs.File("stderr");
+    static std::atomic<int> runs{0};
+    const std::string number = std::to_string(++runs);
+    const std::string out = outputs.File("stdout" + number), err = outputs.File("stderr" + number);
     ToolRun run;
-    run.Status = Spawn(Args, out, err);
+    run.Status = Spawn(Args, out, err, Folder);
     run.Out = Slurp(out);
     run.Err = Slurp(err);
+    std::remove(out.c_str());
+    std::remove(err.c_str());
 #if defined(_WIN32)
     // Standard error is a text stream there, as for every console program:
     // its lines end in CRLF. Standard output is written as bytes.

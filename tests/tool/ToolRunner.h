@@ -15,6 +15,8 @@ struct ToolRun {
     std::string Out, Err;
 };
 
-ToolRun RunZebtool(const std::vector<std::string> &Args);
+// Runs zebtool with Args, in the folder Folder (the test's own when empty).
+// Safe to call from several threads at once.
+ToolRun RunZebtool(const std::vector<std::string> &Args, const std::string &Folder = {});
 
 }  // namespace zebtest
