@@ -10,6 +10,7 @@
 #include "Resolve.h"
 #include "Schema.h"
 #include "Session.h"
+#include "StandardStreams.h"
 #include "TextTable.h"
 #include "formats/JsonWriter.h"
 #include "formats/Utf8.h"
@@ -33,7 +34,7 @@ std::string TypeText(uint16_t Type) {
 
 int RunInfo(const Arguments &Args) {
     const std::string &path = Args.At(0);
-    const zebtable::Session database(path);
+    const zebtable::Session database(InputPath(path));
     const zebtable::FileFacts facts = zebtable::ReadFileFacts(database);
     const std::vector<zebtable::TableInfo> tables = zebtable::ReadTables(database);
     if (Args.Has("json")) {
@@ -68,7 +69,7 @@ int RunInfo(const Arguments &Args) {
 }
 
 int RunFields(const Arguments &Args) {
-    const zebtable::Session database(Args.At(0));
+    const zebtable::Session database(InputPath(Args.At(0)));
     const zebtable::TableInfo table = ResolveTable(database, Args.At(1));
     const std::vector<zebtable::FieldInfo> fields = zebtable::ReadFields(database, table);
     if (Args.Has("json")) {
