@@ -9,6 +9,8 @@ const std::vector<Command> &AllCommands() {
          "Prints the file's layout (CRC or sum) and size, and for each table its name, number of fields,\n"
          "records in use, capacity (record slots), deleted records and the first deleted record that an\n"
          "added record reuses (\"-\" when none).\n"
+         "A file with no table that the check finds fault with is no database: status 1, with the\n"
+         "check's first line.\n"
          "  --json   the same as one JSON object",
          {{"json"}}, 1, 1, RunInfo},
         {"fields", "fields FILE TABLE [--json]", "the fields of a table: index, name, type, bit offset, bit count",

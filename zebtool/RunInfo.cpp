@@ -2,7 +2,9 @@
 #include <string>
 #include <vector>
 
+#include "ActionError.h"
 #include "Commands.h"
+#include "DatabaseCheck.h"
 #include "Console.h"
 #include "FileLayout.h"
 #include "Latin1.h"
@@ -37,6 +39,13 @@ int RunInfo(const Arguments &Args) {
     const zebtable::Session database(InputPath(path));
     const zebtable::FileFacts facts = zebtable::ReadFileFacts(database);
     const std::vector<zebtable::TableInfo> tables = zebtable::ReadTables(database);
+    if (tables.empty()) {
+        // The library loads any bytes; a file with no table that its check
+        // finds fault with is no database at all.
+        const zebtable::CheckReport report = zebtable::CheckDatabase(database);
+        if (report.ProblemCount > 0 && !report.Lines.empty())
+            throw zebtable::ActionError(path + " is no database: " + report.Lines.front());
+    }
     if (Args.Has("json")) {
         std::string text = "{\"file\":";
         zebtable::formats::AppendJsonString(text, PathText(path));
