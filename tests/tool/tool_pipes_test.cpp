@@ -70,6 +70,16 @@ TEST_P(ToolPipes, DumpIsStableAndComplete) {
                   "3\tlive\t$5461620958\t5\t2047\t-2.5\t255\n");
 }
 
+TEST_P(ToolPipes, JsonKeepsNegativeZero) {
+    DatabaseSpec spec = spec_;
+    SetBits(spec.Tables[0].Records[0], 83, 32, 0x80000000u);  // SPD of record 0: -0.0
+    const std::string path = dir_.Write("zero.db", BuildImage(spec));
+    const ToolRun run = RunZebtool({"export", path, "UNIT", "--format", "json"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Out.find("\"NAME\":\"Archer\",\"LVL\":5,\"ATK\":-3,\"SPD\":-0.0,"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("\"NAME\":\"Ghost\",\"LVL\":1,\"ATK\":0,\"SPD\":0,"), std::string::npos) << run.Out;
+}
+
 TEST(ToolPipesHelp, EveryCommandTakesHelpAndVersion) {
     for (const char *command : {"info", "fields", "export", "import", "get", "set", "find", "add", "remove", "delete",
                                 "undelete", "compact", "check", "diff", "apply", "merge", "dump"}) {
