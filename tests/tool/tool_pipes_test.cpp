@@ -76,7 +76,7 @@ TEST_P(ToolPipes, JsonKeepsNegativeZero) {
     const std::string path = dir_.Write("zero.db", BuildImage(spec));
     const ToolRun run = RunZebtool({"export", path, "UNIT", "--format", "json"});
     ASSERT_EQ(run.Status, 0) << run.Err;
-    EXPECT_NE(run.Out.find("\"NAME\":\"Archer\",\"LVL\":5,\"ATK\":-3,\"SPD\":-0.0,"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("\"NAME\":\"Archer\",\"LVL\":5,\"ATK\":-3,\"SPD\":-0,"), std::string::npos) << run.Out;
     EXPECT_NE(run.Out.find("\"NAME\":\"Ghost\",\"LVL\":1,\"ATK\":0,\"SPD\":0,"), std::string::npos) << run.Out;
 }
 

@@ -48,9 +48,7 @@ void JsonArrayWriter::WriteUnsigned(std::string_view Name, uint64_t Value) {
 
 void JsonArrayWriter::WriteFloat(std::string_view Name, float Value) {
     BeginMember(Name);
-    if (Value == 0 && std::signbit(Value)) {
-        text_.append("-0.0");  // a float to every reader; "-0" reads as the integer 0 in some
-    } else if (std::isfinite(Value)) {
+    if (std::isfinite(Value)) {
         AppendFloat(text_, Value);
     } else {
         text_.append("null");
