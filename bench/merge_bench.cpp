@@ -66,7 +66,7 @@ void ReadThreeFiles(benchmark::State &State) {
     const Files &files = TheFiles();
     for (auto _ : State) {
         for (const std::string *path : {&files.Base, &files.Ours, &files.Theirs}) {
-            const zebtable::Session database(*path);
+            const zebtable::Session database(*path, zebtable::Session::Access::Read);
             benchmark::DoNotOptimize(zebtable::ReadTableCells(database, 0, {}).RecordCount());
         }
     }

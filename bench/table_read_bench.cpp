@@ -36,7 +36,7 @@ void BareCalls(benchmark::State &State) {
 BENCHMARK(BareCalls)->Unit(benchmark::kMillisecond);
 
 void LayerRead(benchmark::State &State) {
-    const zebtable::Session database(WidePath());
+    const zebtable::Session database(WidePath(), zebtable::Session::Access::Read);
     size_t cells = 0;
     for (auto _ : State) {
         const zebtable::TableCells read = zebtable::ReadTableCells(database, 0, {});
@@ -53,7 +53,7 @@ namespace {
 
 // A find over every cell of the table: a number in few cells, text in many.
 void FindInCells(benchmark::State &State) {
-    const zebtable::Session database(WidePath());
+    const zebtable::Session database(WidePath(), zebtable::Session::Access::Read);
     const zebtable::TableCells cells = zebtable::ReadTableCells(database, 0, {});
     const std::string needle = State.range(0) ? "ABC" : "99999";
     size_t found = 0;
@@ -64,7 +64,7 @@ BENCHMARK(FindInCells)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The first find after a load, which makes the texts of the numbers.
 void FirstFindAfterALoad(benchmark::State &State) {
-    const zebtable::Session database(WidePath());
+    const zebtable::Session database(WidePath(), zebtable::Session::Access::Read);
     for (auto _ : State) {
         State.PauseTiming();
         const zebtable::TableCells cells = zebtable::ReadTableCells(database, 0, {});

@@ -11,9 +11,10 @@
  *  - Buffers and property records are owned by the caller; the library writes
  *    them only during the call. The caller never frees anything that the
  *    library allocated, and the library never frees the caller's memory.
- *  - Failure is reported only through the result: -1, 0, 0.0, false or 65535
+ *  - Failure is reported through the result: -1, 0, 0.0, false or 65535
  *    depending on the call (each says which). A failure result may also be a
- *    genuine value. No exception or error state ever leaves a call.
+ *    genuine value; ZEBGetLastError tells, and says why. No exception ever
+ *    leaves a call.
  *  - Changes live in memory until ZEBSave writes the whole file back;
  *    ZEBClose and the unloading of the library discard unsaved changes.
  *  - The library is not thread-safe: call it from one thread at a time.
@@ -90,6 +91,12 @@ ZEBAPI bool ZEBCALL ZEBClose(int32_t Handle);
 
 /* Recomputes every check word and replaces the file on disk with the whole
  * image (temporary file in the same folder, flushed, then renamed over it).
+ * A save refuses to replace a file that another program changed since
+ * ZEBOpen read it or the last save wrote it, so that such a change is never
+ * lost unseen. Writers that must not refuse each other take turns from the
+ * open to the save: the editor and zebtool hold an exclusive lock on a
+ * hidden ".NAME.zeblock" beside the file meanwhile, which ZEBSave also takes
+ * for the replacement when it is free (it never waits for it).
  * false when the handle is not open or the file could not be replaced; the
  * file on disk is then exactly as it was and the database stays open. */
 ZEBAPI bool ZEBCALL ZEBSave(int32_t Handle);
@@ -232,6 +239,17 @@ ZEBAPI int32_t ZEBCALL ZEBDatabaseCheck(int32_t Handle, char *Report, int32_t Re
  * on save: 1 for the CRC layout, 0 for the byte-sum layout, -1 for a handle
  * that is not open. */
 ZEBAPI int32_t ZEBCALL ZEBDatabaseGetLayout(int32_t Handle);
+
+/* The reason why the last call on this thread failed, or the empty text when
+ * it succeeded: the system's words for a file that could not be read or
+ * replaced ("No such file or directory", "Permission denied", "No space left
+ * on device", "another program changed the file since it was read"), or the
+ * library's (e.g. "the database has no table UNIT"). Writes as much of it as
+ * fits into Buffer (at most BufferSize - 1 bytes and a zero byte; Buffer may
+ * be null when BufferSize is 0) and returns the length of the whole reason
+ * without the zero byte, as snprintf does. Asking changes nothing: the
+ * reason stays until the next call that succeeds or fails. */
+ZEBAPI int32_t ZEBCALL ZEBGetLastError(char *Buffer, int32_t BufferSize);
 
 #ifdef __cplusplus
 }

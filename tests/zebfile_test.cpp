@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "FileReplacement.h"
+#include "WriterLock.h"
 #include "fixture_builder.h"
 
 using namespace zebtest;
@@ -35,6 +36,14 @@ std::vector<std::string> FolderEntries(const std::string &Folder) {
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// A temporary file's name: Prefix, sixteen hex digits, ".zebsave".
+bool IsTemporaryName(const std::string &Path, const std::string &Prefix) {
+    const std::string suffix = ".zebsave";
+    if (Path.size() != Prefix.size() + 16 + suffix.size() || Path.rfind(Prefix, 0) != 0) return false;
+    return Path.find_first_not_of("0123456789abcdef", Prefix.size()) == Prefix.size() + 16 &&
+           Path.compare(Prefix.size() + 16, suffix.size(), suffix) == 0;
 }
 
 Bytes Text(const std::string &Characters) { return Bytes(Characters.begin(), Characters.end()); }
@@ -82,13 +91,27 @@ TEST(ReplaceFile, CreatesAFileThatDoesNotExistYet) {
     EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"new.bin"});
 }
 
-TEST(ReplaceFile, ATemporaryFileLeftByAKilledReplacementIsReplaced) {
+TEST(ReplaceFile, TemporaryFilesLeftByKilledReplacementsGoWhenAWriterTakesTheLock) {
     TempDir dir;
     const std::string path = dir.Write("data.bin", Text("old"));
+    // Left by killed replacements of this file (also the older fixed name),
+    // and files that only look alike: another file's, and a stranger's.
     MakeReadOnly(dir.Write(".data.bin.zebsave", Text("half a replacement")));
+    dir.Write(".data.bin.0123456789abcdef.zebsave", Text("half a replacement"));
+    dir.Write(".data.bin.bak.0123456789abcdef.zebsave", Text("another file's"));
+    dir.Write(".data.bin.notes", Text("a stranger's"));
     Replace(path, Text("new"));
     EXPECT_EQ(ReadFile(path), Text("new"));
-    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"data.bin"});
+    EXPECT_EQ(FolderEntries(dir.Path()).size(), 5u) << "a replacement alone removes nothing but its own";
+    {
+        const zebfile::WriterLock lock(path);
+        EXPECT_EQ(FolderEntries(dir.Path()),
+                  (std::vector<std::string>{".data.bin.bak.0123456789abcdef.zebsave", ".data.bin.notes",
+                                            ".data.bin.zeblock", "data.bin"}));
+    }
+    EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{".data.bin.bak.0123456789abcdef.zebsave",
+                                                                   ".data.bin.notes", "data.bin"}))
+        << "the lock file goes with its holder";
 }
 
 // What may not be replaced is refused before anything is touched ------------------
@@ -227,7 +250,7 @@ TEST(FileReplacement, WritesAndSeeksBackToPatchWhatItWrote) {
     const std::string path = dir.Write("data.bin", Text("old"));
     {
         FileReplacement file(path);
-        EXPECT_EQ(file.TemporaryPath(), dir.File(".data.bin.zebsave"));
+        EXPECT_TRUE(IsTemporaryName(file.TemporaryPath(), dir.File(".data.bin."))) << file.TemporaryPath();
         file.Write("header....", 10);
         file.Write("body", 4);
         file.Seek(6);
@@ -245,7 +268,7 @@ TEST(FileReplacement, AReplacementGivenUpLeavesTheFileAsItWas) {
     {
         FileReplacement file(path);
         file.Write("abandoned", 9);
-        EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{".data.bin.zebsave", "data.bin"}));
+        EXPECT_EQ(FolderEntries(dir.Path()).size(), 2u);
     }
     EXPECT_EQ(ReadFile(path), Text("old"));
     EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"data.bin"});

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "FileReplacement.h"
+#include "WriterLock.h"
 #include "uDBHash.h"
 #include "uZEB_Bytes.h"
 #include "uZEB_FileSystem.h"
@@ -12,7 +13,14 @@ namespace zeb {
 
 TzebDatabase::TzebDatabase(const std::string &FileName, bool CrcLayout)
     : FileName(FileName), CrcLayout(CrcLayout) {
-    fs::ReadWholeFile(FileName, Stream.Buffer());
+    // The version read is the one whose stamp is the same before and after
+    // the read; a file rewritten in place meanwhile is read again.
+    for (int attempt = 0;; ++attempt) {
+        const zebfile::FileStamp before = zebfile::StampOf(FileName);
+        fs::ReadWholeFile(FileName, Stream.Buffer());
+        readVersion_ = zebfile::StampOf(FileName);
+        if (zebfile::SameVersion(before, *readVersion_) || attempt == 2) break;
+    }
     Load();
 }
 
@@ -181,7 +189,15 @@ void TzebDatabase::WriteCheckWords() {
 void TzebDatabase::Save() {
     WriteCheckWords();
     for (auto &table : Tables) table->UpdateCrcs(true, true);
-    zebfile::ReplaceFile(FileName, Stream.Data(), Stream.Length());
+    // No version is replaced that was not the one read: another program's
+    // change since is never dropped unseen. The writer lock is taken when it
+    // is free, so that a caller of the library alone takes turns with other
+    // writers too and clears what killed saves left; when it is held (by the
+    // action around this save, or another writer) the save goes on under the
+    // version check alone, never waiting for itself.
+    const auto lock = zebfile::WriterLock::TryTake(FileName);
+    const zebfile::FileStamp *read = readVersion_ ? &*readVersion_ : nullptr;
+    readVersion_ = zebfile::ReplaceFile(FileName, Stream.Data(), Stream.Length(), read);
 }
 
 void TzebDatabase::Compact() {

@@ -11,10 +11,12 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "FileStamp.h"
 #include "uZEB_NameIndex.h"
 #include "uZEB_Stream.h"
 #include "uZEB_Table.h"
@@ -82,7 +84,9 @@ class TzebDatabase {
     uint32_t ComputeCheckWord() const;
     void SetFileSize(uint32_t Value);
     void WriteCheckWords();
-    // Recomputes every check word and replaces the file on disk.
+    // Recomputes every check word and replaces the file on disk. Raises
+    // FileError, leaving the file as it was, when it cannot, or when another
+    // program changed the file since it was read or last saved from here.
     void Save();
     // Removes every deleted record of every table.
     void Compact();
@@ -98,6 +102,9 @@ class TzebDatabase {
     uint64_t EntryPos(uint32_t Index) const;
     uint64_t EntryOffsetPos(uint32_t Index) const;
 
+    // The version of the file that was read or last saved; none for an
+    // image built in memory.
+    std::optional<zebfile::FileStamp> readVersion_;
     int32_t tableCount_ = 0;
     uint32_t dirEntryCount_ = 0;
     uint32_t readableEntries_ = 0;

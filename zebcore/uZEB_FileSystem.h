@@ -12,6 +12,9 @@ namespace zeb::fs {
 
 // True when Path names an existing regular file (not a folder).
 bool IsExistingFile(const std::string &Path);
+// Raises FileError saying why Path names no existing regular file (it is
+// missing, a folder, or cannot be reached), in the system's words.
+[[noreturn]] void FailNotAFile(const std::string &Path);
 
 // Reads up to Count bytes from the start of the file into Dest, the file
 // opened for reading with other writers denied where the platform can. Returns

@@ -91,6 +91,13 @@ bool IsExistingFile(const std::string &Path) {
     return ::stat(Path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+void FailNotAFile(const std::string &Path) {
+    struct stat st;
+    if (Path.empty()) Fail("open", Path, ENOENT);
+    if (::stat(Path.c_str(), &st) != 0) Fail("open", Path, errno);
+    Fail("open", Path, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+}
+
 size_t ReadFileStart(const std::string &Path, uint8_t *Dest, size_t Count) {
     FileDescriptor fd(OpenForReading(Path));
     return ReadFully(fd.Get(), Dest, Count, Path);

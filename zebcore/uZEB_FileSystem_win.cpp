@@ -67,6 +67,13 @@ bool IsExistingFile(const std::string &Path) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+void FailNotAFile(const std::string &Path) {
+    if (Path.empty()) Fail("open", Path, ERROR_FILE_NOT_FOUND);
+    const DWORD attributes = ::GetFileAttributesW(Widen(Path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) Fail("open", Path, ::GetLastError());
+    Fail("open", Path, ERROR_DIRECTORY_NOT_SUPPORTED);
+}
+
 size_t ReadFileStart(const std::string &Path, uint8_t *Dest, size_t Count) {
     FileHandle file(OpenForReading(Path));
     return ReadFully(file.Get(), Dest, Count, Path);

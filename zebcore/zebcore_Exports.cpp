@@ -4,13 +4,17 @@
 // the outcome into a plain result. No exception leaves a call: every error
 // becomes its failure result.
 #include <algorithm>
+#include <new>
+#include <optional>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 
+#include "FileError.h"
 #include "uZEB_Check.h"
 #include "zebcore.h"
+#include "zebcore_LastError.h"
 #include "zebcore_Registry.h"
 
 using namespace zeb;
@@ -34,38 +38,85 @@ std::string_view Text(const char *Value) { return Value ? std::string_view(Value
 // empty name.
 const char *Name(const char *Value) { return Value ? Value : ""; }
 
-// Runs Body and returns its result, or Failure when it raises.
+// Runs Body and returns its result, or Failure when it has none or raises.
+// A body that has no result has set the reason (Failed); Guard keeps the
+// reason of an error raised, and clears it on success. A file error's reason
+// is the system's words alone: the caller knows the file.
 template <typename Result, typename Body>
 Result Guard(Result Failure, Body &&body) {
     try {
-        return body();
+        const std::optional<Result> result = body();
+        if (!result) return Failure;
+        api::ClearLastError();
+        return *result;
+    } catch (const zebfile::FileError &Error) {
+        api::SetLastError(Error.Reason().empty() ? std::string_view(Error.what()) : std::string_view(Error.Reason()));
+    } catch (const std::bad_alloc &) {
+        api::SetLastError("not enough memory");
+    } catch (const std::exception &Error) {
+        api::SetLastError(Error.what());
     } catch (...) {
-        return Failure;
+        api::SetLastError("the call failed");
     }
+    return Failure;
 }
 
-TzebDatabase *HandleCheck(int32_t Handle) { return OpenDatabases ? OpenDatabases->Find(Handle) : nullptr; }
+// A call's own check that failed: the reason is kept and the call has no
+// result. Allocates nothing, so that a failed value call does not either.
+std::nullopt_t Failed(const char *Reason) {
+    api::SetLastError(Reason);
+    return std::nullopt;
+}
+
+// The checks below keep their reason and return none when they fail.
+TzebDatabase *HandleCheck(int32_t Handle) {
+    TzebDatabase *database = OpenDatabases ? OpenDatabases->Find(Handle) : nullptr;
+    if (!database) api::SetLastErrorFormat("no database is open under handle %d", static_cast<int>(Handle));
+    return database;
+}
 
 TzebTable *TableLookup(int32_t Handle, const char *TableName) {
     TzebDatabase *database = HandleCheck(Handle);
-    return database ? database->GetTableByName(Name(TableName)) : nullptr;
+    if (!database) return nullptr;
+    TzebTable *table = database->GetTableByName(Name(TableName));
+    if (!table) api::SetLastErrorFormat("the database has no table %s", Name(TableName));
+    return table;
+}
+
+TzebTable *TableAt(TzebDatabase *Database, int32_t TableIndex) {
+    if (!Database) return nullptr;
+    TzebTable *table = Database->GetTable(TableIndex);
+    if (!table) api::SetLastErrorFormat("the database has no table %d", static_cast<int>(TableIndex));
+    return table;
+}
+
+TzebField *FieldAt(TzebTable *Table, int32_t FieldIndex) {
+    if (!Table) return nullptr;
+    TzebField *field = Table->GetField(FieldIndex);
+    if (!field) api::SetLastErrorFormat("table %s has no field %d", Table->Name.c_str(), static_cast<int>(FieldIndex));
+    return field;
+}
+
+// Handle check, table lookup and record check. Records at or above Capacity
+// are never addressable, whatever RecordCount says.
+TzebTable *RecordLookup(int32_t Handle, const char *TableName, int32_t RecordIndex) {
+    TzebTable *table = TableLookup(Handle, TableName);
+    if (!table) return nullptr;
+    if (RecordIndex < 0 || RecordIndex >= table->AddressableRecords()) {
+        api::SetLastErrorFormat("table %s has no record %d", table->Name.c_str(), static_cast<int>(RecordIndex));
+        return nullptr;
+    }
+    return table;
 }
 
 // Handle check, table lookup, record check, cursor step and field lookup.
-// Records at or above Capacity are never addressable, whatever RecordCount
-// says.
 TzebField *FieldLookup(int32_t Handle, const char *TableName, const char *FieldName, int32_t RecordIndex) {
-    TzebTable *table = TableLookup(Handle, TableName);
-    if (!table || RecordIndex < 0 || RecordIndex >= table->AddressableRecords()) return nullptr;
+    TzebTable *table = RecordLookup(Handle, TableName, RecordIndex);
+    if (!table) return nullptr;
     table->SetCurrentRecord(RecordIndex);
-    return table->GetFieldByName(Name(FieldName));
-}
-
-// Handle check, table lookup and record check.
-TzebTable *RecordLookup(int32_t Handle, const char *TableName, int32_t RecordIndex) {
-    TzebTable *table = TableLookup(Handle, TableName);
-    if (!table || RecordIndex < 0 || RecordIndex >= table->AddressableRecords()) return nullptr;
-    return table;
+    TzebField *field = table->GetFieldByName(Name(FieldName));
+    if (!field) api::SetLastErrorFormat("table %s has no field %s", table->Name.c_str(), Name(FieldName));
+    return field;
 }
 
 // Copies a name of up to four characters and its zero byte.
@@ -107,43 +158,50 @@ class ReportBuffer {
 extern "C" {
 
 ZEBAPI int32_t ZEBCALL ZEBOpen(const char *FileName) {
-    return Guard<int32_t>(-1, [&] { return OpenDatabases ? OpenDatabases->Open(std::string(Text(FileName))) : -1; });
+    return Guard<int32_t>(-1, [&]() -> std::optional<int32_t> {
+        if (!OpenDatabases) return Failed("the library is not loaded");
+        return OpenDatabases->Open(std::string(Text(FileName)));
+    });
 }
 
 ZEBAPI bool ZEBCALL ZEBClose(int32_t Handle) {
-    return Guard(false, [&] { return OpenDatabases && OpenDatabases->Close(Handle); });
+    return Guard(false, [&]() -> std::optional<bool> {
+        if (!HandleCheck(Handle)) return std::nullopt;
+        return OpenDatabases->Close(Handle);
+    });
 }
 
 ZEBAPI bool ZEBCALL ZEBSave(int32_t Handle) {
-    return Guard(false, [&] {
+    return Guard(false, [&]() -> std::optional<bool> {
         TzebDatabase *database = HandleCheck(Handle);
-        if (!database) return false;
+        if (!database) return std::nullopt;
         database->Save();
         return true;
     });
 }
 
 ZEBAPI bool ZEBCALL ZEBDatabaseCompact(int32_t Handle) {
-    return Guard(false, [&] {
+    return Guard(false, [&]() -> std::optional<bool> {
         TzebDatabase *database = HandleCheck(Handle);
-        if (!database) return false;
+        if (!database) return std::nullopt;
         database->Compact();
         return true;
     });
 }
 
 ZEBAPI int32_t ZEBCALL ZEBDatabaseGetTableCount(int32_t Handle) {
-    return Guard<int32_t>(0, [&] {
-        TzebDatabase *database = HandleCheck(Handle);
-        return database ? database->GetTableCount() : 0;
+    return Guard<int32_t>(0, [&]() -> std::optional<int32_t> {
+        const TzebDatabase *database = HandleCheck(Handle);
+        if (!database) return std::nullopt;
+        return database->GetTableCount();
     });
 }
 
 ZEBAPI bool ZEBCALL ZEBTableGetProperties(int32_t Handle, int32_t TableIndex, TableProperties *Properties) {
-    return Guard(false, [&] {
-        TzebDatabase *database = HandleCheck(Handle);
-        TzebTable *table = database ? database->GetTable(TableIndex) : nullptr;
-        if (!table || !Properties) return false;
+    return Guard(false, [&]() -> std::optional<bool> {
+        const TzebTable *table = TableAt(HandleCheck(Handle), TableIndex);
+        if (!table) return std::nullopt;
+        if (!Properties) return Failed("no record for the properties was given");
         CopyName(Properties->Name, table->Name);
         Properties->FieldCount = table->GetFieldCount();
         Properties->Capacity = table->Capacity;
@@ -156,10 +214,10 @@ ZEBAPI bool ZEBCALL ZEBTableGetProperties(int32_t Handle, int32_t TableIndex, Ta
 
 ZEBAPI bool ZEBCALL ZEBFieldGetProperties(int32_t Handle, const char *TableName, int32_t FieldIndex,
                                          FieldProperties *Properties) {
-    return Guard(false, [&] {
-        TzebTable *table = TableLookup(Handle, TableName);
-        TzebField *field = table ? table->GetField(FieldIndex) : nullptr;
-        if (!field || !Properties) return false;
+    return Guard(false, [&]() -> std::optional<bool> {
+        const TzebField *field = FieldAt(TableLookup(Handle, TableName), FieldIndex);
+        if (!field) return std::nullopt;
+        if (!Properties) return Failed("no record for the properties was given");
         CopyName(Properties->Name, field->Name);
         Properties->BitCount = static_cast<int32_t>(field->BitCount);
         Properties->FieldType = field->FieldType;
@@ -168,85 +226,107 @@ ZEBAPI bool ZEBCALL ZEBFieldGetProperties(int32_t Handle, const char *TableName,
 }
 
 ZEBAPI int32_t ZEBCALL ZEBTableRecordAdd(int32_t Handle, const char *TableName, int32_t Grow) {
-    return Guard<int32_t>(65535, [&]() -> int32_t {
+    return Guard<int32_t>(65535, [&]() -> std::optional<int32_t> {
         TzebTable *table = TableLookup(Handle, TableName);
-        if (!table) return 65535;
-        return table->AddRecord((Grow & 0xFF) != 0);
+        if (!table) return std::nullopt;
+        const bool grow = (Grow & 0xFF) != 0;
+        const int32_t added = table->AddRecord(grow);
+        if (added == 65535)
+            return Failed(grow ? "the table has no free record slot and cannot grow"
+                               : "the table has no free record slot and was not allowed to grow");
+        return added;
     });
 }
 
 ZEBAPI bool ZEBCALL ZEBTableRecordChangeDeleted(int32_t Handle, const char *TableName, int32_t RecordIndex,
                                                int32_t Live) {
-    return Guard(false, [&] {
+    return Guard(false, [&]() -> std::optional<bool> {
         TzebTable *table = RecordLookup(Handle, TableName, RecordIndex);
-        if (!table) return false;
+        if (!table) return std::nullopt;
         const bool live = (Live & 0xFF) != 0;
         table->ChangeDeleted(static_cast<uint16_t>(RecordIndex), live);
         table->SetCurrentRecord(RecordIndex);
-        return table->IsDeleted() != live;
+        if (table->IsDeleted() == live) return Failed(live ? "the record could not be marked live"
+                                                           : "the record could not be marked deleted");
+        return true;
     });
 }
 
 ZEBAPI bool ZEBCALL ZEBTableRecordDeleted(int32_t Handle, const char *TableName, int32_t RecordIndex) {
-    return Guard(false, [&] {
+    return Guard(false, [&]() -> std::optional<bool> {
         TzebTable *table = RecordLookup(Handle, TableName, RecordIndex);
-        if (!table) return false;
+        if (!table) return std::nullopt;
         table->SetCurrentRecord(RecordIndex);
         return table->IsDeleted();
     });
 }
 
 ZEBAPI bool ZEBCALL ZEBTableRecordRemove(int32_t Handle, const char *TableName, int32_t RecordIndex) {
-    return Guard(false, [&] {
+    return Guard(false, [&]() -> std::optional<bool> {
         TzebTable *table = RecordLookup(Handle, TableName, RecordIndex);
-        return table && table->RemoveRecord(static_cast<uint16_t>(RecordIndex));
+        if (!table) return std::nullopt;
+        if (!table->RemoveRecord(static_cast<uint16_t>(RecordIndex))) return Failed("the record could not be removed");
+        return true;
     });
 }
 
 ZEBAPI int32_t ZEBCALL ZEBQueryFindUnsignedInt(int32_t Handle, const char *TableName, const char *FieldName,
                                               int32_t Value) {
-    return Guard<int32_t>(0, [&]() -> int32_t {
+    return Guard<int32_t>(0, [&]() -> std::optional<int32_t> {
         TzebTable *table = TableLookup(Handle, TableName);
-        if (!table) return 0;
+        if (!table) return std::nullopt;
         bool fieldFound = false;
         BucketRef bucket = table->FindValue(Name(FieldName), Value, fieldFound);
         LastQueryResult = bucket;
+        if (!fieldFound) {
+            api::SetLastErrorFormat("table %s has no field %s", table->Name.c_str(), Name(FieldName));
+            return std::nullopt;
+        }
         return bucket ? static_cast<int32_t>(bucket->size()) : 0;
     });
 }
 
 ZEBAPI int32_t ZEBCALL ZEBQueryGetResult(int32_t ResultIndex) {
-    BucketRef bucket = LastQueryResult.lock();
-    if (!bucket || ResultIndex < 0 || static_cast<size_t>(ResultIndex) >= bucket->size()) return -1;
-    return (*bucket)[static_cast<size_t>(ResultIndex)];
+    return Guard<int32_t>(-1, [&]() -> std::optional<int32_t> {
+        BucketRef bucket = LastQueryResult.lock();
+        if (!bucket) return Failed("there is no query result");
+        if (ResultIndex < 0 || static_cast<size_t>(ResultIndex) >= bucket->size())
+            return Failed("the query result has no entry of that number");
+        return (*bucket)[static_cast<size_t>(ResultIndex)];
+    });
 }
 
 ZEBAPI int32_t ZEBCALL ZEBQueryGetResultSize(void) {
-    BucketRef bucket = LastQueryResult.lock();
-    return bucket ? static_cast<int32_t>(bucket->size()) : 0;
+    return Guard<int32_t>(0, [&]() -> std::optional<int32_t> {
+        BucketRef bucket = LastQueryResult.lock();
+        return bucket ? static_cast<int32_t>(bucket->size()) : 0;
+    });
 }
 
 ZEBAPI float ZEBCALL ZEBFieldGetValueAsFloat(int32_t Handle, const char *TableName, const char *FieldName,
                                             int32_t RecordIndex) {
-    return Guard(0.0f, [&] {
+    return Guard(0.0f, [&]() -> std::optional<float> {
         TzebField *field = FieldLookup(Handle, TableName, FieldName, RecordIndex);
-        return field ? field->GetAsFloat() : 0.0f;
+        if (!field) return std::nullopt;
+        return field->GetAsFloat();
     });
 }
 
 ZEBAPI int32_t ZEBCALL ZEBFieldGetValueAsInteger(int32_t Handle, const char *TableName, const char *FieldName,
                                                 int32_t RecordIndex) {
-    return Guard<int32_t>(0, [&] {
+    return Guard<int32_t>(0, [&]() -> std::optional<int32_t> {
         TzebField *field = FieldLookup(Handle, TableName, FieldName, RecordIndex);
-        return field ? static_cast<int32_t>(field->GetAsInteger()) : 0;
+        if (!field) return std::nullopt;
+        return static_cast<int32_t>(field->GetAsInteger());
     });
 }
 
 ZEBAPI bool ZEBCALL ZEBFieldGetValueAsString(int32_t Handle, const char *TableName, const char *FieldName,
                                             int32_t RecordIndex, char **Buffer) {
-    return Guard(false, [&] {
+    return Guard(false, [&]() -> std::optional<bool> {
         TzebField *field = FieldLookup(Handle, TableName, FieldName, RecordIndex);
-        if (!field || !Buffer || !*Buffer) return false;
+        if (!field) return std::nullopt;
+        if (!Buffer || !*Buffer) return Failed("no buffer was given");
         TzebField::TextBuffer scratch;
         const std::string_view text = field->GetText(scratch);
         const size_t limit = field->BitCount == 0 ? 0 : field->BitCount - 1;
@@ -257,47 +337,54 @@ ZEBAPI bool ZEBCALL ZEBFieldGetValueAsString(int32_t Handle, const char *TableNa
     });
 }
 
+// The reason of a set call whose value reads back otherwise.
+constexpr const char *ReadBackDiffers = "the field cannot hold the value exactly";
+
 ZEBAPI bool ZEBCALL ZEBFieldSetValueAsFloat(int32_t Handle, const char *TableName, const char *FieldName,
                                            int32_t RecordIndex, float Value) {
-    return Guard(false, [&] {
+    return Guard(false, [&]() -> std::optional<bool> {
         TzebField *field = FieldLookup(Handle, TableName, FieldName, RecordIndex);
-        if (!field) return false;
+        if (!field) return std::nullopt;
         field->SetAsFloat(Value);
         // A NaN reads back as true when the same NaN pattern was stored: the
         // field holds exactly what was asked for.
         const float back = field->GetAsFloat();
-        if (Value != Value) return back != back && std::memcmp(&back, &Value, sizeof Value) == 0;
-        return back == Value;
+        const bool same =
+            Value != Value ? back != back && std::memcmp(&back, &Value, sizeof Value) == 0 : back == Value;
+        if (!same) return Failed(ReadBackDiffers);
+        return true;
     });
 }
 
 ZEBAPI bool ZEBCALL ZEBFieldSetValueAsInteger(int32_t Handle, const char *TableName, const char *FieldName,
                                              int32_t RecordIndex, int32_t Value) {
-    return Guard(false, [&] {
+    return Guard(false, [&]() -> std::optional<bool> {
         TzebField *field = FieldLookup(Handle, TableName, FieldName, RecordIndex);
-        if (!field) return false;
+        if (!field) return std::nullopt;
         field->SetAsInteger(Value);
-        return field->GetAsInteger() == int64_t{Value};
+        if (field->GetAsInteger() != int64_t{Value}) return Failed(ReadBackDiffers);
+        return true;
     });
 }
 
 ZEBAPI bool ZEBCALL ZEBFieldSetValueAsString(int32_t Handle, const char *TableName, const char *FieldName,
                                             int32_t RecordIndex, const char *Value) {
-    return Guard(false, [&] {
+    return Guard(false, [&]() -> std::optional<bool> {
         TzebField *field = FieldLookup(Handle, TableName, FieldName, RecordIndex);
-        if (!field) return false;
+        if (!field) return std::nullopt;
         const std::string_view text = Text(Value);
         field->SetAsString(text);
         TzebField::TextBuffer scratch;
-        return field->GetText(scratch) == text;
+        if (field->GetText(scratch) != text) return Failed(ReadBackDiffers);
+        return true;
     });
 }
 
 ZEBAPI bool ZEBCALL ZEBFieldGetLayout(int32_t Handle, const char *TableName, int32_t FieldIndex, FieldLayout *Layout) {
-    return Guard(false, [&] {
-        TzebTable *table = TableLookup(Handle, TableName);
-        TzebField *field = table ? table->GetField(FieldIndex) : nullptr;
-        if (!field || !Layout) return false;
+    return Guard(false, [&]() -> std::optional<bool> {
+        const TzebField *field = FieldAt(TableLookup(Handle, TableName), FieldIndex);
+        if (!field) return std::nullopt;
+        if (!Layout) return Failed("no record for the layout was given");
         CopyName(Layout->Name, field->Name);
         Layout->BitOffset = field->BitOffset;
         Layout->BitCount = field->BitCount;
@@ -308,12 +395,12 @@ ZEBAPI bool ZEBCALL ZEBFieldGetLayout(int32_t Handle, const char *TableName, int
 
 ZEBAPI int32_t ZEBCALL ZEBTableRecordRead(int32_t Handle, const char *TableName, int32_t RecordIndex, uint8_t *Buffer,
                                          int32_t BufferSize) {
-    return Guard<int32_t>(-1, [&]() -> int32_t {
+    return Guard<int32_t>(-1, [&]() -> std::optional<int32_t> {
         TzebTable *table = RecordLookup(Handle, TableName, RecordIndex);
-        if (!table) return -1;
+        if (!table) return std::nullopt;
         const int32_t size = table->RecordSize;
         if (BufferSize == 0) return size;
-        if (!Buffer || BufferSize < size) return -1;
+        if (!Buffer || BufferSize < size) return Failed("the buffer is smaller than the record");
         std::memset(Buffer, 0, static_cast<size_t>(size));
         table->Database.Stream.ReadAt(table->RecordPos(RecordIndex), Buffer, static_cast<size_t>(size));
         return size;
@@ -321,9 +408,9 @@ ZEBAPI int32_t ZEBCALL ZEBTableRecordRead(int32_t Handle, const char *TableName,
 }
 
 ZEBAPI int32_t ZEBCALL ZEBDatabaseCheck(int32_t Handle, char *Report, int32_t ReportSize) {
-    return Guard<int32_t>(-1, [&]() -> int32_t {
+    return Guard<int32_t>(-1, [&]() -> std::optional<int32_t> {
         const TzebDatabase *database = HandleCheck(Handle);
-        if (!database) return -1;
+        if (!database) return std::nullopt;
         ReportBuffer report(Report, ReportSize);
         const uint64_t problems = CheckDatabase(*database, [&](std::string_view Line) { report.Add(Line); });
         if (problems == 0) report.Add("ok");
@@ -332,11 +419,23 @@ ZEBAPI int32_t ZEBCALL ZEBDatabaseCheck(int32_t Handle, char *Report, int32_t Re
 }
 
 ZEBAPI int32_t ZEBCALL ZEBDatabaseGetLayout(int32_t Handle) {
-    return Guard<int32_t>(-1, [&]() -> int32_t {
+    return Guard<int32_t>(-1, [&]() -> std::optional<int32_t> {
         const TzebDatabase *database = HandleCheck(Handle);
-        if (!database) return -1;
+        if (!database) return std::nullopt;
         return database->CrcLayout ? 1 : 0;
     });
+}
+
+ZEBAPI int32_t ZEBCALL ZEBGetLastError(char *Buffer, int32_t BufferSize) {
+    // Reads the reason without touching it: asking for it is no call that
+    // succeeds or fails.
+    const std::string_view reason = api::LastError();
+    if (Buffer && BufferSize > 0) {
+        const size_t count = std::min(reason.size(), static_cast<size_t>(BufferSize) - 1);
+        std::memcpy(Buffer, reason.data(), count);
+        Buffer[count] = '\0';
+    }
+    return static_cast<int32_t>(std::min<size_t>(reason.size(), INT32_MAX));
 }
 
 }  // extern "C"

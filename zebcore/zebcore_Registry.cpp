@@ -1,6 +1,7 @@
 #include "zebcore_Registry.h"
 
 #include <cstdint>
+#include <stdexcept>
 
 #include "uDBHash.h"
 #include "uZEB_Bytes.h"
@@ -13,7 +14,7 @@ std::unique_ptr<OpenDatabaseRegistry> OpenDatabases;
 std::weak_ptr<Bucket> LastQueryResult;
 
 int32_t OpenDatabaseRegistry::Open(const std::string &Path) {
-    if (!fs::IsExistingFile(Path)) return -1;
+    if (!fs::IsExistingFile(Path)) fs::FailNotAFile(Path);
     for (size_t i = 0; i < entries_.size(); ++i) {
         if (!entries_[i].Path.empty() && fs::SamePath(entries_[i].Path, Path)) return static_cast<int32_t>(i);
     }
@@ -29,7 +30,7 @@ int32_t OpenDatabaseRegistry::Open(const std::string &Path) {
             return static_cast<int32_t>(i);
         }
     }
-    if (entries_.size() >= INT32_MAX) return -1;
+    if (entries_.size() >= INT32_MAX) throw std::runtime_error("too many databases are open");
     entries_.push_back(Entry{Path, std::move(database)});
     return static_cast<int32_t>(entries_.size() - 1);
 }

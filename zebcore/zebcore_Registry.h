@@ -18,7 +18,7 @@ class OpenDatabaseRegistry {
   public:
     // The handle of Path: the entry that already holds it (compared without
     // letter case), else a new database in the lowest free entry or a new
-    // one. -1 when Path is not an existing file or cannot be loaded.
+    // one. Raises when Path is not an existing file or cannot be loaded.
     int32_t Open(const std::string &Path);
     // Frees the entry without saving; false for a handle that is not open.
     bool Close(int32_t Handle);

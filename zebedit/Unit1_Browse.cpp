@@ -74,12 +74,11 @@ void TForm1::OpenDatabaseFile() {
     const QStringList chosen = OpenDialog1->selectedFiles();
     if (chosen.isEmpty()) return;
     const QString path = chosen.first();
-    if (!QFileInfo(path).isFile()) throw zebtable::ActionError(zebtable::messages::CannotOpen(path.toStdString()));
 
     std::vector<zebtable::TableInfo> tables;
     zebtable::CheckReport check;
     {
-        zebtable::Session database(QFile::encodeName(path).toStdString());
+        zebtable::Session database(QFile::encodeName(path).toStdString(), zebtable::Session::Access::Read);
         tables = zebtable::ReadTables(database);
         check = zebtable::CheckDatabase(database);
     }
@@ -236,7 +235,7 @@ void TForm1::LoadSelectedTable(std::optional<int> FocusRecord, std::optional<int
     }};
     std::optional<zebtable::TableCells> cells;
     {
-        zebtable::Session database(FileArgument());
+        zebtable::Session database(FileArgument(), zebtable::Session::Access::Read);
         cells = ReadCellsWithFeedback(database, tableIndex);
     }
     if (!cells) return;

@@ -73,7 +73,7 @@ void TForm1::StringGrid1ClickCell(int ARow, int ACol) {
 void TForm1::ShowFieldInfo(int ARow, int ACol) {
     const auto table = ShownTableName();
     if (ACol <= 0 || !table) return;
-    zebtable::Session database(FileArgument());
+    zebtable::Session database(FileArgument(), zebtable::Session::Access::Read);
     const auto shown = zebtable::FindTable(zebtable::ReadTables(database), *table);
     if (!shown) throw zebtable::ActionError(zebtable::messages::NoSuchTable(*table));
     const std::vector<zebtable::FieldInfo> fields = zebtable::ReadFields(database, *shown);

@@ -155,7 +155,7 @@ void TForm1::SearchAllTables() {
     std::vector<FindAllWindow::Hit> hits;
     bool cut = false;
     {
-        zebtable::Session database(FileArgument());
+        zebtable::Session database(FileArgument(), zebtable::Session::Access::Read);
         const std::vector<zebtable::TableInfo> tables = zebtable::ReadTables(database);
         for (const zebtable::TableInfo &table : tables) {
             if (table.NameOwner != table.Index || cut) continue;  // a table of an earlier name reads as that one

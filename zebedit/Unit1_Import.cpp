@@ -87,7 +87,7 @@ void TForm1::ImportData() {
         {
             // Writes the plan shown, or nothing: a file or data file changed
             // since the preview raises instead.
-            zebtable::Session session(database);
+            zebtable::Session session(database, zebtable::Session::Access::Write);
             zebtable::ApplyImport(session, request, &plan);
         }
         AfterChange(QStringLiteral("the import from %1").arg(QFileInfo(dataPath).fileName()));

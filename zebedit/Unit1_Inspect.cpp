@@ -51,7 +51,7 @@ void TForm1::UpdateInspector() {
     bool deleted = false;
     try {
         // One read of the record as the file holds it now.
-        const zebtable::Session database(FileArgument());
+        const zebtable::Session database(FileArgument(), zebtable::Session::Access::Read);
         const int32_t size = ZEBTableRecordRead(database.Handle(), table->c_str(), record, nullptr, 0);
         if (size < 0) return Inspector1->ShowNothing(QStringLiteral("Record %1 is not in the file any more.").arg(record));
         bytes.resize(static_cast<size_t>(size));

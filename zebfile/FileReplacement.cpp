@@ -9,13 +9,15 @@ namespace {
 
 FailingStep failingStep = FailingStep::None;
 uint64_t failAfterBytes = 0;
+std::function<void()> beforeRename;
 
 }  // namespace
 
-void ReplaceFile(const std::string &Path, const uint8_t *Data, size_t Length) {
+FileStamp ReplaceFile(const std::string &Path, const uint8_t *Data, size_t Length, const FileStamp *ReadVersion) {
     FileReplacement file(Path);
+    if (ReadVersion) file.RequireVersion(*ReadVersion);
     file.Write(Data, Length);
-    file.Commit();
+    return file.Commit();
 }
 
 void FailStepForTesting(FailingStep Step, uint64_t AfterBytes) {
@@ -23,7 +25,13 @@ void FailStepForTesting(FailingStep Step, uint64_t AfterBytes) {
     failAfterBytes = AfterBytes;
 }
 
+void BeforeRenameForTesting(std::function<void()> Hook) { beforeRename = std::move(Hook); }
+
 namespace seam {
+
+void BeforeRename() {
+    if (beforeRename) beforeRename();
+}
 
 bool Fails(FailingStep Step) { return failingStep == Step; }
 

@@ -6,18 +6,26 @@
 // a replacement that fails at any step, or is given up, leaves it so and
 // removes its temporary file. Every failure raises FileError.
 //
-// The temporary file has a fixed name, "." + the file's name + ".zebsave" in
-// the same folder, so that one left behind by a process that was killed is
-// replaced by the next replacement of the same file.
+// The temporary file has a name of its own, "." + the file's name + "." +
+// sixteen hex digits + ".zebsave" in the same folder, created exclusively,
+// so that replacements of one file at once never touch each other's
+// temporary file. One left behind by a process that was killed is removed by
+// the next writer that holds the file's lock (WriterLock.h).
+//
+// A replacement may be told which version of the file its content was made
+// from (RequireVersion): it then refuses to replace a file that another
+// program changed since, rather than drop that program's change.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "FileError.h"
+#include "FileStamp.h"
 
 namespace zebfile {
 
@@ -59,10 +67,14 @@ class FileReplacement {
     // Raises the first write failure, if any.
     void ThrowIfFailed() const;
 
+    // Makes Commit refuse, with ChangedReason, when the file is no longer
+    // the version Stamp describes (one that does not exist: no file).
+    void RequireVersion(const FileStamp &Stamp);
+
     // Writes what the stream still buffers, flushes the temporary file to
     // disk and renames it over the file. On failure the file is as it was
-    // and the temporary file is gone.
-    void Commit();
+    // and the temporary file is gone. Returns the new file's stamp.
+    FileStamp Commit();
 
     // The temporary file's path.
     const std::string &TemporaryPath() const;
@@ -73,14 +85,24 @@ class FileReplacement {
     std::unique_ptr<Impl> impl_;
 };
 
+// The reason of a replacement refused because the file changed since the
+// version it was made from.
+inline constexpr const char *ChangedReason = "another program changed the file since it was read";
+
 // Replaces the file at Path with the Length bytes at Data, as FileReplacement
-// does.
-void ReplaceFile(const std::string &Path, const uint8_t *Data, size_t Length);
+// does; with ReadVersion, only while the file is still that version. Returns
+// the new file's stamp.
+FileStamp ReplaceFile(const std::string &Path, const uint8_t *Data, size_t Length,
+                      const FileStamp *ReadVersion = nullptr);
 
 // Test seam: makes the given step of every following replacement fail as the
 // file system would, until reset with FailingStep::None. Write fails with "no
 // space left" once AfterBytes bytes of the temporary file have been written.
 enum class FailingStep { None, Create, Write, Flush, Rename };
 void FailStepForTesting(FailingStep Step, uint64_t AfterBytes = 0);
+// Test seam: runs Hook in every following replacement after its temporary
+// file is flushed and before it is renamed into place (a slow disk, another
+// writer starting meanwhile), until reset with an empty hook.
+void BeforeRenameForTesting(std::function<void()> Hook);
 
 }  // namespace zebfile

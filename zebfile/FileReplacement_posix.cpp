@@ -8,51 +8,21 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
+#include "FilePaths.h"
 #include "FileReplacement.h"
 #include "TestSeam.h"
 
 namespace zebfile {
 namespace {
 
+using paths::FolderOf;
+using paths::ResolveTarget;
+
 constexpr size_t StreamBufferSize = 64 * 1024;
 
 std::string Reason(int Error) { return std::strerror(Error); }
-
-// The file that a replacement replaces: the target of a symbolic link,
-// followed through every link, or Path itself.
-std::string ResolveTarget(const std::string &Path) {
-    std::string current = Path;
-    for (int depth = 0; depth < 40; ++depth) {
-        struct stat st;
-        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
-        std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX), '\0');
-        const ssize_t n = ::readlink(current.c_str(), link.data(), link.size());
-        if (n < 0) throw FileError("follow the link", current, Reason(errno));
-        link.resize(static_cast<size_t>(n));
-        if (!link.empty() && link[0] == '/') {
-            current = link;
-        } else {
-            const auto slash = current.rfind('/');
-            current = (slash == std::string::npos ? std::string() : current.substr(0, slash + 1)) + link;
-        }
-    }
-    throw FileError("follow the link", Path, Reason(ELOOP));
-}
-
-std::string FolderOf(const std::string &Path) {
-    const auto slash = Path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return Path.substr(0, slash);
-}
-
-std::string TemporaryNameFor(const std::string &Target) {
-    const auto slash = Target.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : Target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? Target : Target.substr(slash + 1);
-    return folder + "." + name + ".zebsave";
-}
 
 // What CheckReplaceable checks, on the resolved target. Returns whether the
 // target exists, and then its status in Existing.
@@ -91,6 +61,7 @@ struct FileReplacement::Impl {
     int writeError = 0;  // errno of the first failed write
     uint64_t written = 0;
     bool committed = false;
+    std::optional<FileStamp> expected;  // the version the new content was made from
 
     [[noreturn]] void Fail(const std::string &Action, int Error) const { throw FileError(Action, path, Reason(Error)); }
 
@@ -164,12 +135,19 @@ FileReplacement::FileReplacement(const std::string &Path) : impl_(std::make_uniq
 
     const std::string folder = FolderOf(f.target);
     if (seam::Fails(FailingStep::Create)) throw FileError("create a temporary file in the folder", folder, Reason(EACCES));
-    f.temporary = TemporaryNameFor(f.target);
-    ::unlink(f.temporary.c_str());  // one left by a replacement that was interrupted
-    // Private until it is complete; a new file gets the usual permissions
-    // less the user's mask when it is renamed into place.
-    f.fd = ::open(f.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, f.replaces ? 0600 : 0666);
-    if (f.fd < 0) throw FileError("create a temporary file in the folder", folder, Reason(errno));
+    // A name of its own, created exclusively: a replacement never writes
+    // into, or removes, another one's temporary file. Private until it is
+    // complete; a new file gets the usual permissions less the user's mask
+    // when it is renamed into place.
+    for (int attempt = 0; f.fd < 0; ++attempt) {
+        f.temporary = paths::NewTemporaryName(f.target);
+        f.fd = ::open(f.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, f.replaces ? 0600 : 0666);
+        if (f.fd < 0 && (errno != EEXIST || attempt == 100)) {
+            const int error = errno;
+            f.temporary.clear();
+            throw FileError("create a temporary file in the folder", folder, Reason(error));
+        }
+    }
 }
 
 FileReplacement::~FileReplacement() { impl_->Discard(); }
@@ -211,7 +189,9 @@ void FileReplacement::ThrowIfFailed() const {
     if (impl_->writeError != 0) impl_->Fail("write", impl_->writeError);
 }
 
-void FileReplacement::Commit() {
+void FileReplacement::RequireVersion(const FileStamp &Stamp) { impl_->expected = Stamp; }
+
+FileStamp FileReplacement::Commit() {
     Impl &f = *impl_;
     try {
         if (f.stream != nullptr) {
@@ -236,6 +216,8 @@ void FileReplacement::Commit() {
         const int fd = f.fd;
         f.fd = -1;
         if (::close(fd) != 0) f.Fail("close", errno);
+        seam::BeforeRename();
+        if (f.expected && !SameVersion(StampOf(f.target), *f.expected)) throw FileError("replace", f.path, ChangedReason);
         if (seam::Fails(FailingStep::Rename)) f.Fail("rename the new file over", EXDEV);
         if (::rename(f.temporary.c_str(), f.target.c_str()) != 0) f.Fail("rename the new file over", errno);
         f.committed = true;
@@ -244,6 +226,7 @@ void FileReplacement::Commit() {
         throw;
     }
     FlushFolder(FolderOf(f.target));
+    return StampOf(f.target);
 }
 
 const std::string &FileReplacement::TemporaryPath() const { return impl_->temporary; }

@@ -4,8 +4,10 @@
 // <windows.h> maps ReplaceFile to ReplaceFileA; zebfile has its own.
 #undef ReplaceFile
 
+#include <optional>
 #include <string>
 
+#include "FilePaths.h"
 #include "FileReplacement.h"
 #include "TestSeam.h"
 #include "WindowsText.h"
@@ -13,68 +15,10 @@
 namespace zebfile {
 namespace {
 
+using paths::FolderOf;
+using paths::ResolveTarget;
 using win::Reason;
 using win::Widen;
-
-std::string Narrow(const std::wstring &Text) {
-    if (Text.empty()) return std::string();
-    const int length = static_cast<int>(Text.size());
-    const int narrow = ::WideCharToMultiByte(CP_ACP, 0, Text.data(), length, nullptr, 0, nullptr, nullptr);
-    if (narrow <= 0) return std::string();
-    std::string out(static_cast<size_t>(narrow), '\0');
-    ::WideCharToMultiByte(CP_ACP, 0, Text.data(), length, out.data(), narrow, nullptr, nullptr);
-    return out;
-}
-
-bool IsSeparator(char C) { return C == '\\' || C == '/'; }
-
-// The file that a replacement replaces: the final target of a symbolic link
-// (or other name-surrogate reparse point), or Path itself.
-std::string ResolveTarget(const std::string &Path) {
-    const DWORD attributes = ::GetFileAttributesW(Widen(Path).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return Path;
-    HANDLE file = ::CreateFileW(Widen(Path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) throw FileError("follow the link", Path, Reason(::GetLastError()));
-    std::wstring target(MAX_PATH, L'\0');
-    DWORD error = 0;
-    for (;;) {
-        const DWORD n = ::GetFinalPathNameByHandleW(file, target.data(), static_cast<DWORD>(target.size()),
-                                                    FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        if (n == 0) error = ::GetLastError();
-        if (n == 0 || n < target.size()) {
-            target.resize(n);
-            break;
-        }
-        target.resize(n);
-    }
-    ::CloseHandle(file);
-    if (error != 0) throw FileError("follow the link", Path, Reason(error));
-    const std::string narrow = Narrow(target);
-    if (narrow.empty() || Widen(narrow) != target)
-        throw FileError("follow the link", Path, Reason(ERROR_NO_UNICODE_TRANSLATION));
-    return narrow;
-}
-
-// Where the file's name begins.
-size_t NameStart(const std::string &Path) {
-    size_t cut = Path.size();
-    while (cut > 0 && !IsSeparator(Path[cut - 1]) && Path[cut - 1] != ':') --cut;
-    return cut;
-}
-
-std::string FolderOf(const std::string &Path) {
-    const size_t cut = NameStart(Path);
-    if (cut == 0) return ".";
-    // "C:", "C:\" and "\" name folders themselves.
-    if (Path[cut - 1] == ':' || cut == 1 || (cut >= 2 && Path[cut - 2] == ':')) return Path.substr(0, cut);
-    return Path.substr(0, cut - 1);
-}
-
-std::string TemporaryNameFor(const std::string &Target) {
-    const size_t cut = NameStart(Target);
-    return Target.substr(0, cut) + "." + Target.substr(cut) + ".zebsave";
-}
 
 // What CheckReplaceable checks, on the resolved target. Returns the target's
 // attributes, INVALID_FILE_ATTRIBUTES when it does not exist.
@@ -117,6 +61,7 @@ struct FileReplacement::Impl {
     DWORD writeError = 0;  // the first failed write's error
     uint64_t written = 0;
     bool committed = false;
+    std::optional<FileStamp> expected;  // the version the new content was made from
 
     [[noreturn]] void Fail(const std::string &Action, DWORD Error) const { throw FileError(Action, path, Reason(Error)); }
 
@@ -181,13 +126,20 @@ FileReplacement::FileReplacement(const std::string &Path) : impl_(std::make_uniq
     const std::string folder = FolderOf(f.target);
     if (seam::Fails(FailingStep::Create))
         throw FileError("create a temporary file in the folder", folder, Reason(ERROR_ACCESS_DENIED));
-    f.temporary = TemporaryNameFor(f.target);
-    const std::wstring temporary = Widen(f.temporary);
-    RemoveTemporary(temporary);  // one left by a replacement that was interrupted
-    f.file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (f.file == INVALID_HANDLE_VALUE)
-        throw FileError("create a temporary file in the folder", folder, Reason(::GetLastError()));
-    f.wideTemporary = temporary;
+    // A name of its own, created exclusively: a replacement never writes
+    // into, or removes, another one's temporary file.
+    for (int attempt = 0; f.file == INVALID_HANDLE_VALUE; ++attempt) {
+        f.temporary = paths::NewTemporaryName(f.target);
+        const std::wstring temporary = Widen(f.temporary);
+        f.file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (f.file != INVALID_HANDLE_VALUE) {
+            f.wideTemporary = temporary;
+        } else {
+            const DWORD error = ::GetLastError();
+            if (error != ERROR_FILE_EXISTS || attempt == 100)
+                throw FileError("create a temporary file in the folder", folder, Reason(error));
+        }
+    }
 }
 
 FileReplacement::~FileReplacement() { impl_->Discard(); }
@@ -209,7 +161,9 @@ void FileReplacement::ThrowIfFailed() const {
     if (impl_->writeError != 0) impl_->Fail("write", impl_->writeError);
 }
 
-void FileReplacement::Commit() {
+void FileReplacement::RequireVersion(const FileStamp &Stamp) { impl_->expected = Stamp; }
+
+FileStamp FileReplacement::Commit() {
     Impl &f = *impl_;
     try {
         ThrowIfFailed();
@@ -223,12 +177,15 @@ void FileReplacement::Commit() {
         if (f.attributes != INVALID_FILE_ATTRIBUTES && (f.attributes & KeptAttributes) &&
             !::SetFileAttributesW(f.wideTemporary.c_str(), f.attributes & KeptAttributes))
             f.Fail("set the attributes of", ::GetLastError());
+        seam::BeforeRename();
+        if (f.expected && !SameVersion(StampOf(f.target), *f.expected)) throw FileError("replace", f.path, ChangedReason);
         f.MoveIntoPlace();
         f.committed = true;
     } catch (...) {
         f.Discard();
         throw;
     }
+    return StampOf(f.target);
 }
 
 const std::string &FileReplacement::TemporaryPath() const { return impl_->temporary; }

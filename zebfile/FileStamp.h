@@ -17,6 +17,14 @@ struct FileStamp {
     bool operator==(const FileStamp &) const = default;
 };
 
+// Whether two stamps describe the same version of a file's content: the
+// same file (a replacement makes a new one), size and last write. A change
+// of permissions or owner alone is no new version.
+inline bool SameVersion(const FileStamp &A, const FileStamp &B) {
+    return A.Exists == B.Exists && A.Size == B.Size && A.Volume == B.Volume && A.Id == B.Id &&
+           A.ModifiedNs == B.ModifiedNs;
+}
+
 // The stamp of the file at Path (of the target of a symbolic link); a
 // stamp with Exists false when the file cannot be found.
 FileStamp StampOf(const std::string &Path);

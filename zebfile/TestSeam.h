@@ -13,5 +13,7 @@ namespace zebfile::seam {
 bool Fails(FailingStep Step);
 // Whether a write of Length more bytes, after Written bytes, is to fail.
 bool WriteFails(uint64_t Written, size_t Length);
+// Runs the hook set with BeforeRenameForTesting, if any.
+void BeforeRename();
 
 }  // namespace zebfile::seam

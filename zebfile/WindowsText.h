@@ -12,6 +12,10 @@ namespace zebfile::win {
 // converted.
 std::wstring Widen(const std::string &Path);
 
+// Text in the ANSI code page; empty when it has no form there (callers
+// compare Widen of the result with Text to tell).
+std::string Narrow(const std::wstring &Text);
+
 // The system's text for an error code, without the line break and full stop
 // at its end.
 std::string Reason(unsigned long Error);

@@ -19,6 +19,16 @@ std::wstring Widen(const std::string &Path) {
     return out;
 }
 
+std::string Narrow(const std::wstring &Text) {
+    if (Text.empty() || Text.size() > static_cast<size_t>(INT_MAX)) return std::string();
+    const int length = static_cast<int>(Text.size());
+    const int narrow = ::WideCharToMultiByte(CP_ACP, 0, Text.data(), length, nullptr, 0, nullptr, nullptr);
+    if (narrow <= 0) return std::string();
+    std::string out(static_cast<size_t>(narrow), '\0');
+    ::WideCharToMultiByte(CP_ACP, 0, Text.data(), length, out.data(), narrow, nullptr, nullptr);
+    return out;
+}
+
 std::string Reason(unsigned long Error) {
     char *text = nullptr;
     const DWORD length = ::FormatMessageA(

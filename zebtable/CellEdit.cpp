@@ -21,7 +21,7 @@ EditResult EditCell(const std::string &Path, const CellAddress &Cell, const Fiel
     if (typed.State == CellInput::Empty || typed.State == CellInput::Unfinished) return Result(EditResult::Waiting);
     if (typed.State == CellInput::Refused) return Result(EditResult::Refused, {}, typed.Reason);
 
-    Session database(Path);
+    Session database(Path, Session::Access::Write);
     // The file as it is now, which another program may have changed since
     // the caller read it.
     const auto table = FindTable(ReadTables(database), Cell.Table);

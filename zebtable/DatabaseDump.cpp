@@ -9,7 +9,7 @@
 namespace zebtable {
 
 void WriteDatabaseDump(const std::string &Path, std::ostream &Out) {
-    const Session database(Path);
+    const Session database(Path, Session::Access::Read);
     Out << "layout\t" << LayoutName(ReadFileFacts(database).Layout) << '\n';
     for (const TableInfo &table : ReadTables(database)) {
         Out << "table\t" << NameText(table.Name) << "\tcapacity " << table.Capacity << "\trecords " << table.RecordCount

@@ -26,7 +26,7 @@ bool Compared(const TableInfo &Table, const DiffOptions &Options) {
 }
 
 std::vector<FirstTable> ReadFirst(const std::string &Path, const DiffOptions &Options) {
-    const Session database(Path);
+    const Session database(Path, Session::Access::Read);
     std::vector<FirstTable> tables;
     size_t used = 0;
     for (const TableInfo &table : ReadTables(database)) {
@@ -159,7 +159,7 @@ class Comparison {
 uint64_t DiffDatabases(const std::string &First, const std::string &Second, const DiffOptions &Options, DiffSink &Sink) {
     // The first file is closed again before the second is opened.
     const std::vector<FirstTable> first = ReadFirst(First, Options);
-    const Session second(Second);
+    const Session second(Second, Session::Access::Read);
     std::vector<TableInfo> secondTables;
     for (const TableInfo &table : ReadTables(second))
         if (Compared(table, Options)) secondTables.push_back(table);

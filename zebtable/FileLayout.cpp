@@ -16,7 +16,8 @@ FileFacts ReadFileFacts(const Session &Database) {
     const int32_t layout = ZEBDatabaseGetLayout(Database.Handle());
     std::error_code error;
     const uintmax_t size = std::filesystem::file_size(Database.Path(), error);
-    if (layout < 0 || error) throw FileActionError(messages::CannotOpen(Database.Path()));
+    if (layout < 0) throw FileActionError(messages::CannotOpen(Database.Path(), LastCallError()));
+    if (error) throw FileActionError(messages::CannotOpen(Database.Path(), error.message()));
     FileFacts facts;
     facts.Layout = layout == 1 ? FileLayout::Crc : FileLayout::Sum;
     facts.Size = static_cast<uint64_t>(size);

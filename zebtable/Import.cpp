@@ -542,7 +542,7 @@ class ImportPlanner {
 
 ImportPlan PlanImport(const std::string &DatabasePath, const ImportRequest &Request) {
     // Closed without saving: the records the plan added go with it.
-    Session database(DatabasePath);
+    Session database(DatabasePath, Session::Access::Read);
     return ImportPlanner(database, Request).Plan();
 }
 

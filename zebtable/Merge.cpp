@@ -50,7 +50,7 @@ std::string StateText(PatchChange::Kind Kind) {
 
 // The record counts of ours' tables, by shown name.
 std::unordered_map<std::string, int> RecordCounts(const std::string &Path) {
-    const Session database(Path);
+    const Session database(Path, Session::Access::Read);
     std::unordered_map<std::string, int> counts;
     for (const TableInfo &table : ReadTables(database))
         if (table.NameOwner == table.Index) counts[NameText(table.Name)] = table.RecordCount;

@@ -16,11 +16,15 @@ inline constexpr std::string_view ConfirmCaption = "Confirm";
 // column of every exported table, by which an import finds the records.
 inline constexpr std::string_view RecordColumnTitle = "REC #";
 
-inline std::string CannotOpen(std::string_view Path) {
-    return "The database file " + std::string(Path) + " cannot be opened.";
+// A sentence about a file, ending with the reason when there is one.
+inline std::string WithReason(std::string Sentence, std::string_view Reason) {
+    return Sentence + (Reason.empty() ? "." : ": " + std::string(Reason) + ".");
+}
+inline std::string CannotOpen(std::string_view Path, std::string_view Reason = {}) {
+    return WithReason("The database file " + std::string(Path) + " cannot be opened", Reason);
 }
 inline std::string CannotSave(std::string_view Path, std::string_view Reason) {
-    return "The database could not be saved to " + std::string(Path) + (Reason.empty() ? "." : ": " + std::string(Reason));
+    return WithReason("The database could not be saved to " + std::string(Path), Reason);
 }
 inline std::string NoSuchTable(std::string_view Table) { return "The database has no table " + std::string(Table) + "."; }
 inline std::string NoSuchRecord(std::string_view Table, int Record) {

@@ -266,7 +266,8 @@ class TableWriter {
 
 PatchOutcome ApplyPatchToFile(const std::string &Path, const Patch &Changes, bool DryRun) {
     PatchOutcome outcome;
-    Session database(Path);
+    // A dry run writes nothing and so takes no writer lock.
+    Session database(Path, DryRun ? Session::Access::Read : Session::Access::Write);
     const std::vector<TableInfo> tables = ReadTables(database);
     std::vector<TablePlan> plans;
     for (const PatchTable &changes : Changes.Tables) {

@@ -23,7 +23,7 @@ using KeyTexts = std::unordered_map<std::string, std::vector<std::string>>;
 
 KeyTexts ReadKeyTexts(const std::string &Path, const std::string &Key) {
     KeyTexts keys;
-    const Session database(Path);
+    const Session database(Path, Session::Access::Read);
     for (const TableInfo &table : ReadTables(database)) {
         if (table.NameOwner != table.Index) continue;
         const std::vector<FieldInfo> fields = ReadFields(database, table);

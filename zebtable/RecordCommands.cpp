@@ -29,7 +29,7 @@ int AddRecord(const std::string &Path, const std::string &Table) { return AddRec
 
 std::vector<int> AddRecords(const std::string &Path, const std::string &Table, int Count) {
     if (Count < 1) throw ActionError("At least one record must be added.");
-    Session database(Path);
+    Session database(Path, Session::Access::Write);
     NamedTable(database, Table);
     std::vector<int> added;
     added.reserve(static_cast<size_t>(Count));
@@ -50,7 +50,7 @@ std::vector<int> AddRecords(const std::string &Path, const std::string &Table, i
 }
 
 void RemoveRecord(const std::string &Path, const std::string &Table, int Record) {
-    Session database(Path);
+    Session database(Path, Session::Access::Write);
     NamedRecordTable(database, Table, Record);
     if (!ZEBTableRecordRemove(database.Handle(), Table.c_str(), Record))
         throw ActionError("Record #" + std::to_string(Record) + " of table " + Table + " could not be removed.");
@@ -58,7 +58,7 @@ void RemoveRecord(const std::string &Path, const std::string &Table, int Record)
 }
 
 bool SetRecordDeleted(const std::string &Path, const std::string &Table, int Record, bool Deleted) {
-    Session database(Path);
+    Session database(Path, Session::Access::Write);
     NamedRecordTable(database, Table, Record);
     if (ZEBTableRecordDeleted(database.Handle(), Table.c_str(), Record) == Deleted) return false;
     if (!ZEBTableRecordChangeDeleted(database.Handle(), Table.c_str(), Record, Deleted ? 0 : 1))
@@ -69,7 +69,7 @@ bool SetRecordDeleted(const std::string &Path, const std::string &Table, int Rec
 }
 
 std::vector<CompactedTable> CompactDatabase(const std::string &Path) {
-    Session database(Path);
+    Session database(Path, Session::Access::Write);
     const std::vector<TableInfo> before = ReadTables(database);
     if (!ZEBDatabaseCompact(database.Handle()))
         throw ActionError("The database " + Path + " could not be compacted.");

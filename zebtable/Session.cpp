@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "ActionError.h"
-#include "FileReplacement.h"
+#include "FileError.h"
+#include "WriterLock.h"
 #include "Messages.h"
 #include "zebcore.h"
 
@@ -20,8 +21,22 @@ std::vector<int32_t> &LiveHandles() {
 
 }  // namespace
 
-Session::Session(std::string Path) : path_(std::move(Path)), handle_(ZEBOpen(path_.c_str())) {
-    if (handle_ < 0) throw FileActionError(messages::CannotOpen(path_));
+std::string LastCallError() {
+    std::string reason(static_cast<size_t>(std::max(ZEBGetLastError(nullptr, 0), 0)), '\0');
+    if (!reason.empty()) ZEBGetLastError(reason.data(), static_cast<int32_t>(reason.size() + 1));
+    return reason;
+}
+
+Session::Session(std::string Path, Access Mode) : path_(std::move(Path)) {
+    if (Mode == Access::Write) {
+        try {
+            lock_ = std::make_unique<zebfile::WriterLock>(path_);
+        } catch (const zebfile::FileError &Error) {
+            throw FileActionError(messages::CannotOpen(path_, Error.Reason().empty() ? Error.what() : Error.Reason()));
+        }
+    }
+    handle_ = ZEBOpen(path_.c_str());
+    if (handle_ < 0) throw FileActionError(messages::CannotOpen(path_, LastCallError()));
     auto &live = LiveHandles();
     if (std::find(live.begin(), live.end(), handle_) != live.end()) {
         handle_ = -1;  // the outer action's handle: not ours to close
@@ -38,16 +53,7 @@ Session::~Session() {
 }
 
 void Session::Save() {
-    if (ZEBSave(handle_)) return;
-    // The library says only that the file was not replaced; the file layer's
-    // own check tells the usual reasons (a read-only file, its folder).
-    std::string reason;
-    try {
-        zebfile::CheckReplaceable(path_);
-    } catch (const zebfile::FileError &Error) {
-        reason = Error.what();
-    }
-    throw FileActionError(messages::CannotSave(path_, reason));
+    if (!ZEBSave(handle_)) throw FileActionError(messages::CannotSave(path_, LastCallError()));
 }
 
 }  // namespace zebtable

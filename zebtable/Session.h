@@ -2,21 +2,36 @@
 // between actions: an action opens the file by its path, works through the
 // handle and closes it before it returns, whatever happens in between, so
 // what a front end shows is the file's content on disk.
+//
+// An action that may write says so when it opens the file: it then holds the
+// file's writer lock from before the file is read until it is closed, so
+// that writers of one file, in this process or any other, take turns and
+// none starts from a version another is about to replace. Readers take no
+// lock: every save renames a complete file into place.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+namespace zebfile {
+class WriterLock;
+}
 
 namespace zebtable {
 
 class Session {
   public:
-    // Opens the file at Path (in the file system's encoding). Raises
-    // FileActionError ("The database file ... cannot be opened.") when the
-    // library cannot load it, and std::logic_error when another action of
-    // this process still holds the same file open: the library would hand
-    // out the same handle, and the inner action's close would end the outer.
-    explicit Session(std::string Path);
+    enum class Access { Read, Write };
+
+    // Opens the file at Path (in the file system's encoding); for Write,
+    // after taking its writer lock (waiting a while for another writer).
+    // Raises FileActionError ("The database file ... cannot be opened: the
+    // reason.") when the lock cannot be had or the library cannot load the
+    // file, and std::logic_error when another action of this process still
+    // holds the same file open: the library would hand out the same handle,
+    // and the inner action's close would end the outer.
+    Session(std::string Path, Access Mode);
     // Closes the database; what was not saved is dropped.
     ~Session();
     Session(const Session &) = delete;
@@ -25,13 +40,20 @@ class Session {
     int32_t Handle() const { return handle_; }
     const std::string &Path() const { return path_; }
 
-    // Writes the database back to its file. Raises FileActionError when the
-    // file could not be replaced; the file on disk is then as it was.
+    // Writes the database back to its file. Raises FileActionError, with
+    // the library's reason, when the file could not be replaced (among
+    // others: another program changed it since it was read); the file on
+    // disk is then as it was.
     void Save();
 
   private:
     std::string path_;
-    int32_t handle_;
+    std::unique_ptr<zebfile::WriterLock> lock_;  // held by a session that may write
+    int32_t handle_ = -1;
 };
+
+// The library's reason for the last call on this thread that failed; empty
+// after one that succeeded.
+std::string LastCallError();
 
 }  // namespace zebtable

@@ -1,6 +1,7 @@
 #include "UndoHistory.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 
@@ -39,12 +40,15 @@ void UndoHistory::Clear() {
 }
 
 std::string UndoHistory::ReadAll(const std::string &Path) {
+    errno = 0;
     std::ifstream file(Path, std::ios::binary | std::ios::ate);
-    if (!file) throw ActionError(messages::CannotOpen(Path));
+    // The stream keeps no reason; the system's is in errno.
+    if (!file) throw ActionError(messages::CannotOpen(Path, errno ? std::strerror(errno) : ""));
     const std::streamoff size = file.tellg();
     std::string bytes(size > 0 ? static_cast<size_t>(size) : 0, '\0');
     file.seekg(0);
-    if (size > 0 && !file.read(bytes.data(), size)) throw ActionError(messages::CannotOpen(Path));
+    if (size > 0 && !file.read(bytes.data(), size))
+        throw ActionError(messages::CannotOpen(Path, errno ? std::strerror(errno) : ""));
     return bytes;
 }
 

@@ -27,7 +27,7 @@ std::string Where(const zebtable::TableInfo &Table, const zebtable::FieldInfo &F
 }  // namespace
 
 int RunGet(const Arguments &Args) {
-    const zebtable::Session database(InputPath(Args.At(0)));
+    const zebtable::Session database(InputPath(Args.At(0)), zebtable::Session::Access::Read);
     const zebtable::TableInfo table = ResolveTable(database, Args.At(1));
     const std::vector<zebtable::FieldInfo> fields = zebtable::ReadFields(database, table);
     const zebtable::FieldInfo &field = ResolveField(fields, table, Args.At(2));
@@ -45,7 +45,7 @@ int RunSet(const Arguments &Args) {
     std::string before;
     {
         // Closed before the edit, which is an action of its own.
-        const zebtable::Session database(path);
+        const zebtable::Session database(path, zebtable::Session::Access::Read);
         table = ResolveTable(database, Args.At(1));
         const std::vector<zebtable::FieldInfo> fields = zebtable::ReadFields(database, table);
         field = ResolveField(fields, table, Args.At(2));
@@ -78,7 +78,7 @@ int RunSet(const Arguments &Args) {
 }
 
 int RunFind(const Arguments &Args) {
-    const zebtable::Session database(InputPath(Args.At(0)));
+    const zebtable::Session database(InputPath(Args.At(0)), zebtable::Session::Access::Read);
     const zebtable::TableInfo table = ResolveTable(database, Args.At(1));
     const std::vector<zebtable::FieldInfo> fields = zebtable::ReadFields(database, table);
     const zebtable::FieldInfo &field = ResolveField(fields, table, Args.At(2));

@@ -8,7 +8,7 @@
 namespace zebtool {
 
 int RunCheck(const Arguments &Args) {
-    const zebtable::Session database(InputPath(Args.At(0)));
+    const zebtable::Session database(InputPath(Args.At(0)), zebtable::Session::Access::Read);
     const zebtable::CheckReport report = zebtable::CheckDatabase(database);
     if (report.ProblemCount == 0) {
         Out() << "ok\n";

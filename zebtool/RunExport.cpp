@@ -63,7 +63,7 @@ int RunExport(const Arguments &Args) {
         throw UsageError("this build writes no Excel workbooks (.xls); export as csv, tsv or json");
     if (output && SameFile(*output, Args.At(0))) throw UsageError("--output names the database file itself");
 
-    const zebtable::Session database(InputPath(Args.At(0)));
+    const zebtable::Session database(InputPath(Args.At(0)), zebtable::Session::Access::Read);
     const zebtable::TableInfo table = ResolveTable(database, Args.At(1));
     const std::string shown = zebtable::NameText(table.Name);
     if (format == zebtable::ExportFormat::Workbook) {

@@ -52,7 +52,7 @@ int RunImport(const Arguments &Args) {
     if (Args.Has("dry-run")) {
         plan = zebtable::PlanImport(path, request);
     } else {
-        zebtable::Session database(path);
+        zebtable::Session database(path, zebtable::Session::Access::Write);
         zebtable::ImportOutcome outcome = zebtable::ApplyImport(database, request);
         plan = std::move(outcome.Plan);
         saved = outcome.Saved;

@@ -36,7 +36,7 @@ std::string TypeText(uint16_t Type) {
 
 int RunInfo(const Arguments &Args) {
     const std::string &path = Args.At(0);
-    const zebtable::Session database(InputPath(path));
+    const zebtable::Session database(InputPath(path), zebtable::Session::Access::Read);
     const zebtable::FileFacts facts = zebtable::ReadFileFacts(database);
     const std::vector<zebtable::TableInfo> tables = zebtable::ReadTables(database);
     if (tables.empty()) {
@@ -78,7 +78,7 @@ int RunInfo(const Arguments &Args) {
 }
 
 int RunFields(const Arguments &Args) {
-    const zebtable::Session database(InputPath(Args.At(0)));
+    const zebtable::Session database(InputPath(Args.At(0)), zebtable::Session::Access::Read);
     const zebtable::TableInfo table = ResolveTable(database, Args.At(1));
     const std::vector<zebtable::FieldInfo> fields = zebtable::ReadFields(database, table);
     if (Args.Has("json")) {

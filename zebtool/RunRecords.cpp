@@ -20,7 +20,7 @@ struct Target {
 };
 
 Target ResolveTarget(const Arguments &Args) {
-    const zebtable::Session database(Args.At(0));
+    const zebtable::Session database(Args.At(0), zebtable::Session::Access::Read);
     Target target;
     target.Table = ResolveTable(database, Args.At(1));
     if (Args.Positional().size() > 2) target.Record = ResolveRecord(target.Table, Args.At(2));

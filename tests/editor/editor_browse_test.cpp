@@ -379,12 +379,14 @@ void BrowseTest::anotherFileAfterATableWasShown() {
 
 void BrowseTest::failedOpenKeepsTheShownFile_data() {
     QTest::addColumn<QString>("badName");
-    QTest::newRow("missing file") << "missing.db";
-    QTest::newRow("a folder") << "folder";
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing file") << "missing.db" << "No such file or directory";
+    QTest::newRow("a folder") << "folder" << "Is a directory";
 }
 
 void BrowseTest::failedOpenKeepsTheShownFile() {
     QFETCH(QString, badName);
+    QFETCH(QString, reason);
     EditorHarness editor;
     const QString good = editor.WriteDatabase("good.db", ThreeTables(true));
     QDir(editor.Dir().Path().c_str()).mkdir("folder");
@@ -398,7 +400,7 @@ void BrowseTest::failedOpenKeepsTheShownFile() {
     const auto shown = editor.TakeShown();
     QCOMPARE(shown.size(), size_t{1});
     QCOMPARE(shown[0].Caption, "Error!");
-    QCOMPARE(shown[0].Text, QString("The database file %1 cannot be opened.").arg(bad));
+    QCOMPARE(shown[0].Text, QString("The database file %1 cannot be opened: %2.").arg(bad, reason));
     QCOMPARE(form.DatabaseFileName, good);
     QCOMPARE(form.ListBox1->count(), 3);
     QCOMPARE(form.StatusBar1Panel->text(), good);

@@ -76,7 +76,7 @@ bool NoDatabaseOpen(const EditorHarness &Editor) {
 
 // The field's cell text as the front-end layer reads it from the file.
 QString CellText(const QString &Path, const char *Field, int Record = 0) {
-    zebtable::Session database(Path.toStdString());
+    zebtable::Session database(Path.toStdString(), zebtable::Session::Access::Read);
     const auto table = zebtable::ReadTables(database).front();
     const auto fields = zebtable::ReadFields(database, table);
     const auto field = std::find_if(fields.begin(), fields.end(), [&](const auto &F) { return F.Name == Field; });

@@ -109,7 +109,7 @@ void KeysTest::randomKeysLandAsShownOrAreRefused() {
                                             .arg(typed);
 
                 // The cell shows what the file holds.
-                zebtable::Session database(path.toStdString());
+                zebtable::Session database(path.toStdString(), zebtable::Session::Access::Read);
                 const zebtable::TableCells file = zebtable::ReadTableCells(database, 0, {});
                 QVERIFY2(editor.Cell(field + 1, row) == QString::fromStdString(std::string(file.CellText(field, record))),
                          qPrintable(context));

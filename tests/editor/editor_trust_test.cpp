@@ -94,7 +94,7 @@ void ClickTableThen(EditorHarness &Editor, int Index, const std::function<void()
 }
 
 QString FileCell(const QString &Path, int Field, int Record) {
-    zebtable::Session database(Path.toStdString());
+    zebtable::Session database(Path.toStdString(), zebtable::Session::Access::Read);
     return QString::fromStdString(std::string(zebtable::ReadTableCells(database, 0, {}).CellText(Field, Record)));
 }
 
@@ -170,7 +170,7 @@ void TrustTest::aFileThatIsGoneIsSaidSo() {
     zebedit::TForm1 &form = editor.Form();
     const QStringList row = editor.GridRow(1);
     QVERIFY(QFile::remove(editor.Path));
-    const QString cannotOpen = QString("The database file %1 cannot be opened.").arg(editor.Path);
+    const QString cannotOpen = QString("The database file %1 cannot be opened: No such file or directory.").arg(editor.Path);
     const auto expectOneError = [&] {
         const std::vector<ShownMessage> shown = editor.TakeShown();
         QCOMPARE(shown.size(), size_t(1));

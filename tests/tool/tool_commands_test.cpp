@@ -178,7 +178,7 @@ TEST_P(ToolRefusals, FilesThatCannotBeOpenedOrWrittenExitWithTwo) {
         SCOPED_TRACE(args.front());
         const ToolRun run = RunZebtool(args);
         EXPECT_EQ(run.Status, 2);
-        EXPECT_EQ(run.Err, "zebtool: The database file " + missing + " cannot be opened.\n");
+        EXPECT_EQ(run.Err, "zebtool: The database file " + missing + " cannot be opened: No such file or directory.\n");
     }
     const ToolRun output = RunZebtool({"export", db_, "UNIT", "--output", dir_.File("no/such/folder/unit.csv")});
     EXPECT_EQ(output.Status, 2);

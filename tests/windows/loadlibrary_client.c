@@ -22,8 +22,9 @@
     X(ZEBTableRecordRemove) X(ZEBQueryFindUnsignedInt) X(ZEBQueryGetResult) X(ZEBQueryGetResultSize)     \
     X(ZEBFieldGetProperties) X(ZEBFieldGetValueAsFloat) X(ZEBFieldGetValueAsInteger)                     \
     X(ZEBFieldGetValueAsString) X(ZEBFieldSetValueAsFloat) X(ZEBFieldSetValueAsInteger)                  \
-    X(ZEBFieldSetValueAsString) X(ZEBFieldGetLayout) X(ZEBTableRecordRead) X(ZEBDatabaseCheck) X(ZEBDatabaseGetLayout)
-#define ZEB_CALL_COUNT 24
+    X(ZEBFieldSetValueAsString) X(ZEBFieldGetLayout) X(ZEBTableRecordRead) X(ZEBDatabaseCheck) X(ZEBDatabaseGetLayout) \
+    X(ZEBGetLastError)
+#define ZEB_CALL_COUNT 25
 
 #define DECLARE_POINTER(Name) __typeof__(&Name) Name;
 static struct {
@@ -143,6 +144,11 @@ static void WorkingSession(const char *Folder, const char *Path) {
         EXPECT(zeb.ZEBDatabaseCheck(h, report, sizeof report) == 0 && strcmp(report, "ok") == 0);
         EXPECT(zeb.ZEBDatabaseCheck(h + 1, report, sizeof report) == -1);
         EXPECT(zeb.ZEBDatabaseGetLayout(h) == 1 && zeb.ZEBDatabaseGetLayout(h + 1) == -1);
+        {
+            char reason[64];
+            EXPECT(zeb.ZEBGetLastError(reason, sizeof reason) > 0 && strstr(reason, "handle") != NULL);
+            EXPECT(zeb.ZEBDatabaseGetLayout(h) == 1 && zeb.ZEBGetLastError(NULL, 0) == 0);
+        }
     }
 
     /* Read. */

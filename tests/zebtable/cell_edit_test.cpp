@@ -45,14 +45,14 @@ class CellEditTest : public ::testing::TestWithParam<bool> {
     }
 
     FieldInfo Field(int Index) {
-        const Session database(path_);
+        const Session database(path_, Session::Access::Read);
         return ReadFields(database, ReadTables(database).front())[static_cast<size_t>(Index)];
     }
     EditResult Edit(int FieldIndex, const std::string &Text, int Record = 0) {
         return EditCell(path_, {"UNIT", FieldIndex, Record}, Field(FieldIndex), Text, ".");
     }
     std::string Shown(int FieldIndex, int Record = 0) {
-        const Session database(path_);
+        const Session database(path_, Session::Access::Read);
         return std::string(ReadTableCells(database, 0, {}).CellText(FieldIndex, Record));
     }
     std::string CheckWords() { return zebtest::CheckWordProblems(zebtest::ReadFile(path_), GetParam()); }
@@ -122,7 +122,7 @@ TEST_P(CellEditTest, AFileThatCannotBeWrittenOrOpenedIsReported) {
         EditCell(path_, {"UNIT", 1, 0}, field, "9", ".");
         ADD_FAILURE() << "a missing file was written";
     } catch (const ActionError &Error) {
-        EXPECT_EQ(std::string(Error.what()), "The database file " + path_ + " cannot be opened.");
+        EXPECT_EQ(std::string(Error.what()), "The database file " + path_ + " cannot be opened: No such file or directory.");
     }
     // Text that waits needs no file.
     EXPECT_EQ(EditCell(path_, {"UNIT", 1, 0}, field, "$", ".").State, EditResult::Waiting);
@@ -149,7 +149,7 @@ TEST_P(CellEditTest, RecordsAreAddedAndRemovedOrTheFailureSaid) {
     RemoveRecord(path_, "UNIT", 0);
     EXPECT_THROW(RemoveRecord(path_, "UNIT", 2), ActionError);
     EXPECT_THROW(AddRecord(path_, "NONE"), ActionError);
-    const Session database(path_);
+    const Session database(path_, Session::Access::Read);
     EXPECT_EQ(ReadTables(database).front().RecordCount, 2);
 }
 

@@ -102,7 +102,7 @@ class ImportTest : public ::testing::TestWithParam<bool> {
     }
 
     std::string Exported(const std::string &Table, ExportFormat Format = ExportFormat::Csv) {
-        const Session database(db_);
+        const Session database(db_, Session::Access::Read);
         std::ostringstream out;
         ExportTable(database, *FindTable(ReadTables(database), Table), Format, out);
         return out.str();
@@ -149,7 +149,7 @@ TEST_P(ImportTest, APlanListsEveryChangeAndTheApplyWritesExactlyThat) {
 
     const Bytes before = zebtest::ReadFile(db_);
     {
-        Session database(db_);
+        Session database(db_, Session::Access::Write);
         const ImportOutcome outcome = ApplyImport(database, request, &plan);
         EXPECT_TRUE(outcome.Saved);
         EXPECT_TRUE(outcome.Plan == plan);
@@ -184,12 +184,12 @@ TEST_P(ImportTest, NumbersCompareByTheTextTheyShow) {
     EXPECT_EQ(plan.UnchangedCells, 2u);
     EXPECT_EQ(Changes(plan), "3:1:F:1.5>0\n3:1:U:0>4294967295\n");
     {
-        Session database(db_);
+        Session database(db_, Session::Access::Write);
         EXPECT_TRUE(ApplyImport(database, request, &plan).Saved);
     }
     EXPECT_EQ(Exported("NUMS"), "REC #,F,U\r\n0,0,4000000000\r\n1,0,4294967295\r\n");
     {
-        const Session database(db_);
+        const Session database(db_, Session::Access::Read);
         EXPECT_TRUE(std::signbit(ZEBFieldGetValueAsFloat(database.Handle(), "NUMS", "F", 1)));
     }
     EXPECT_EQ(PlanImport(db_, request).ChangedCellCount(), 0u);
@@ -202,13 +202,13 @@ TEST_P(ImportTest, AnApplyThatNoLongerMatchesItsCheckWritesNothing) {
     // Another action changes the cell in between.
     FieldInfo level;
     {
-        const Session database(db_);
+        const Session database(db_, Session::Access::Read);
         level = ReadFields(database, ReadTables(database).front())[3];
     }
     ASSERT_EQ(EditCell(db_, {"GEAR", 3, 2}, level, "5", ".").State, EditResult::Written);
     const Bytes edited = zebtest::ReadFile(db_);
     {
-        Session database(db_);
+        Session database(db_, Session::Access::Write);
         EXPECT_THROW(ApplyImport(database, request, &plan), ActionError);
     }
     EXPECT_EQ(zebtest::ReadFile(db_), edited);

@@ -55,7 +55,7 @@ class TableCellsTest : public ::testing::TestWithParam<bool> {
 }  // namespace
 
 TEST_P(TableCellsTest, EveryKindAsTheGridShowsIt) {
-    const Session database(Write({Kinds()}));
+    const Session database(Write({Kinds()}), Session::Access::Read);
     const TableCells cells = ReadTableCells(database, 0, {});
     ASSERT_EQ(cells.RecordCount(), 2);
     EXPECT_EQ(Row(cells, 0), (std::vector<std::string>{"$2458", "-1", "4294967295", "1.5", "200"}));
@@ -71,7 +71,7 @@ TEST_P(TableCellsTest, ATableWithoutFieldsHasRecordsAndNoCells) {
     TableSpec bare;
     bare.Name = "BARE";
     bare.Records.assign(3, zebtest::Record(4));
-    const Session database(Write({bare}));
+    const Session database(Write({bare}), Session::Access::Read);
     const TableCells cells = ReadTableCells(database, 0, {});
     EXPECT_EQ(cells.RecordCount(), 3);
     EXPECT_EQ(cells.FieldCount(), 0);
@@ -81,7 +81,7 @@ TEST_P(TableCellsTest, ATableWithoutFieldsHasRecordsAndNoCells) {
 TEST_P(TableCellsTest, ASecondTableOfOneNameIsReadAsTheLibraryReachesIt) {
     TableSpec first = Kinds(), second = Kinds();
     second.Records.push_back(zebtest::Record(16));
-    const Session database(Write({first, second}));
+    const Session database(Write({first, second}), Session::Access::Read);
     const TableCells cells = ReadTableCells(database, 1, {});
     // Calls by name reach the first table: its counts and its rows.
     EXPECT_EQ(cells.Table().Index, 0);
@@ -96,7 +96,7 @@ TEST_P(TableCellsTest, ATableBeyondTheMemoryLimitIsRefusedBeforeItIsRead) {
     t.RecordSize = 4;
     for (int f = 0; f < 30000; ++f) t.Fields.push_back({3, "F", 0, 8});
     t.Records.assign(43525, zebtest::Record(4));
-    const Session database(Write({t}));
+    const Session database(Write({t}), Session::Access::Read);
     const auto start = std::chrono::steady_clock::now();
     try {
         ReadTableCells(database, 0, {});
@@ -116,7 +116,7 @@ TEST_P(TableCellsTest, TextsThatOutgrowTheLimitStopTheLoad) {
     Bytes record(8000, 'A');
     record.back() = 0;
     t.Records.assign(400, record);
-    const Session database(Write({t}));
+    const Session database(Write({t}), Session::Access::Read);
     ReadOptions options;
     options.MemoryLimit = size_t{4} << 20;  // the two columns need over 6 MB
     EXPECT_THROW(ReadTableCells(database, 0, options), ActionError);
@@ -127,7 +127,7 @@ TEST_P(TableCellsTest, TextsThatOutgrowTheLimitStopTheLoad) {
 TEST_P(TableCellsTest, ProgressMayCancelTheLoad) {
     TableSpec t = Kinds();
     t.Records.assign(30000, zebtest::Record(16));
-    const Session database(Write({t}));
+    const Session database(Write({t}), Session::Access::Read);
     ReadOptions options;
     uint64_t calls = 0, total = 0;
     options.Progress = [&](uint64_t Done, uint64_t Total) {
@@ -142,13 +142,13 @@ TEST_P(TableCellsTest, ProgressMayCancelTheLoad) {
 
 TEST_P(TableCellsTest, NoActionOpensAFileAnotherActionHoldsOpen) {
     const std::string path = Write({Kinds()});
-    const Session outer(path);
-    EXPECT_THROW(Session inner(path), std::logic_error);
+    const Session outer(path, Session::Access::Read);
+    EXPECT_THROW(Session inner(path, Session::Access::Write), std::logic_error);
     // The outer action still has its database.
     EXPECT_EQ(ReadTableCells(outer, 0, {}).RecordCount(), 2);
     const std::string other = dir_.Write("other.db", zebtest::BuildImage(DatabaseSpec{}));
-    EXPECT_NO_THROW(Session second(other));
-    EXPECT_THROW(Session missing(dir_.File("missing.db")), ActionError);
+    EXPECT_NO_THROW(Session second(other, Session::Access::Write));
+    EXPECT_THROW(Session missing(dir_.File("missing.db"), Session::Access::Write), ActionError);
 }
 
 TEST_P(TableCellsTest, FindsInNumbersAsInTheirTexts) {
@@ -168,7 +168,7 @@ TEST_P(TableCellsTest, FindsInNumbersAsInTheirTexts) {
         zebtest::SetBits(record, 80, 10, x % 1024);
         t.Records.push_back(record);
     }
-    const Session database(Write({t}));
+    const Session database(Write({t}), Session::Access::Read);
     const TableCells cells = ReadTableCells(database, 0, {});
     for (const std::string needle : {"0", "00", "05", "7", "12", "999", "1000", "-1", "-", ".5", "E", "inf", "1234567890"}) {
         for (const bool whole : {false, true}) {

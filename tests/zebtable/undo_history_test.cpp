@@ -35,7 +35,7 @@ class UndoTest : public ::testing::TestWithParam<bool> {
         path_ = dir_.Write("undo.db", zebtest::BuildImage(spec));
     }
     FieldInfo Field(int Index) {
-        const Session database(path_);
+        const Session database(path_, Session::Access::Read);
         return ReadFields(database, ReadTables(database).front())[static_cast<size_t>(Index)];
     }
     // One cell edit as the editor makes it, inside a step.
