@@ -24,7 +24,9 @@ const std::vector<Command> &AllCommands() {
          "grid shows: a header row of \"REC #\" and the field names, then one row per record. Floats use\n"
          "the full stop as decimal separator; strings are UTF-8, those with control characters in the\n"
          "$-hex form. JSON is an array of objects with the record number, a deleted flag and the values,\n"
-         "numbers as numbers.\n"
+         "numbers as numbers. In a workbook the record numbers and the number fields' values are number\n"
+         "cells, which a spreadsheet computes with (a float as the grid shows it, to 15 digits; one that\n"
+         "is no number, and a whole number beyond 2^53, as text), the rest text cells.\n"
          "  --format F    csv (the default), tsv, json or xls; without it, the extension of --output\n"
          "                names the format when it is one of these\n"
          "  --output P    write to the file P (replaced only when complete) instead of standard output;\n"
@@ -33,7 +35,8 @@ const std::vector<Command> &AllCommands() {
          {{"format", true}, {"output", true}}, 2, 2, RunExport},
         {"import", "import FILE TABLE DATA [--key FIELD] [--add] [--dry-run] [--format csv|tsv|xls] [--list]",
          "values from CSV, TSV or a workbook into a table, all or nothing",
-         "Reads DATA (CSV, TSV or an Excel 97-2003 workbook, told by its extension or --format): a\n"
+         "Reads DATA (CSV, TSV or an Excel 97-2003 workbook, told by its extension or --format; a\n"
+         "workbook's number cells as their numbers, whole ones without \".0\"): a\n"
          "header row naming \"REC #\" and any of the table's fields, then rows of values. Each row is\n"
          "matched to a record by its \"REC #\", or by the value of the key field. Every value that\n"
          "differs from what the record holds is checked by the editor's rules. When any value is\n"
