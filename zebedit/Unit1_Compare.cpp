@@ -143,7 +143,7 @@ void TForm1::CopyFromOtherFile(bool WholeRecord) {
         if (!table || readOnly_ || compareFile_.isEmpty()) return;
         StringGrid1->CloseEditor();
         const QModelIndex current = StringGrid1->currentIndex();
-        const int record = current.isValid() ? RecordOfGridRow(current.row()) : -1;
+        const int record = current.isValid() ? StringGrid1->Grid().RecordOfRow(current.row()) : -1;
         if (record < 0) throw zebtable::ActionError("Choose the cell or the record to copy first.");
         const std::string name = zebtable::NameText(*table);
         const std::string other = QFile::encodeName(compareFile_).toStdString();
