@@ -99,7 +99,8 @@ void EncodeWorkbookStreamOnly(benchmark::State &State) {
     uint64_t bytes = 0;
     for (auto _ : State) {
         CountingSink sink;
-        zebtable::workbook::WriteWorkbookStream(sink, u"Items", Rows, Columns, CellOf);
+        zebtable::workbook::WriteWorkbookStream(sink, u"Items", Rows, Columns,
+                                                [](size_t Row, size_t Column) { return zebtable::SheetCell{CellOf(Row, Column), {}}; });
         bytes = sink.bytes;
     }
     State.counters["stream_MiB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);

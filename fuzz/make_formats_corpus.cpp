@@ -86,7 +86,8 @@ class MemorySink : public zebtable::workbook::ByteSink {
 
 std::string WriterStream(size_t Rows, size_t Columns, const std::function<std::u16string(size_t, size_t)> &Cell) {
     MemorySink sink;
-    zebtable::workbook::WriteWorkbookStream(sink, u"Sheet1", Rows, Columns, Cell);
+    zebtable::workbook::WriteWorkbookStream(sink, u"Sheet1", Rows, Columns,
+                                            [&](size_t Row, size_t Column) { return zebtable::SheetCell{Cell(Row, Column), {}}; });
     return sink.Bytes();
 }
 

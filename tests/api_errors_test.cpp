@@ -28,13 +28,8 @@ std::string LastError() {
 }
 
 // The system's words, as each system says them.
-#ifdef _WIN32
-const std::string NoSuchFile = "The system cannot find the file specified";
-const std::string IsAFolder = "The operation is not supported on a directory";
-#else
-const std::string NoSuchFile = "No such file or directory";
-const std::string IsAFolder = "Is a directory";
-#endif
+const std::string NoSuchFile = MissingFileReason();
+const std::string IsAFolder = FolderAsFileReason();
 
 DatabaseSpec OneTable() {
     DatabaseSpec spec;

@@ -38,8 +38,11 @@ std::vector<std::string> FolderEntries(const std::string &Folder) {
     return names;
 }
 
-// A temporary file's name: Prefix, sixteen hex digits, ".zebsave".
-bool IsTemporaryName(const std::string &Path, const std::string &Prefix) {
+// A temporary file's name: Prefix, sixteen hex digits, ".zebsave"; Path may
+// use the system's separators.
+bool IsTemporaryName(std::string Path, std::string Prefix) {
+    std::replace(Path.begin(), Path.end(), '\\', '/');
+    std::replace(Prefix.begin(), Prefix.end(), '\\', '/');
     const std::string suffix = ".zebsave";
     if (Path.size() != Prefix.size() + 16 + suffix.size() || Path.rfind(Prefix, 0) != 0) return false;
     return Path.find_first_not_of("0123456789abcdef", Prefix.size()) == Prefix.size() + 16 &&

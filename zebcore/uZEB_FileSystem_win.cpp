@@ -71,7 +71,7 @@ void FailNotAFile(const std::string &Path) {
     if (Path.empty()) Fail("open", Path, ERROR_FILE_NOT_FOUND);
     const DWORD attributes = ::GetFileAttributesW(Widen(Path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) Fail("open", Path, ::GetLastError());
-    Fail("open", Path, ERROR_DIRECTORY_NOT_SUPPORTED);
+    Fail("open", Path, ERROR_ACCESS_DENIED);  // what the system says when a folder is opened as a file
 }
 
 size_t ReadFileStart(const std::string &Path, uint8_t *Dest, size_t Count) {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "DatabaseCheck.h"
+#include "FileCompare.h"
 #include "UndoHistory.h"
 #include "Unit1_Icons.h"
 #include "Unit1_StringGrid.h"
@@ -44,6 +45,7 @@ class TableCells;
 
 namespace zebedit {
 
+class ComparePanel;
 class FindAllWindow;
 class FindBar;
 class RecordInspector;
@@ -72,6 +74,9 @@ class TForm1 : public QWidget {
     // table load; the find bar above the grid, the window of find in all
     // tables, the inspector beside the grid; the count of shown records.
     QToolButton *ReadOnlyButton, *FindButton, *InspectorButton, *UndoButton, *RedoButton, *ImportButton, *CancelLoadButton;
+    // Comparing with another file and its panel; applying a patch file.
+    QToolButton *CompareButton, *PatchButton;
+    ComparePanel *ComparePanel1;
     FindBar *FindBar1;
     FindAllWindow *FindAllWindow1;
     RecordInspector *Inspector1;
@@ -126,6 +131,13 @@ class TForm1 : public QWidget {
     void CopyCells();         // Ctrl+C
     void PasteCells();        // Ctrl+V
     void ImportData();        // the Import button
+    void CompareWithFile();      // the Compare button: choose the other file
+    void NextDifference();       // F7
+    void PreviousDifference();   // Shift+F7
+    void CopyValueFromOther();   // the focused cell's value from the other file
+    void CopyRecordFromOther();  // the focused record from the other file
+    void CloseComparison();
+    void ApplyPatch();           // the Apply patch button
 
   protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
@@ -187,6 +199,16 @@ class TForm1 : public QWidget {
         ~AtExitUpdate();
     };
 
+    // Comparing with another file: the comparison made anew (after every
+    // change), the shown table's differing cells shaded, the focus moved to
+    // a difference, a copy, a line of the list shown.
+    void RefreshComparison();
+    const zebtable::TableComparison *ShownComparison() const;
+    void MarkDifferences();
+    void StepToDifference(bool Forward);
+    void CopyFromOtherFile(bool WholeRecord);
+    void ShowDifferenceLine(int Line);
+
     // The record inspector.
     void UpdateInspector();
     void SetInspectorFloating(bool Floating);
@@ -230,6 +252,9 @@ class TForm1 : public QWidget {
     bool inspectorFloating_ = false;
     zebtable::UndoHistory history_;
     QString importFolder_;  // where the last import's data file was
+    QString compareFile_;   // the other file of the comparison; empty when none
+    std::vector<zebtable::TableComparison> comparison_;
+    std::vector<std::pair<int, int>> compareLines_;  // per line of the list: table, and cell or -1
 
     // ListBox1 reloads on a click on the selected table too; these tell a
     // click that changed the selection (already loaded) from one that did not.

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QPushButton>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -24,6 +25,7 @@
 #include "Session.h"
 #include "TableCells.h"
 #include "Unit1.h"
+#include "Unit1_ComparePanel.h"
 #include "Unit1_Text.h"
 #include "Unit1_FindBar.h"
 #include "Unit1_Inspector.h"
@@ -178,6 +180,10 @@ void TForm1::UpdateCommandStates() {
     ToolButton9->setEnabled(shown && !readOnly_);
     ToolButton7->setEnabled(shown && !readOnly_ && grid.RecordCount() > 0);
     ImportButton->setEnabled(shown && !readOnly_);
+    CompareButton->setEnabled(!DatabaseFileName.isEmpty());
+    PatchButton->setEnabled(!DatabaseFileName.isEmpty() && !readOnly_);
+    ComparePanel1->CopyValueButton->setEnabled(shown && !readOnly_);
+    ComparePanel1->CopyRecordButton->setEnabled(shown && !readOnly_);
     UpdateHistoryButtons();
 }
 
@@ -271,6 +277,7 @@ void TForm1::LoadSelectedTable(std::optional<int> FocusRecord, std::optional<int
                                                    static_cast<qsizetype>(zebtable::messages::RecordColumnTitle.size())));
     StringGrid1->ResetWidths();
     for (int f = 0; f < fieldCount; ++f) grid.SetHexColumn(f, hex[static_cast<size_t>(f)]);
+    MarkDifferences();
     // A reload keeps the order, the filters and the focused record; another
     // table starts unsorted and unfiltered.
     if (reload) {

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
@@ -18,6 +19,7 @@
 
 #include "ActionError.h"
 #include "Unit1.h"
+#include "Unit1_ComparePanel.h"
 #include "Unit1_FindAll.h"
 #include "Unit1_FindBar.h"
 #include "Unit1_Inspector.h"
@@ -107,6 +109,9 @@ void TForm1::CreateComponents() {
     RedoButton = addButton("RedoButton", ImageList1.Redo, QStringLiteral("Redo (Ctrl+Y)"), false);
     ImportButton = addButton("ImportButton", ImageList1.Import,
                              QStringLiteral("Import: a CSV, TSV or workbook file into the shown table"), false);
+    CompareButton = addButton("CompareButton", ImageList1.Compare,
+                              QStringLiteral("Compare with another file (next difference: F7, previous: Shift+F7)"), false);
+    PatchButton = addButton("PatchButton", ImageList1.Patch, QStringLiteral("Apply patch: a patch file's changes, all or nothing"), false);
 
     GroupBox1 = MakeGroupBox(this, "GroupBox1", QStringLiteral("DB Info: "), {10, 48, 150, 50});
     Label2 = MakeLabel(GroupBox1, "Label2", QStringLiteral("Table Count:"), 8, 24, 138);
@@ -146,6 +151,8 @@ void TForm1::CreateComponents() {
     FindAllWindow1->hide();
     Inspector1 = new RecordInspector(this);
     Inspector1->hide();
+    ComparePanel1 = new ComparePanel(this);
+    ComparePanel1->hide();
 
     StatusBar1 = Named(new QStatusBar(this), "StatusBar1");
     StatusBar1->setGeometry(0, ClientHeight - 22, ClientWidth, 22);
@@ -250,6 +257,16 @@ void TForm1::ConnectHandlers() {
     connect(UndoButton, &QToolButton::clicked, this, &TForm1::UndoChange);
     connect(RedoButton, &QToolButton::clicked, this, &TForm1::RedoChange);
     connect(ImportButton, &QToolButton::clicked, this, &TForm1::ImportData);
+    connect(CompareButton, &QToolButton::clicked, this, &TForm1::CompareWithFile);
+    connect(PatchButton, &QToolButton::clicked, this, &TForm1::ApplyPatch);
+    shortcut(QKeySequence(Qt::Key_F7), &TForm1::NextDifference);
+    shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F7), &TForm1::PreviousDifference);
+    connect(ComparePanel1->NextButton, &QPushButton::clicked, this, &TForm1::NextDifference);
+    connect(ComparePanel1->PreviousButton, &QPushButton::clicked, this, &TForm1::PreviousDifference);
+    connect(ComparePanel1->CopyValueButton, &QPushButton::clicked, this, &TForm1::CopyValueFromOther);
+    connect(ComparePanel1->CopyRecordButton, &QPushButton::clicked, this, &TForm1::CopyRecordFromOther);
+    connect(ComparePanel1->CloseButton, &QPushButton::clicked, this, &TForm1::CloseComparison);
+    connect(ComparePanel1, &ComparePanel::CellChosen, this, &TForm1::ShowDifferenceLine);
 
     // A table loads when the selection changes (by mouse or keyboard) and
     // when the user clicks the table that is already selected. The load

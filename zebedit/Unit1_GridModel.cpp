@@ -90,6 +90,15 @@ void GridModel::SetMatches(const std::vector<zebtable::CellRef> &Matches, std::o
         emit dataChanged(index(0, 0), index(ShownRecordCount() - 1, FieldCount() - 1), {Qt::BackgroundRole});
 }
 
+void GridModel::SetDifferences(const std::vector<zebtable::CellRef> &Cells) {
+    differences_.clear();
+    for (const zebtable::CellRef &cell : Cells) differences_.insert(CellKey(cell.Field, cell.Record));
+    if (ShownRecordCount() > 0 && FieldCount() > 0)
+        emit dataChanged(index(0, 0), index(ShownRecordCount() - 1, FieldCount() - 1), {Qt::BackgroundRole});
+}
+
+bool GridModel::IsDifferent(int Field, int Record) const { return differences_.count(CellKey(Field, Record)) > 0; }
+
 void GridModel::SetHexColumn(int Field, bool Hex) {
     if (Field < 0 || Field >= FieldCount()) return;
     hexColumns_.resize(static_cast<size_t>(FieldCount()));
@@ -125,6 +134,7 @@ void GridModel::Clear() {
     filters_.clear();
     Refilter();
     matches_.clear();
+    differences_.clear();
     hexColumns_.clear();
     endResetModel();
 }
@@ -138,6 +148,7 @@ void GridModel::Show(zebtable::TableCells Cells) {
     filters_.clear();
     Refilter();
     matches_.clear();
+    differences_.clear();
     hexColumns_.clear();
     endResetModel();
 }
@@ -167,10 +178,11 @@ QVariant GridModel::data(const QModelIndex &Index, int Role) const {
         if (cells_->IsDeleted(record)) return QBrush(QPalette().color(QPalette::Disabled, QPalette::Text));
         return {};
     case Qt::BackgroundRole: {
-        if (matches_.empty()) return {};
+        if (matches_.empty() && differences_.empty()) return {};
         const uint64_t key = CellKey(Index.column(), record);
         if (key == currentMatch_) return QBrush(QColor(255, 170, 60));
         if (matches_.count(key)) return QBrush(QColor(255, 235, 140));
+        if (differences_.count(key)) return QBrush(QColor(190, 215, 255));
         return {};
     }
     default: return {};

@@ -60,6 +60,10 @@ class GridModel : public QAbstractTableModel {
 
     // The cells that a find matched, shaded; Current the one the find is on.
     void SetMatches(const std::vector<zebtable::CellRef> &Matches, std::optional<zebtable::CellRef> Current);
+    // The cells that differ from another file's, shaded in their own colour
+    // under the find's; they stay until the table is shown anew.
+    void SetDifferences(const std::vector<zebtable::CellRef> &Cells);
+    bool IsDifferent(int Field, int Record) const;
     // Shows an integer field's cells as "$" and the hex of their bits.
     void SetHexColumn(int Field, bool Hex);
     bool IsHexColumn(int Field) const;
@@ -98,6 +102,7 @@ class GridModel : public QAbstractTableModel {
     std::vector<uint32_t> rows_;  // while filtered: the record of each row
     std::unordered_set<uint64_t> matches_;
     uint64_t currentMatch_ = ~uint64_t{0};
+    std::unordered_set<uint64_t> differences_;
     std::vector<bool> hexColumns_;
 };
 

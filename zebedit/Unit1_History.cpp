@@ -58,6 +58,8 @@ void TForm1::StepThroughHistory(const std::function<void()> &Step) {
         LoadSelectedTable();
         throw;
     }
+    // A comparison in progress marks what differs now.
+    RefreshComparison();
     LoadSelectedTable();
 }
 

@@ -96,13 +96,34 @@ void ArrowIntoSheet(QPainter &P) {
     P.drawLine(QPointF(11, 7), QPointF(8, 10));
 }
 
+void TwoSheets(QPainter &P) {
+    P.setPen(QColor(60, 60, 60));
+    P.setBrush(Qt::white);
+    P.drawRect(QRectF(0.5, 2.5, 7, 11));
+    P.setBrush(QColor(190, 215, 255));
+    P.drawRect(QRectF(8.5, 2.5, 7, 11));
+    P.setPen(QColor(40, 70, 140));
+    P.drawLine(QPointF(2, 6), QPointF(6, 6));
+    P.drawLine(QPointF(10, 6), QPointF(14, 6));
+    P.drawLine(QPointF(10, 9), QPointF(14, 9));
+}
+
+void SheetWithSigns(QPainter &P) {
+    Sheet(P);
+    P.setPen(QPen(QColor(30, 140, 30), 2));
+    P.drawLine(QPointF(3, 5), QPointF(8, 5));
+    P.drawLine(QPointF(5.5, 2.5), QPointF(5.5, 7.5));
+    P.setPen(QPen(QColor(200, 40, 40), 2));
+    P.drawLine(QPointF(8, 12), QPointF(13, 12));
+}
+
 }  // namespace
 
 TImageList MakeImageList() {
     return {Draw(Folder), Draw(Sheet), Draw([](QPainter &P) { Sign(P, QColor(30, 140, 30), true); }),
             Draw([](QPainter &P) { Sign(P, QColor(200, 40, 40), false); }), Draw(Cross), Draw(Padlock), Draw(Magnifier), Draw(Bits),
             Draw([](QPainter &P) { TurningArrow(P, true); }), Draw([](QPainter &P) { TurningArrow(P, false); }),
-            Draw(ArrowIntoSheet)};
+            Draw(ArrowIntoSheet), Draw(TwoSheets), Draw(SheetWithSigns)};
 }
 
 }  // namespace zebedit

@@ -18,6 +18,8 @@ struct TImageList {
     QIcon Undo;      // an arrow turning back
     QIcon Redo;      // an arrow turning forward
     QIcon Import;    // an arrow into a sheet
+    QIcon Compare;   // two sheets side by side
+    QIcon Patch;     // a sheet with a plus and a minus
 };
 
 TImageList MakeImageList();

@@ -10,9 +10,9 @@
 namespace zebfile::paths {
 
 // The file that a write to Path changes: the target of a symbolic link,
-// followed through every link, or Path itself. On Windows the result is a
-// full path, since some of the system's replacement calls do not take a
-// bare or relative name.
+// followed through every link, or Path itself. On Windows a relative path
+// is made a full one, since the system's replacement call does not take a
+// bare or relative name everywhere.
 std::string ResolveTarget(const std::string &Path);
 // Where the file's name begins in Path (after the last separator).
 size_t NameStart(const std::string &Path);

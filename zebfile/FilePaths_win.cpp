@@ -14,8 +14,16 @@ using win::Widen;
 
 bool IsSeparator(char C) { return C == '\\' || C == '/'; }
 
-// Path as a full path with backslashes.
+// Whether Path names its file from a drive's or a share's root.
+bool IsAbsolute(const std::string &Path) {
+    if (Path.size() >= 3 && Path[1] == ':' && IsSeparator(Path[2])) return true;
+    return Path.size() >= 2 && IsSeparator(Path[0]) && IsSeparator(Path[1]);
+}
+
+// Path as a full path: a relative one completed from the current folder
+// (with backslashes), an absolute one as it is.
 std::string FullPath(const std::string &Path) {
+    if (IsAbsolute(Path)) return Path;
     const std::wstring wide = Widen(Path);
     std::wstring full(MAX_PATH, L'\0');
     for (;;) {

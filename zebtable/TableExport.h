@@ -12,8 +12,10 @@
 //   as numbers (a float that is not finite as null) and strings as the
 //   grid's texts.
 // - Workbook: an Excel 97-2003 workbook of one sheet named after the table,
-//   laid out as the CSV rows, every cell a text. Not every build can write
-//   one (it needs libgsf): see WorkbookExportAvailable.
+//   laid out as the CSV rows; the record numbers and the number fields'
+//   values are number cells (a float as the grid shows it, to 15 digits; one
+//   that is no finite number as its text), everything else text cells. Not
+//   every build can write one (it needs libgsf): see WorkbookExportAvailable.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,6 @@
 // The workbook export, in builds that have the workbook writer.
+#include <charconv>
+#include <cmath>
 #include <stdexcept>
 
 #include "ActionError.h"
@@ -32,6 +34,24 @@ std::u16string Utf16(std::string_view Text) {
     return out;
 }
 
+// Whole numbers below 2^53 in magnitude are exact as doubles, as a
+// spreadsheet keeps numbers; wider ones stay texts, digit for digit.
+constexpr double ExactWholeLimit = 9007199254740992.0;
+
+// A number field's cell as a number a spreadsheet computes with, holding the
+// value of the text the grid shows (a float to the grid's 15 digits); a text
+// field's cell, a float that is no finite number and a whole number too wide
+// for a double, as the text.
+SheetCell CellOf(FieldKind Kind, std::string_view Text) {
+    if (Kind != FieldKind::Text) {
+        double value = 0;
+        const auto [end, error] = std::from_chars(Text.data(), Text.data() + Text.size(), value);
+        const bool exact = Kind == FieldKind::Float ? std::isfinite(value) : std::fabs(value) < ExactWholeLimit;
+        if (error == std::errc() && end == Text.data() + Text.size() && exact) return {{}, value};
+    }
+    return {Utf16(Text), std::nullopt};
+}
+
 }  // namespace
 
 bool WorkbookExportAvailable() { return true; }
@@ -42,14 +62,15 @@ uint64_t ExportTableToWorkbook(const Session &Database, const TableInfo &Table, 
     std::vector<std::u16string> header{Utf16(messages::RecordColumnTitle)};
     for (const FieldInfo &field : rows.Fields()) header.push_back(Utf16(NameText(field.Name)));
     try {
-        // The writer asks for the cells row by row, each once.
+        // The writer asks for the cells row by row, and again for the number
+        // cells: a record is read once on each pass.
         WriteXlsWorkbook(Path, Utf16(NameText(Table.Name)), static_cast<size_t>(rows.RecordCount()) + 1, fields + 1,
-                         [&](size_t Row, size_t Column) -> std::u16string {
-                             if (Row == 0) return header[Column];
+                         [&](size_t Row, size_t Column) -> SheetCell {
+                             if (Row == 0) return {header[Column], std::nullopt};
                              const int record = static_cast<int>(Row - 1);
-                             if (Column == 0) return Utf16(std::to_string(record));
+                             if (Column == 0) return {{}, static_cast<double>(record)};
                              if (rows.Record() != record) rows.Read(record);
-                             return Utf16(rows.Text(Column - 1));
+                             return CellOf(rows.Fields()[Column - 1].Kind, rows.Text(Column - 1));
                          });
     } catch (const zebfile::FileError &Error) {
         throw FileActionError("The table " + NameText(Table.Name) + " could not be saved to " + Path + ": " + Error.what());

@@ -151,7 +151,8 @@ void BrowseTest::windowIsFixedWithoutMaximise() {
     const QList<QAction *> actions = form.ToolBar1->actions();
     const QList<QToolButton *> order = {form.ToolButton1, form.ToolButton4,    form.ToolButton9, form.ToolButton7,
                                         form.ToolButton5, form.ReadOnlyButton, form.FindButton,  form.InspectorButton,
-                                        form.UndoButton,  form.RedoButton,     form.ImportButton};
+                                        form.UndoButton,  form.RedoButton,     form.ImportButton,
+                                        form.CompareButton, form.PatchButton};
     QCOMPARE(actions.size(), 2 * order.size());
     for (int i = 0; i < order.size(); ++i) {
         QVERIFY(actions[2 * i]->isSeparator());
@@ -380,8 +381,8 @@ void BrowseTest::anotherFileAfterATableWasShown() {
 void BrowseTest::failedOpenKeepsTheShownFile_data() {
     QTest::addColumn<QString>("badName");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing file") << "missing.db" << "No such file or directory";
-    QTest::newRow("a folder") << "folder" << "Is a directory";
+    QTest::newRow("missing file") << "missing.db" << QString::fromStdString(zebtest::MissingFileReason());
+    QTest::newRow("a folder") << "folder" << QString::fromStdString(zebtest::FolderAsFileReason());
 }
 
 void BrowseTest::failedOpenKeepsTheShownFile() {

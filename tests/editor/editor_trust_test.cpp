@@ -171,7 +171,8 @@ void TrustTest::aFileThatIsGoneIsSaidSo() {
     zebedit::TForm1 &form = editor.Form();
     const QStringList row = editor.GridRow(1);
     QVERIFY(QFile::remove(editor.Path));
-    const QString cannotOpen = QString("The database file %1 cannot be opened: No such file or directory.").arg(editor.Path);
+    const QString cannotOpen = QString("The database file %1 cannot be opened: %2.")
+                                   .arg(editor.Path, QString::fromStdString(zebtest::MissingFileReason()));
     const auto expectOneError = [&] {
         const std::vector<ShownMessage> shown = editor.TakeShown();
         QCOMPARE(shown.size(), size_t(1));

@@ -56,14 +56,17 @@ HANDLE Inheritable(const std::string &Path) {
                          FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-int Spawn(const std::vector<std::string> &Args, const std::string &Out, const std::string &Err,
+int Spawn(const std::vector<std::string> &Args, const std::string &In, const std::string &Out, const std::string &Err,
           const std::string &Folder) {
     std::string line = Quote(ToolPath());
     for (const std::string &arg : Args) line += " " + Quote(arg);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    startup.hStdInput = In.empty() ? ::GetStdHandle(STD_INPUT_HANDLE)
+                                   : ::CreateFileA(In.c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING,
+                                                   FILE_ATTRIBUTE_NORMAL, nullptr);
     startup.hStdOutput = Inheritable(Out);
     startup.hStdError = Inheritable(Err);
     PROCESS_INFORMATION process{};
@@ -71,6 +74,7 @@ int Spawn(const std::vector<std::string> &Args, const std::string &Out, const st
                                           Folder.empty() ? nullptr : Folder.c_str(), &startup, &process);
     ::CloseHandle(startup.hStdOutput);
     ::CloseHandle(startup.hStdError);
+    if (!In.empty()) ::CloseHandle(startup.hStdInput);
     if (!started) throw std::runtime_error("cannot start " + ToolPath());
     ::WaitForSingleObject(process.hProcess, INFINITE);
     DWORD status = 0;
@@ -80,7 +84,7 @@ int Spawn(const std::vector<std::string> &Args, const std::string &Out, const st
     return static_cast<int>(status);
 }
 #else
-int Spawn(const std::vector<std::string> &Args, const std::string &Out, const std::string &Err,
+int Spawn(const std::vector<std::string> &Args, const std::string &In, const std::string &Out, const std::string &Err,
           const std::string &Folder) {
     std::vector<std::string> argv{ZEBTOOL_PATH};
     argv.insert(argv.end(), Args.begin(), Args.end());
@@ -89,6 +93,7 @@ int Spawn(const std::vector<std::string> &Args, const std::string &Out, const st
     pointers.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    if (!In.empty()) posix_spawn_file_actions_addopen(&actions, 0, In.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, Out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, Err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (!Folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, Folder.c_str());
@@ -104,7 +109,7 @@ int Spawn(const std::vector<std::string> &Args, const std::string &Out, const st
 
 }  // namespace
 
-ToolRun RunZebtool(const std::vector<std::string> &Args, const std::string &Folder) {
+ToolRun RunZebtool(const std::vector<std::string> &Args, const std::string &Input, const std::string &Folder) {
     // The child writes into files: no pipe to fill, however much it writes.
     // Each run has its own, so that runs may start from several threads.
     static TempDir outputs;
@@ -112,7 +117,7 @@ ToolRun RunZebtool(const std::vector<std::string> &Args, const std::string &Fold
     const std::string number = std::to_string(++runs);
     const std::string out = outputs.File("stdout" + number), err = outputs.File("stderr" + number);
     ToolRun run;
-    run.Status = Spawn(Args, out, err, Folder);
+    run.Status = Spawn(Args, Input, out, err, Folder);
     run.Out = Slurp(out);
     run.Err = Slurp(err);
     std::remove(out.c_str());

@@ -15,8 +15,9 @@ struct ToolRun {
     std::string Out, Err;
 };
 
-// Runs zebtool with Args, in the folder Folder (the test's own when empty).
+// Runs zebtool with Args. Input, when given, is the path of the file the
+// child reads as standard input; Folder, when given, the folder it runs in.
 // Safe to call from several threads at once.
-ToolRun RunZebtool(const std::vector<std::string> &Args, const std::string &Folder = {});
+ToolRun RunZebtool(const std::vector<std::string> &Args, const std::string &Input = {}, const std::string &Folder = {});
 
 }  // namespace zebtest

@@ -24,12 +24,22 @@ using ToolMainWriters = ToolTest;
 }  // namespace
 
 TEST_P(ToolWriters, ADamagedFileIsRefusedUnlessForced) {
-    spec_.WrongHeaderCrc = spec_.WrongFileSum = true;
-    const Bytes damaged = BuildImage(spec_);
+    DatabaseSpec damagedSpec = spec_;
+    damagedSpec.WrongHeaderCrc = damagedSpec.WrongFileSum = true;
+    const Bytes damaged = BuildImage(damagedSpec);
     const std::string data = Write("hp.csv", "REC #,HP\n0,1\n");
+    const std::string patch = dir_.File("hp.patch");
+    {
+        const std::string changed = dir_.Write("changed.db", BuildImage(spec_));
+        ASSERT_EQ(RunZebtool({"set", changed, "UNIT", "HP", "0", "1"}).Status, 0);
+        const ToolRun diff = RunZebtool({"diff", dir_.Write("sound.db", BuildImage(spec_)), changed, "--format", "patch"});
+        ASSERT_EQ(diff.Status, 1) << diff.Err;
+        Write("hp.patch", diff.Out);
+    }
     const std::vector<std::vector<std::string>> commands = {
         {"set", "UNIT", "HP", "0", "9"}, {"add", "UNIT"},   {"remove", "UNIT", "1"}, {"delete", "UNIT", "1"},
         {"undelete", "UNIT", "2"},       {"compact"},       {"import", "UNIT", data},
+        {"apply", patch},
     };
     for (const std::vector<std::string> &command : commands) {
         SCOPED_TRACE(command.front());
@@ -110,7 +120,7 @@ TEST_P(ToolMainWriters, SavesWorkWithBareRelativeAndAbsoluteNames) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
         ++value;
-        const ToolRun run = RunZebtool({"set", c.Path, "UNIT", "HP", "0", std::to_string(value)}, dir_.Path());
+        const ToolRun run = RunZebtool({"set", c.Path, "UNIT", "HP", "0", std::to_string(value)}, {}, dir_.Path());
         EXPECT_EQ(run.Status, 0) << run.Err;
         const std::string saved = c.Path.find("sub") != std::string::npos ? inSub : dir_.File("w.db");
         EXPECT_EQ(RunZebtool({"get", saved, "UNIT", "HP", "0"}).Out, std::to_string(value) + "\n");

@@ -52,6 +52,13 @@ class OtherProgramsHandle {
     HANDLE handle_;
 };
 
+// The names in Folder, for messages, and how many there are.
+std::string NamesIn(const std::string &Folder) {
+    std::string names;
+    for (const auto &entry : std::filesystem::directory_iterator(Folder)) names += entry.path().filename().string() + " ";
+    return names;
+}
+
 size_t FilesIn(const std::string &Folder) {
     return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(Folder), {}));
 }
@@ -117,7 +124,7 @@ TEST(WindowsSave, AFileInUseWithoutDeleteSharingStaysAsItWas) {
         EXPECT_FALSE(ZEBSave(db));
     }
     EXPECT_EQ(ReadFile(path), image);
-    EXPECT_EQ(FilesIn(dir.Path()), 1u) << "no temporary file left";
+    EXPECT_EQ(FilesIn(dir.Path()), 1u) << "no temporary file left: " << NamesIn(dir.Path());
     EXPECT_TRUE(ZEBSave(db)) << "saves once the file is free";
     EXPECT_NE(ReadFile(path), image);
     EXPECT_TRUE(ZEBClose(db));

@@ -336,6 +336,20 @@ ReaderVerdict CompareWithXlrd(const std::string &Workbook, const std::u16string 
     return verdict;
 }
 
+std::string XlrdCells(const std::string &Workbook) {
+    const std::string command = std::string("'") + ZEB_XLRD_PYTHON + "' '" + ZEB_WORKBOOK_CHECKER + "' cells '" +
+                                Workbook + "' 2>&1";
+    FILE *pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return "cannot run " + command;
+    std::string out;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    if (status != 0) out += "(the checker failed with status " + std::to_string(status) + ")\n";
+    return out;
+}
+
 std::vector<std::string> StructuralProblems(const std::string &Workbook, const TextTable &Table) {
     std::vector<std::string> problems;
     const Bytes stream = ReadWorkbookStream(Workbook, problems);

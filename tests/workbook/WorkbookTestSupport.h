@@ -49,6 +49,11 @@ struct ReaderVerdict {
 };
 ReaderVerdict CompareWithXlrd(const std::string &Workbook, const std::u16string &SheetName, const TextTable &Table);
 
+// Every cell of the workbook's first sheet as xlrd reads it, a line each:
+// "ROW COLUMN TYPE VALUE", a number's value as the 16 hex digits of its
+// double, a text as JSON ("0 1 number 4045000000000000", "0 2 text \"a\"").
+std::string XlrdCells(const std::string &Workbook);
+
 // Rule breaks that a lenient reader would pass over: record limits, string
 // splitting across CONTINUE records, the EXTSST index, the sheet's offset,
 // the cells' strings. Empty when the stream is sound and holds Table.

@@ -4,6 +4,10 @@
   check_workbook.py dump WORKBOOK
       prints every sheet as JSON: {"sheets": [{"name", "nrows", "ncols",
       "cells": [[{"type", "value"}, ...], ...]}]}
+  check_workbook.py cells WORKBOOK
+      prints each cell of the first sheet on a line of its own: row, column,
+      type and value; a number's value as the 16 hex digits of its double, so
+      that it is compared bit for bit, a text as JSON.
   check_workbook.py compare WORKBOOK EXPECTED.json
       EXPECTED.json is {"sheet": NAME, "columns": N, "rows": [[TEXT, ...], ...]}.
       Checks that the workbook has exactly one sheet of that name whose cells
@@ -11,6 +15,7 @@
       and exits with 1 when there is any.
 """
 import json
+import struct
 import sys
 
 import xlrd
@@ -40,6 +45,20 @@ def dump(path):
         sheets.append({"name": sheet.name, "nrows": sheet.nrows, "ncols": sheet.ncols, "cells": cells})
     json.dump({"sheets": sheets}, sys.stdout, ensure_ascii=True)
     print()
+    return 0
+
+
+def cells(path):
+    sheet = open_book(path).sheet_by_index(0)
+    for r in range(sheet.nrows):
+        for c in range(sheet.ncols):
+            cell = sheet.cell(r, c)
+            kind = TYPE_NAMES.get(cell.ctype, str(cell.ctype))
+            if cell.ctype == xlrd.XL_CELL_NUMBER:
+                value = "%016x" % struct.unpack("<Q", struct.pack("<d", cell.value))[0]
+            else:
+                value = json.dumps(cell.value, ensure_ascii=True)
+            print("%d %d %s %s" % (r, c, kind, value))
     return 0
 
 
@@ -78,6 +97,8 @@ def compare(path, expected_path):
 def main(argv):
     if len(argv) == 3 and argv[1] == "dump":
         return dump(argv[2])
+    if len(argv) == 3 and argv[1] == "cells":
+        return cells(argv[2])
     if len(argv) == 4 and argv[1] == "compare":
         return compare(argv[2], argv[3])
     print(__doc__, file=sys.stderr)

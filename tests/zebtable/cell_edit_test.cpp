@@ -122,7 +122,7 @@ TEST_P(CellEditTest, AFileThatCannotBeWrittenOrOpenedIsReported) {
         EditCell(path_, {"UNIT", 1, 0}, field, "9", ".");
         ADD_FAILURE() << "a missing file was written";
     } catch (const ActionError &Error) {
-        EXPECT_EQ(std::string(Error.what()), "The database file " + path_ + " cannot be opened: No such file or directory.");
+        EXPECT_EQ(std::string(Error.what()), "The database file " + path_ + " cannot be opened: " + zebtest::MissingFileReason() + ".");
     }
     // Text that waits needs no file.
     EXPECT_EQ(EditCell(path_, {"UNIT", 1, 0}, field, "$", ".").State, EditResult::Waiting);

@@ -33,14 +33,15 @@ uint32_t BucketSizeFor(uint32_t StringCount) {
 
 }  // namespace
 
-SharedStringTableWriter::SharedStringTableWriter(BiffStream &Stream, uint32_t StringCount)
-    : stream_(Stream), announced_(StringCount),
-      bucketSize_(BucketSizeFor(StringCount)) {
-    buckets_.reserve(StringCount / bucketSize_ + 1);
+SharedStringTableWriter::SharedStringTableWriter(BiffStream &Stream, uint32_t MaxStringCount)
+    : stream_(Stream), announced_(MaxStringCount),
+      bucketSize_(BucketSizeFor(MaxStringCount)) {
+    buckets_.reserve(MaxStringCount / bucketSize_ + 1);
     recordStart_ = stream_.Position();
     stream_.BeginRecord(RecordId::Sst);
-    stream_.PutU32(StringCount);  // strings referred to by cells
-    stream_.PutU32(StringCount);  // strings in the table: each cell has its own
+    countPosition_ = stream_.Position();
+    stream_.PutU32(0);  // strings referred to by cells, written by Finish
+    stream_.PutU32(0);  // strings in the table: each cell has its own
 }
 
 void SharedStringTableWriter::StartContinueRecord() {
@@ -50,7 +51,7 @@ void SharedStringTableWriter::StartContinueRecord() {
 }
 
 void SharedStringTableWriter::Add(std::u16string_view Text) {
-    if (added_ == announced_) throw std::logic_error("more strings than the SST announced");
+    if (added_ == announced_) throw std::logic_error("more strings than the SST was opened for");
     if (Text.size() > MaxCellTextLength) throw std::logic_error("SST string longer than a cell holds");
     const bool wide = NeedsWideCharacters(Text);
     const size_t unitSize = wide ? 2 : 1;
@@ -109,8 +110,9 @@ void SharedStringTableWriter::PutCharacters(std::u16string_view Text, size_t Fro
 }
 
 void SharedStringTableWriter::Finish() {
-    if (added_ != announced_) throw std::logic_error("fewer strings than the SST announced");
     stream_.EndRecord();
+    stream_.PatchU32(countPosition_, added_);
+    stream_.PatchU32(countPosition_ + 4, added_);
 
     stream_.BeginRecord(RecordId::ExtSst);
     stream_.PutU16(static_cast<uint16_t>(bucketSize_));

@@ -18,8 +18,9 @@ constexpr size_t MaxCellTextLength = 32767;
 
 class SharedStringTableWriter {
   public:
-    // Opens the SST record for exactly StringCount strings.
-    SharedStringTableWriter(BiffStream &Stream, uint32_t StringCount);
+    // Opens the SST record for at most MaxStringCount strings (the index
+    // into it is laid out for that many); Finish writes how many came.
+    SharedStringTableWriter(BiffStream &Stream, uint32_t MaxStringCount);
 
     // Appends the next string (at most MaxCellTextLength code units). Strings
     // whose code units all fit in 8 bits are stored one byte per character,
@@ -27,8 +28,8 @@ class SharedStringTableWriter {
     // on in a CONTINUE record, never splitting its header or a character.
     void Add(std::u16string_view Text);
 
-    // Ends the last record and writes EXTSST. Every announced string must
-    // have been added.
+    // Ends the last record, writes the number of strings added into the SST
+    // record and writes EXTSST.
     void Finish();
 
   private:
@@ -42,6 +43,7 @@ class SharedStringTableWriter {
 
     BiffStream &stream_;
     uint32_t announced_;
+    uint64_t countPosition_;  // of the SST record's two string counts
     uint32_t added_ = 0;
     uint32_t bucketSize_;
     uint64_t recordStart_;  // stream position of the open SST or CONTINUE record

@@ -1,6 +1,8 @@
 #include "WorkbookRecords.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 
 namespace zebtable::workbook {
 namespace {
@@ -144,6 +146,26 @@ void WriteLabelSst(BiffStream &Stream, uint16_t Row, uint16_t Column, uint32_t S
     Stream.PutU16(Column);
     Stream.PutU16(CellFormatIndex);
     Stream.PutU32(StringIndex);
+    Stream.EndRecord();
+}
+
+void WriteNumberCell(BiffStream &Stream, uint16_t Row, uint16_t Column, double Value) {
+    // An RK value keeps a signed integer in its high 30 bits; bit 1 says so.
+    constexpr double RkIntegerLimit = 1 << 29;
+    const bool negativeZero = Value == 0 && std::signbit(Value);
+    const bool rk = Value == std::trunc(Value) && Value >= -RkIntegerLimit && Value < RkIntegerLimit && !negativeZero;
+    Stream.BeginRecord(rk ? RecordId::Rk : RecordId::Number);
+    Stream.PutU16(Row);
+    Stream.PutU16(Column);
+    Stream.PutU16(CellFormatIndex);
+    if (rk) {
+        const auto integer = static_cast<int32_t>(Value);
+        Stream.PutU32(static_cast<uint32_t>(integer) << 2 | 0x02);
+    } else {
+        const auto bits = std::bit_cast<uint64_t>(Value);
+        Stream.PutU32(static_cast<uint32_t>(bits));
+        Stream.PutU32(static_cast<uint32_t>(bits >> 32));
+    }
     Stream.EndRecord();
 }
 

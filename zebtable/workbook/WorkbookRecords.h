@@ -1,4 +1,5 @@
-// The fixed-layout BIFF8 records of a one-sheet workbook of text cells, each
+// The fixed-layout BIFF8 records of a one-sheet workbook of text and number
+// cells, each
 // written whole into a BiffStream. The shared string table has its own file.
 #pragma once
 
@@ -30,6 +31,9 @@ uint64_t WriteBoundSheet(BiffStream &Stream, std::u16string_view SheetName);
 // The used range: Rows x Columns cells from A1; all zero for an empty sheet.
 void WriteDimensions(BiffStream &Stream, uint32_t Rows, uint16_t Columns);
 void WriteLabelSst(BiffStream &Stream, uint16_t Row, uint16_t Column, uint32_t StringIndex);
+// A number cell: an RK record for a whole number of up to 30 bits, which it
+// holds exactly, a NUMBER record with the whole double otherwise.
+void WriteNumberCell(BiffStream &Stream, uint16_t Row, uint16_t Column, double Value);
 void WriteWindow2(BiffStream &Stream);
 
 }  // namespace zebtable::workbook

@@ -1,7 +1,9 @@
 #include "WorkbookStream.h"
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "BiffStream.h"
 #include "SharedStringTable.h"
@@ -15,30 +17,55 @@ namespace {
 // looks for it.
 constexpr uint64_t MinimumStreamSize = 4096;
 
-// The shared strings: every cell's text in row order, so that the cell at
-// (Row, Column) refers to string Row * Columns + Column.
-void WriteCellTexts(BiffStream &Stream, size_t Rows, size_t Columns, const SheetCellText &Cell) {
+// The shared strings: the text cells' texts in row order, so that the n-th
+// text cell refers to string n. Marks the number cells in IsNumber, as many
+// bits as cells: the sheet's records need to know them again.
+void WriteCellTexts(BiffStream &Stream, size_t Rows, size_t Columns, const SheetCellValue &Cell,
+                    std::vector<bool> &IsNumber) {
     SharedStringTableWriter strings(Stream, static_cast<uint32_t>(Rows * Columns));
+    IsNumber.assign(Rows * Columns, false);
     for (size_t row = 0; row < Rows; ++row) {
         for (size_t column = 0; column < Columns; ++column) {
-            const std::u16string text = Cell(row, column);
-            if (text.size() > MaxCellTextLength) {
+            const SheetCell cell = Cell(row, column);
+            if (cell.Number) {
+                if (!std::isfinite(*cell.Number)) {
+                    throw std::runtime_error("The number in row " + std::to_string(row + 1) + ", column " +
+                                             std::to_string(column + 1) + " is not finite; a cell holds none such.");
+                }
+                IsNumber[row * Columns + column] = true;
+                continue;
+            }
+            if (cell.Text.size() > MaxCellTextLength) {
                 throw std::runtime_error("The text in row " + std::to_string(row + 1) + ", column " +
-                                         std::to_string(column + 1) + " has " + std::to_string(text.size()) +
+                                         std::to_string(column + 1) + " has " + std::to_string(cell.Text.size()) +
                                          " characters; an Excel 97-2003 cell holds at most " +
                                          std::to_string(MaxCellTextLength) + ".");
             }
-            strings.Add(text);
+            strings.Add(cell.Text);
         }
     }
     strings.Finish();
 }
 
-void WriteCells(BiffStream &Stream, size_t Rows, size_t Columns) {
+void WriteCells(BiffStream &Stream, size_t Rows, size_t Columns, const SheetCellValue &Cell,
+                const std::vector<bool> &IsNumber) {
     uint32_t index = 0;
     for (size_t row = 0; row < Rows; ++row) {
         for (size_t column = 0; column < Columns; ++column) {
-            WriteLabelSst(Stream, static_cast<uint16_t>(row), static_cast<uint16_t>(column), index++);
+            const auto at = static_cast<uint16_t>(row);
+            const auto to = static_cast<uint16_t>(column);
+            if (!IsNumber[row * Columns + column]) {
+                WriteLabelSst(Stream, at, to, index++);
+                continue;
+            }
+            const SheetCell cell = Cell(row, column);
+            // The texts are written already: a cell that is no longer the
+            // number it was would refer to the wrong string.
+            if (!cell.Number || !std::isfinite(*cell.Number)) {
+                throw std::runtime_error("The cell in row " + std::to_string(row + 1) + ", column " +
+                                         std::to_string(column + 1) + " changed while the workbook was written.");
+            }
+            WriteNumberCell(Stream, at, to, *cell.Number);
         }
     }
 }
@@ -59,7 +86,7 @@ void CheckSheetSize(size_t Rows, size_t Columns) {
 }
 
 void WriteWorkbookStream(ByteSink &Sink, const std::u16string &SheetName, size_t Rows, size_t Columns,
-                         const SheetCellText &Cell) {
+                         const SheetCellValue &Cell) {
     CheckSheetSize(Rows, Columns);
     BiffStream stream(Sink);
 
@@ -68,13 +95,14 @@ void WriteWorkbookStream(ByteSink &Sink, const std::u16string &SheetName, size_t
     WriteWindow1(stream);
     WriteFormattingDefaults(stream);
     const uint64_t sheetOffsetField = WriteBoundSheet(stream, SheetName);
-    WriteCellTexts(stream, Rows, Columns, Cell);
+    std::vector<bool> isNumber;
+    WriteCellTexts(stream, Rows, Columns, Cell, isNumber);
     WriteEof(stream);
 
     stream.PatchU32(sheetOffsetField, static_cast<uint32_t>(stream.Position()));
     WriteBof(stream, SubstreamKind::Worksheet);
     WriteDimensions(stream, static_cast<uint32_t>(Rows), static_cast<uint16_t>(Columns));
-    WriteCells(stream, Rows, Columns);
+    WriteCells(stream, Rows, Columns, Cell, isNumber);
     WriteWindow2(stream);
     WriteEof(stream);
 

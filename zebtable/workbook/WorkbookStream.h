@@ -19,10 +19,11 @@ using biff8::MaxSheetRows;
 void CheckSheetSize(size_t Rows, size_t Columns);
 
 // Writes the stream for a sheet named SheetName (already valid as a sheet
-// name) of Rows x Columns text cells, asking Cell once for each cell, row by
-// row. Sizes beyond the sheet limits or a text longer than a cell holds raise
-// std::runtime_error; what the sink raises passes through.
+// name) of Rows x Columns cells, asking Cell for each cell row by row, then
+// again for each number cell row by row (see WriteXlsWorkbook). Sizes beyond
+// the sheet limits, a text longer than a cell holds or a number that is not
+// finite raise std::runtime_error; what the sink raises passes through.
 void WriteWorkbookStream(ByteSink &Sink, const std::u16string &SheetName, size_t Rows, size_t Columns,
-                         const SheetCellText &Cell);
+                         const SheetCellValue &Cell);
 
 }  // namespace zebtable::workbook

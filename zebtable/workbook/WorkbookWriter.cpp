@@ -8,7 +8,7 @@
 namespace zebtable {
 
 void WriteXlsWorkbook(const std::string &Path, const std::u16string &SheetName, size_t Rows, size_t Columns,
-                      const SheetCellText &Cell) {
+                      const SheetCellValue &Cell) {
     using namespace workbook;
     // A table the format cannot hold is refused before any file is touched.
     CheckSheetSize(Rows, Columns);
@@ -19,6 +19,12 @@ void WriteXlsWorkbook(const std::string &Path, const std::u16string &SheetName, 
         container.Close();
     }
     file.Commit();
+}
+
+void WriteXlsWorkbook(const std::string &Path, const std::u16string &SheetName, size_t Rows, size_t Columns,
+                      const SheetCellText &Cell) {
+    WriteXlsWorkbook(Path, SheetName, Rows, Columns,
+                     [&Cell](size_t Row, size_t Column) { return SheetCell{Cell(Row, Column), std::nullopt}; });
 }
 
 }  // namespace zebtable
