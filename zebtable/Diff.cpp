@@ -127,7 +127,12 @@ class Comparison {
             }
         }
         for (int record = common; record < oldCount; ++record) Add(At(name, Difference::Kind::RecordRemoved, record, {}));
-        for (int record = common; record < newCount; ++record) Add(At(name, Difference::Kind::RecordAdded, record, {}));
+        for (int record = common; record < newCount; ++record) {
+            rows.Read(record);
+            Difference found = At(name, Difference::Kind::RecordAdded, record, {});
+            found.NewRow = &rows;
+            Add(found);
+        }
     }
 
   private:

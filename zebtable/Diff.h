@@ -22,6 +22,8 @@
 
 namespace zebtable {
 
+class TableRows;
+
 struct Difference {
     enum class Kind {
         TableRemoved,    // Table: only in the first file
@@ -41,6 +43,9 @@ struct Difference {
     const FieldInfo *OldField = nullptr, *NewField = nullptr;
     bool OldDeleted = false, NewDeleted = false;
     std::string_view OldText, NewText;
+    // RecordAdded: the added record as read from the second file, its
+    // deleted state and the texts of its fields.
+    const TableRows *NewRow = nullptr;
 };
 
 // Receives the differences in order: table by table (the first file's

@@ -73,7 +73,12 @@ uint64_t WriteJson(TableRows &Rows, std::ostream &Output) {
         writer.BeginObject();
         writer.WriteInteger("record", record);
         writer.WriteBoolean("deleted", Rows.Deleted());
-        for (size_t f = 0; f < fields; ++f) WriteJsonValue(writer, names[f], Rows.Fields()[f].Kind, Rows.Text(f));
+        for (size_t f = 0; f < fields; ++f) {
+            if (Rows.Text(f) == "0" && Rows.NegativeZero(f))
+                writer.WriteFloat(names[f], -0.0f);
+            else
+                WriteJsonValue(writer, names[f], Rows.Fields()[f].Kind, Rows.Text(f));
+        }
         writer.EndObject();
     }
     writer.Finish();

@@ -19,4 +19,11 @@ void TableRows::Read(int Record) {
     for (CellReader &reader : readers_) reader.AppendTo(Record, row_);
 }
 
+bool TableRows::NegativeZero(size_t Field) {
+    if (fields_[Field].Kind != FieldKind::Float || record_ < 0) return false;
+    std::vector<uint32_t> value;
+    readers_[Field].AppendValues(record_, 1, value);
+    return !value.empty() && value.front() == 0x80000000u;
+}
+
 }  // namespace zebtable

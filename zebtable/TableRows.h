@@ -31,6 +31,9 @@ class TableRows {
     int Record() const { return record_; }
     bool Deleted() const { return deleted_; }
     std::string_view Text(size_t Field) const { return row_.Cell(Field); }
+    // For a float field whose text is "0": whether the record holds -0,
+    // which the grid shows as 0 but a machine format keeps.
+    bool NegativeZero(size_t Field);
 
   private:
     const Session &database_;

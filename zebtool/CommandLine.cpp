@@ -8,7 +8,8 @@ namespace zebtool {
 Arguments::Arguments(const std::vector<std::string> &Args, const std::vector<OptionSpec> &Options) {
     bool optionsEnded = false;
     for (size_t i = 0; i < Args.size(); ++i) {
-        const std::string &arg = Args[i];
+        std::string arg = Args[i];
+        if (!optionsEnded && (arg == "-h" || arg == "-V")) arg = arg == "-h" ? "--help" : "--version";
         if (optionsEnded || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
             positional_.push_back(arg);
             continue;
@@ -20,7 +21,7 @@ Arguments::Arguments(const std::vector<std::string> &Args, const std::vector<Opt
         const size_t equals = arg.find('=');
         const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
         const auto spec = std::find_if(Options.begin(), Options.end(), [&](const OptionSpec &S) { return S.Name == name; });
-        if (name != "help" && spec == Options.end()) throw UsageError("unknown option --" + name);
+        if (name != "help" && name != "version" && spec == Options.end()) throw UsageError("unknown option --" + name);
         if (Has(name)) throw UsageError("option --" + name + " given twice");
         const bool takesValue = spec != Options.end() && spec->TakesValue;
         std::optional<std::string> value;

@@ -1,7 +1,8 @@
 // The arguments of one command: its positional arguments and its options.
 // Options are long ("--name", "--name VALUE" or "--name=VALUE") and may come
-// anywhere; "--" ends them, so that a value may begin with "--". A lone "-"
-// and negative numbers ("-5") are positional arguments.
+// anywhere; "--" ends them, so that a value may begin with "--". "-h" is
+// "--help" and "-V" "--version"; a lone "-" (standard input or output) and
+// negative numbers ("-5") are positional arguments.
 #pragma once
 
 #include <optional>
@@ -27,7 +28,7 @@ class Arguments {
   public:
     // Raises UsageError for an option the command does not take, an option
     // given twice, or a value missing or given to an option without one.
-    // "--help" is always taken.
+    // "--help" and "--version" are always taken.
     Arguments(const std::vector<std::string> &Args, const std::vector<OptionSpec> &Options);
 
     const std::vector<std::string> &Positional() const { return positional_; }
@@ -35,6 +36,7 @@ class Arguments {
     bool Has(std::string_view Option) const;
     std::optional<std::string> Value(std::string_view Option) const;
     bool HelpAsked() const { return Has("help"); }
+    bool VersionAsked() const { return Has("version"); }
 
   private:
     std::vector<std::string> positional_;

@@ -9,6 +9,8 @@ const std::vector<Command> &AllCommands() {
          "Prints the file's layout (CRC or sum) and size, and for each table its name, number of fields,\n"
          "records in use, capacity (record slots), deleted records and the first deleted record that an\n"
          "added record reuses (\"-\" when none).\n"
+         "A file with no table that the check finds fault with is no database: status 1, with the\n"
+         "check's first line.\n"
          "  --json   the same as one JSON object",
          {{"json"}}, 1, 1, RunInfo},
         {"fields", "fields FILE TABLE [--json]", "the fields of a table: index, name, type, bit offset, bit count",
@@ -80,7 +82,7 @@ const std::vector<Command> &AllCommands() {
          "problem naming where it is (table, record, field) and what was expected and found. Status 1\n"
          "when problems were found.",
          {}, 1, 1, RunCheck},
-        {"diff", "diff FILE_A FILE_B [--table T] [--summary] [--format text|csv|json]",
+        {"diff", "diff FILE_A FILE_B [--table T] [--summary] [--format text|csv|json|patch] [--key FIELD]",
          "what changed from one file to another",
          "Compares FILE_B with FILE_A as the grid shows them: tables added and removed, fields added,\n"
          "removed or changed (type, bit offset, width), and records by number: the fields whose texts\n"
@@ -88,8 +90,34 @@ const std::vector<Command> &AllCommands() {
          "only. Status 1 when they differ.\n"
          "  --table T     compare this table only\n"
          "  --summary     counts per table instead of each difference\n"
-         "  --format F    text (the default), csv or json",
-         {{"table", true}, {"summary"}, {"format", true}}, 2, 2, RunDiff},
+         "  --format F    text (the default), csv, json, or patch: the changes as a patch that\n"
+         "                `apply` makes (docs/patch-format.md)\n"
+         "  --key FIELD   in a patch, name the records of tables with this field by its text\n"
+         "Either file may be \"-\", standard input.",
+         {{"table", true}, {"summary"}, {"format", true}, {"key", true}}, 2, 2, RunDiff},
+        {"apply", "apply FILE PATCH [--dry-run] [--list]", "a patch made by diff --format patch, all or nothing",
+         "Applies the changes of PATCH (\"-\": standard input) to FILE. Every change is checked first:\n"
+         "a cell must hold the patch's old text, a record named must exist, a new text must pass the\n"
+         "editor's rules. Any change that fails is a conflict, listed with its patch line; then nothing\n"
+         "is written and the status is 1. Otherwise every change is made and the file saved once.\n"
+         "  --dry-run     check only; write nothing\n"
+         "  --list        list every change with its patch line",
+         {{"dry-run"}, {"list"}}, 2, 2, RunApply},
+        {"merge", "merge BASE OURS THEIRS --output OUT [--prefer ours|theirs]",
+         "three-way merge of database files, field by field",
+         "Combines the changes from BASE to OURS and from BASE to THEIRS: changes to different cells\n"
+         "both land, the same change is made once, records added on both sides are all kept (theirs\n"
+         "after ours). A cell changed to different texts is a conflict, listed with the three texts;\n"
+         "with conflicts and no --prefer, OUT is not written and the status is 1. OUT starts as a copy\n"
+         "of OURS (its layout) and is replaced only when complete, so OUT may be OURS. As a git merge\n"
+         "driver: zebtool merge %O %A %B --output %A.\n"
+         "  --output OUT  the merged file (\"-\": standard output)\n"
+         "  --prefer S    resolve conflicts with ours' or theirs' text",
+         {{"output", true}, {"prefer", true}}, 3, 3, RunMerge},
+        {"dump", "dump FILE", "the whole file as stable text, for diff.textconv",
+         "Prints the layout, then per table its counts, fields and one line per record (its number,\n"
+         "live or deleted, and the cells' texts, tab-separated). The same file gives the same text.",
+         {}, 1, 1, RunDump},
     };
     return commands;
 }

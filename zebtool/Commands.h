@@ -42,5 +42,8 @@ int RunUndelete(const Arguments &Args);
 int RunCompact(const Arguments &Args);
 int RunCheck(const Arguments &Args);
 int RunDiff(const Arguments &Args);
+int RunApply(const Arguments &Args);
+int RunMerge(const Arguments &Args);
+int RunDump(const Arguments &Args);
 
 }  // namespace zebtool

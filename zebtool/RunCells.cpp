@@ -11,6 +11,7 @@
 #include "RecordQuery.h"
 #include "Resolve.h"
 #include "Session.h"
+#include "StandardStreams.h"
 
 namespace zebtool {
 namespace {
@@ -26,7 +27,7 @@ std::string Where(const zebtable::TableInfo &Table, const zebtable::FieldInfo &F
 }  // namespace
 
 int RunGet(const Arguments &Args) {
-    const zebtable::Session database(Args.At(0), zebtable::Session::Access::Read);
+    const zebtable::Session database(InputPath(Args.At(0)), zebtable::Session::Access::Read);
     const zebtable::TableInfo table = ResolveTable(database, Args.At(1));
     const std::vector<zebtable::FieldInfo> fields = zebtable::ReadFields(database, table);
     const zebtable::FieldInfo &field = ResolveField(fields, table, Args.At(2));
@@ -77,7 +78,7 @@ int RunSet(const Arguments &Args) {
 }
 
 int RunFind(const Arguments &Args) {
-    const zebtable::Session database(Args.At(0), zebtable::Session::Access::Read);
+    const zebtable::Session database(InputPath(Args.At(0)), zebtable::Session::Access::Read);
     const zebtable::TableInfo table = ResolveTable(database, Args.At(1));
     const std::vector<zebtable::FieldInfo> fields = zebtable::ReadFields(database, table);
     const zebtable::FieldInfo &field = ResolveField(fields, table, Args.At(2));

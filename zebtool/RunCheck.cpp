@@ -3,11 +3,12 @@
 #include "Console.h"
 #include "DatabaseCheck.h"
 #include "Session.h"
+#include "StandardStreams.h"
 
 namespace zebtool {
 
 int RunCheck(const Arguments &Args) {
-    const zebtable::Session database(Args.At(0), zebtable::Session::Access::Read);
+    const zebtable::Session database(InputPath(Args.At(0)), zebtable::Session::Access::Read);
     const zebtable::CheckReport report = zebtable::CheckDatabase(database);
     if (report.ProblemCount == 0) {
         Out() << "ok\n";

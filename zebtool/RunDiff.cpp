@@ -6,7 +6,9 @@
 #include "Commands.h"
 #include "Console.h"
 #include "Diff.h"
+#include "Patch.h"
 #include "Schema.h"
+#include "StandardStreams.h"
 #include "TextTable.h"
 #include "formats/DelimitedWriter.h"
 #include "formats/JsonWriter.h"
@@ -222,9 +224,20 @@ void PrintSummary(const std::vector<zebtable::TableDiffCounts> &Tables, std::str
 
 int RunDiff(const Arguments &Args) {
     const std::string format = Args.Value("format").value_or("text");
-    if (format != "text" && format != "csv" && format != "json")
-        throw UsageError("--format takes text, csv or json, not \"" + format + "\"");
-    const std::string &first = Args.At(0), &second = Args.At(1);
+    if (format != "text" && format != "csv" && format != "json" && format != "patch")
+        throw UsageError("--format takes text, csv, json or patch, not \"" + format + "\"");
+    if (IsStandardStream(Args.At(0)) && IsStandardStream(Args.At(1)))
+        throw UsageError("only one of the files can be standard input");
+    const std::string first = InputPath(Args.At(0)), second = InputPath(Args.At(1));
+    if (format == "patch") {
+        if (Args.Has("summary") || Args.Has("table")) throw UsageError("a patch holds every table; no --summary or --table");
+        zebtable::MakePatchOptions options;
+        if (const auto key = Args.Value("key")) options.Key = ArgumentText(*key);
+        const zebtable::Patch patch = zebtable::MakePatch(first, second, options);
+        zebtable::WritePatch(patch, Out());
+        return patch.ChangeCount() == 0 ? ExitDone : ExitFound;
+    }
+    if (Args.Has("key")) throw UsageError("--key goes with --format patch");
     zebtable::DiffOptions options;
     if (const auto table = Args.Value("table")) options.Table = ArgumentText(*table);
 

@@ -11,6 +11,7 @@
 #include "NameText.h"
 #include "Resolve.h"
 #include "Session.h"
+#include "StandardStreams.h"
 #include "TableExport.h"
 
 namespace zebtool {
@@ -53,12 +54,16 @@ bool SameFile(const std::string &A, const std::string &B) {
 
 int RunExport(const Arguments &Args) {
     const zebtable::ExportFormat format = FormatAsked(Args);
-    const std::optional<std::string> output = Args.Value("output");
+    std::optional<std::string> output = Args.Value("output");
+    if (output && IsStandardStream(*output)) {
+        if (FormatAsked(Args) == zebtable::ExportFormat::Workbook) throw UsageError("a workbook cannot go to standard output");
+        output.reset();  // standard output
+    }
     if (format == zebtable::ExportFormat::Workbook && !zebtable::WorkbookExportAvailable())
         throw UsageError("this build writes no Excel workbooks (.xls); export as csv, tsv or json");
     if (output && SameFile(*output, Args.At(0))) throw UsageError("--output names the database file itself");
 
-    const zebtable::Session database(Args.At(0), zebtable::Session::Access::Read);
+    const zebtable::Session database(InputPath(Args.At(0)), zebtable::Session::Access::Read);
     const zebtable::TableInfo table = ResolveTable(database, Args.At(1));
     const std::string shown = zebtable::NameText(table.Name);
     if (format == zebtable::ExportFormat::Workbook) {

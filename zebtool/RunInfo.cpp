@@ -2,7 +2,9 @@
 #include <string>
 #include <vector>
 
+#include "ActionError.h"
 #include "Commands.h"
+#include "DatabaseCheck.h"
 #include "Console.h"
 #include "FileLayout.h"
 #include "Latin1.h"
@@ -10,6 +12,7 @@
 #include "Resolve.h"
 #include "Schema.h"
 #include "Session.h"
+#include "StandardStreams.h"
 #include "TextTable.h"
 #include "formats/JsonWriter.h"
 #include "formats/Utf8.h"
@@ -33,9 +36,16 @@ std::string TypeText(uint16_t Type) {
 
 int RunInfo(const Arguments &Args) {
     const std::string &path = Args.At(0);
-    const zebtable::Session database(path, zebtable::Session::Access::Read);
+    const zebtable::Session database(InputPath(path), zebtable::Session::Access::Read);
     const zebtable::FileFacts facts = zebtable::ReadFileFacts(database);
     const std::vector<zebtable::TableInfo> tables = zebtable::ReadTables(database);
+    if (tables.empty()) {
+        // The library loads any bytes; a file with no table that its check
+        // finds fault with is no database at all.
+        const zebtable::CheckReport report = zebtable::CheckDatabase(database);
+        if (report.ProblemCount > 0 && !report.Lines.empty())
+            throw zebtable::ActionError(path + " is no database: " + report.Lines.front());
+    }
     if (Args.Has("json")) {
         std::string text = "{\"file\":";
         zebtable::formats::AppendJsonString(text, PathText(path));
@@ -68,7 +78,7 @@ int RunInfo(const Arguments &Args) {
 }
 
 int RunFields(const Arguments &Args) {
-    const zebtable::Session database(Args.At(0), zebtable::Session::Access::Read);
+    const zebtable::Session database(InputPath(Args.At(0)), zebtable::Session::Access::Read);
     const zebtable::TableInfo table = ResolveTable(database, Args.At(1));
     const std::vector<zebtable::FieldInfo> fields = zebtable::ReadFields(database, table);
     if (Args.Has("json")) {

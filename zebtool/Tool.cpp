@@ -28,7 +28,7 @@ void PrintOverview(std::ostream &Out) {
         Out << "  " << name << command.Summary << '\n';
     }
     Out << "  help      help on a command: zebtool help COMMAND (or zebtool COMMAND --help)\n"
-           "  --version the program's version\n\n"
+           "  -V, --version  the program's version (also after any command; -h is --help)\n\n"
            "Tables and fields are named as `info` and `fields` print them. Output goes to standard\n"
            "output, messages to standard error; every change is saved through a whole-file replacement\n"
            "that never leaves the file half written.\n\n"
@@ -37,6 +37,11 @@ void PrintOverview(std::ostream &Out) {
 
 void PrintCommandHelp(const Command &Command) {
     Out() << "usage: zebtool " << Command.Usage << "\n\n" << Command.Details << "\n\n" << Statuses;
+}
+
+int PrintVersion() {
+    Out() << "zebtool " << ZEBTOOL_VERSION << '\n';
+    return ExitDone;
 }
 
 int Usage(const Command *Command, const std::string &Message) {
@@ -64,6 +69,7 @@ int RunCommand(const Command &Command, const std::vector<std::string> &Args) {
         PrintCommandHelp(Command);
         return ExitDone;
     }
+    if (arguments.VersionAsked()) return PrintVersion();
     const size_t count = arguments.Positional().size();
     if (count < Command.MinArguments) throw UsageError("too few arguments");
     if (count > Command.MaxArguments) throw UsageError("too many arguments");
@@ -78,11 +84,8 @@ int RunTool(const std::vector<std::string> &Args) {
         return ExitFailed;
     }
     const std::string &name = Args.front();
-    if (name == "--version") {
-        Out() << "zebtool " << ZEBTOOL_VERSION << '\n';
-        return ExitDone;
-    }
-    if (name == "help" || name == "--help") return Help(Args);
+    if (name == "--version" || name == "-V") return PrintVersion();
+    if (name == "help" || name == "--help" || name == "-h") return Help(Args);
     const Command *command = FindCommand(name);
     if (!command) return Usage(nullptr, "no command \"" + name + "\"");
     try {

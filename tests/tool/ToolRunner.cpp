@@ -54,19 +54,23 @@ HANDLE Inheritable(const std::string &Path) {
                          FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-int Spawn(const std::vector<std::string> &Args, const std::string &Out, const std::string &Err) {
+int Spawn(const std::vector<std::string> &Args, const std::string &In, const std::string &Out, const std::string &Err) {
     std::string line = Quote(ToolPath());
     for (const std::string &arg : Args) line += " " + Quote(arg);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    startup.hStdInput = In.empty() ? ::GetStdHandle(STD_INPUT_HANDLE)
+                                   : ::CreateFileA(In.c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING,
+                                                   FILE_ATTRIBUTE_NORMAL, nullptr);
     startup.hStdOutput = Inheritable(Out);
     startup.hStdError = Inheritable(Err);
     PROCESS_INFORMATION process{};
     const BOOL started = ::CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
     ::CloseHandle(startup.hStdOutput);
     ::CloseHandle(startup.hStdError);
+    if (!In.empty()) ::CloseHandle(startup.hStdInput);
     if (!started) throw std::runtime_error("cannot start " + ToolPath());
     ::WaitForSingleObject(process.hProcess, INFINITE);
     DWORD status = 0;
@@ -76,7 +80,7 @@ int Spawn(const std::vector<std::string> &Args, const std::string &Out, const st
     return static_cast<int>(status);
 }
 #else
-int Spawn(const std::vector<std::string> &Args, const std::string &Out, const std::string &Err) {
+int Spawn(const std::vector<std::string> &Args, const std::string &In, const std::string &Out, const std::string &Err) {
     std::vector<std::string> argv{ZEBTOOL_PATH};
     argv.insert(argv.end(), Args.begin(), Args.end());
     std::vector<char *> pointers;
@@ -84,6 +88,7 @@ int Spawn(const std::vector<std::string> &Args, const std::string &Out, const st
     pointers.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    if (!In.empty()) posix_spawn_file_actions_addopen(&actions, 0, In.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, Out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, Err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t child = 0;
@@ -98,12 +103,12 @@ int Spawn(const std::vector<std::string> &Args, const std::string &Out, const st
 
 }  // namespace
 
-ToolRun RunZebtool(const std::vector<std::string> &Args) {
+ToolRun RunZebtool(const std::vector<std::string> &Args, const std::string &Input) {
     // The child writes into files: no pipe to fill, however much it writes.
     static TempDir outputs;
     const std::string out = outputs.File("stdout"), err = outputs.File("stderr");
     ToolRun run;
-    run.Status = Spawn(Args, out, err);
+    run.Status = Spawn(Args, Input, out, err);
     run.Out = Slurp(out);
     run.Err = Slurp(err);
 #if defined(_WIN32)

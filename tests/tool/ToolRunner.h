@@ -15,6 +15,7 @@ struct ToolRun {
     std::string Out, Err;
 };
 
-ToolRun RunZebtool(const std::vector<std::string> &Args);
+// Input, when given, is the path of the file the child reads as standard input.
+ToolRun RunZebtool(const std::vector<std::string> &Args, const std::string &Input = {});
 
 }  // namespace zebtest

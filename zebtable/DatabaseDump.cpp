@@ -1,0 +1,34 @@
+#include "DatabaseDump.h"
+
+#include "FileLayout.h"
+#include "NameText.h"
+#include "Schema.h"
+#include "Session.h"
+#include "TableRows.h"
+
+namespace zebtable {
+
+void WriteDatabaseDump(const std::string &Path, std::ostream &Out) {
+    const Session database(Path, Session::Access::Read);
+    Out << "layout\t" << LayoutName(ReadFileFacts(database).Layout) << '\n';
+    for (const TableInfo &table : ReadTables(database)) {
+        Out << "table\t" << NameText(table.Name) << "\tcapacity " << table.Capacity << "\trecords " << table.RecordCount
+            << "\tdeleted " << table.DeletedCount << '\n';
+        if (table.NameOwner != table.Index) continue;  // calls by its name reach an earlier table
+        TableRows rows(database, table, ".");
+        for (const FieldInfo &field : rows.Fields()) {
+            const auto type = TypeName(field.Type);
+            Out << "field\t" << NameText(field.Name) << '\t'
+                << (type ? std::string(*type) : "type " + std::to_string(field.Type)) << "\tbit " << field.BitOffset
+                << "\twidth " << field.BitCount << '\n';
+        }
+        for (int record = 0; record < rows.RecordCount(); ++record) {
+            rows.Read(record);
+            Out << record << (rows.Deleted() ? "\tdeleted" : "\tlive");
+            for (size_t f = 0; f < rows.Fields().size(); ++f) Out << '\t' << rows.Text(f);
+            Out << '\n';
+        }
+    }
+}
+
+}  // namespace zebtable

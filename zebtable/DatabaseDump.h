@@ -1,0 +1,15 @@
+// A database as stable text, for line-by-line comparison (a version control
+// system's text conversion): the layout, then per table its counts, its
+// fields and one line per record in use, the cells' texts as the grid shows
+// them, separated by tabs. The same file always gives the same text.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+namespace zebtable {
+
+// Raises FileActionError when the file cannot be opened.
+void WriteDatabaseDump(const std::string &Path, std::ostream &Out);
+
+}  // namespace zebtable

@@ -1,0 +1,37 @@
+// Applying a patch to a database, all or nothing. Every change is checked
+// against the file first: a cell must hold the patch's old text, a record
+// named must exist (by number, or once by its key text), a record marked
+// deleted must be live, an added record must get the number the patch
+// gives it, and every new text must pass the input rules as a typed cell's
+// would. Any change that fails is a conflict, reported with its line; with
+// one conflict nothing is written. Otherwise every change is made and the
+// file saved once.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "Patch.h"
+
+namespace zebtable {
+
+struct PatchConflict {
+    size_t Line = 0;          // the patch line (0 for a patch made in memory)
+    std::string Change;       // DescribeChange of the change, or the table
+    std::string Reason;       // "the file holds 15"
+};
+
+struct PatchOutcome {
+    std::vector<PatchConflict> Conflicts;  // when any, nothing was written
+    std::vector<std::string> Changes;      // every change checked (and made, unless a dry run), described
+    bool Saved = false;
+};
+
+// Checks the patch against the file at Path and, unless DryRun or any change
+// conflicts, makes every change and saves once (not at all for an empty
+// patch). Raises FileActionError when the file cannot be opened or saved and
+// ActionError when a change did not take as checked (nothing saved then).
+PatchOutcome ApplyPatchToFile(const std::string &Path, const Patch &Changes, bool DryRun);
+
+}  // namespace zebtable

@@ -1,0 +1,88 @@
+// apply, merge and dump: patches, three-way merges and the text form for
+// version control.
+#include <fstream>
+#include <iostream>
+
+#include "ActionError.h"
+#include "Commands.h"
+#include "Console.h"
+#include "DatabaseDump.h"
+#include "Merge.h"
+#include "Patch.h"
+#include "PatchApply.h"
+#include "StandardStreams.h"
+
+namespace zebtool {
+namespace {
+
+zebtable::Patch ReadPatchArgument(const std::string &Path) {
+    if (IsStandardStream(Path)) return zebtable::ReadPatch(std::cin, "on standard input");
+    std::ifstream file(Path, std::ios::binary);
+    if (!file) throw zebtable::FileActionError("The patch " + Path + " cannot be opened.");
+    return zebtable::ReadPatch(file, Path);
+}
+
+std::string ConflictLine(const zebtable::PatchConflict &Conflict) {
+    return (Conflict.Line ? "line " + std::to_string(Conflict.Line) + ": " : std::string()) + Conflict.Change + ": " +
+           Conflict.Reason;
+}
+
+}  // namespace
+
+int RunApply(const Arguments &Args) {
+    const std::string &path = Args.At(0);
+    if (IsStandardStream(path)) throw UsageError("apply changes a file in place; FILE cannot be standard input");
+    const zebtable::Patch patch = ReadPatchArgument(Args.At(1));
+    const bool dryRun = Args.Has("dry-run");
+    const zebtable::PatchOutcome outcome = zebtable::ApplyPatchToFile(path, patch, dryRun);
+    if (!outcome.Conflicts.empty()) {
+        for (const zebtable::PatchConflict &conflict : outcome.Conflicts) Out() << ConflictLine(conflict) << '\n';
+        PrintMessage(std::to_string(outcome.Conflicts.size()) + " of " + std::to_string(patch.ChangeCount()) +
+                     " changes conflict; nothing was written.");
+        return ExitFound;
+    }
+    if (Args.Has("list"))
+        for (const std::string &change : outcome.Changes) Out() << change << '\n';
+    PrintMessage(std::to_string(outcome.Changes.size()) + (dryRun ? " changes would be made (dry run)."
+                                                                   : outcome.Saved ? " changes made and saved."
+                                                                                   : " changes; nothing to save."));
+    return ExitDone;
+}
+
+int RunMerge(const Arguments &Args) {
+    const std::optional<std::string> output = Args.Value("output");
+    if (!output) throw UsageError("--output is required");
+    zebtable::MergePreference prefer = zebtable::MergePreference::None;
+    if (const auto side = Args.Value("prefer")) {
+        if (*side == "ours") prefer = zebtable::MergePreference::Ours;
+        else if (*side == "theirs") prefer = zebtable::MergePreference::Theirs;
+        else throw UsageError("--prefer takes ours or theirs, not \"" + *side + "\"");
+    }
+    const std::string base = InputPath(Args.At(0)), ours = InputPath(Args.At(1)), theirs = InputPath(Args.At(2));
+    const bool toOutput = IsStandardStream(*output);
+    const std::string out = toOutput ? TemporaryOutputPath() : *output;
+    const zebtable::MergeOutcome outcome = zebtable::MergeDatabases(base, ours, theirs, out, prefer);
+    for (const zebtable::MergeConflict &conflict : outcome.Conflicts)
+        PrintMessage("conflict: " + conflict.Where + ": base " + conflict.Base + ", ours " + conflict.Ours +
+                     ", theirs " + conflict.Theirs +
+                     (prefer == zebtable::MergePreference::None ? ""
+                      : prefer == zebtable::MergePreference::Ours ? " (ours kept)"
+                                                                   : " (theirs taken)"));
+    for (const zebtable::PatchConflict &refused : outcome.Refused) PrintMessage("refused: " + ConflictLine(refused));
+    if (!outcome.Written) {
+        PrintMessage(std::to_string(outcome.Conflicts.size() + outcome.Refused.size()) +
+                     " conflicts; " + *output + " was not written.");
+        return ExitFound;
+    }
+    if (toOutput) CopyToOutput(out);
+    PrintMessage(std::to_string(outcome.FromTheirs) + " changes taken from " + Args.At(2) + ", " +
+                 std::to_string(outcome.Conflicts.size()) + " conflicts resolved; written to " + *output + ".");
+    return ExitDone;
+}
+
+int RunDump(const Arguments &Args) {
+    zebtable::WriteDatabaseDump(InputPath(Args.At(0)), Out());
+    return ExitDone;
+}
+
+}  // namespace zebtool
