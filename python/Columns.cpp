@@ -21,19 +21,55 @@ zebtable::TableCells ReadCells(zebtable::HeldSession &Held, const std::string &T
     return zebtable::ReadTableCells(Held.Database(), Held.Table(Table).Index, {});
 }
 
-// A list built item by item through the C calls: the loop over millions of
-// cells is where the time of a read goes.
-py::list ValueList(std::span<const uint32_t> Values, FieldKind Kind) {
+// The Python objects of the values met last, by their low 16 bits: a field
+// of 16 bits or fewer makes each of its values once, wider fields reuse
+// what repeats. Making millions of objects is where a read's time goes;
+// numbers are immutable, so a list may hold one object many times.
+class ValueObjects {
+  public:
+    ValueObjects() : slots_(size_t{1} << 16) {}
+    ~ValueObjects() { Clear(); }
+    ValueObjects(const ValueObjects &) = delete;
+    ValueObjects &operator=(const ValueObjects &) = delete;
+
+    void Clear() {
+        for (Slot &slot : slots_) Py_CLEAR(slot.Object);
+    }
+    // The objects of the next values stand for values of a field of Kind.
+    void ForKind(FieldKind Kind) {
+        if (Kind != kind_) Clear();
+        kind_ = Kind;
+    }
+    // A new reference to the object of Bits in a field of Kind.
+    PyObject *Get(uint32_t Bits, FieldKind Kind) {
+        Slot &slot = slots_[Bits & 0xFFFF];
+        if (!slot.Object || slot.Bits != Bits) {
+            PyObject *made = Kind == FieldKind::Signed  ? PyLong_FromLong(static_cast<int32_t>(Bits))
+                             : Kind == FieldKind::Float ? PyFloat_FromDouble(std::bit_cast<float>(Bits))
+                                                        : PyLong_FromUnsignedLong(Bits);
+            if (!made) throw py::error_already_set();
+            Py_XSETREF(slot.Object, made);
+            slot.Bits = Bits;
+        }
+        Py_INCREF(slot.Object);
+        return slot.Object;
+    }
+
+  private:
+    struct Slot {
+        uint32_t Bits = 0;
+        PyObject *Object = nullptr;
+    };
+    std::vector<Slot> slots_;
+    FieldKind kind_ = FieldKind::Text;
+};
+
+py::list ValueList(std::span<const uint32_t> Values, FieldKind Kind, ValueObjects &Objects) {
+    Objects.ForKind(Kind);
     py::list list(Values.size());
     PyObject *raw = list.ptr();
-    for (size_t i = 0; i < Values.size(); ++i) {
-        const uint32_t bits = Values[i];
-        PyObject *item = Kind == FieldKind::Signed  ? PyLong_FromLong(static_cast<int32_t>(bits))
-                         : Kind == FieldKind::Float ? PyFloat_FromDouble(std::bit_cast<float>(bits))
-                                                    : PyLong_FromUnsignedLong(bits);
-        if (!item) throw py::error_already_set();
-        PyList_SET_ITEM(raw, static_cast<Py_ssize_t>(i), item);
-    }
+    for (size_t i = 0; i < Values.size(); ++i)
+        PyList_SET_ITEM(raw, static_cast<Py_ssize_t>(i), Objects.Get(Values[i], Kind));
     return list;
 }
 
@@ -65,12 +101,13 @@ py::list TextList(const zebtable::TableCells &Cells, int Field, FieldKind Kind) 
 py::dict ReadColumns(zebtable::HeldSession &Held, const std::string &Table, bool Numpy) {
     const zebtable::TableCells cells = ReadCells(Held, Table);
     py::dict columns;
+    ValueObjects objects;
     for (const zebtable::FieldInfo &field : cells.Fields()) {
         if (field.NameOwner != field.Index) continue;  // the calls by its name reach an earlier field
         const py::str name(zebtable::NameText(field.Name));
         if (cells.KeepsValues(field.Index)) {
             const std::span<const uint32_t> values = cells.LoadedValues(field.Index);
-            if (!Numpy) columns[name] = ValueList(values, field.Kind);
+            if (!Numpy) columns[name] = ValueList(values, field.Kind, objects);
             else if (field.Kind == FieldKind::Signed) columns[name] = ValueArray<int32_t>(values);
             else if (field.Kind == FieldKind::Float) columns[name] = ValueArray<float>(values);
             else columns[name] = ValueArray<uint32_t>(values);
