@@ -9,9 +9,11 @@ import pytest
 @pytest.fixture
 def demo(tmp_path):
     """The folder holding fresh demo-crc.db and demo-sum.db."""
-    generator = os.environ.get("ZEB_DEMO_GENERATOR")
-    if not generator:
-        pytest.fail("ZEB_DEMO_GENERATOR names the demo generator (make_demo_databases)")
+    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    generator = os.environ.get("ZEB_DEMO_GENERATOR",
+                               os.path.join(root, "build", "default", "samples", "make_demo_databases"))
+    if not os.path.exists(generator):
+        pytest.fail(f"no demo generator at {generator}: build make_demo_databases or set ZEB_DEMO_GENERATOR")
     subprocess.run([generator, str(tmp_path)], check=True, stdout=subprocess.DEVNULL)
     return tmp_path
 
