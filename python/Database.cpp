@@ -1,0 +1,191 @@
+#include "Database.h"
+
+#include <pybind11/stl.h>
+
+#include "Columns.h"
+#include "DatabaseCheck.h"
+#include "NameText.h"
+#include "Values.h"
+
+namespace py = pybind11;
+using zebtable::HeldSession;
+
+namespace zebpy {
+
+OpenDatabase::OpenDatabase(const std::string &Path, bool ReadOnly)
+    : path_(Path),
+      held_(std::make_unique<HeldSession>(Path, ReadOnly ? zebtable::Session::Access::Read
+                                                         : zebtable::Session::Access::Write)) {}
+
+HeldSession &OpenDatabase::Held() {
+    if (!held_) throw zebtable::ActionError("The database " + path_ + " is closed.");
+    return *held_;
+}
+
+namespace {
+
+using Shared = std::shared_ptr<OpenDatabase>;
+
+struct Table {
+    Shared Database;
+    std::string Name;  // as the grid shows it
+
+    int Length() const { return Database->Held().Table(Name).RecordCount; }
+    // A Python index (negative from the end) as a record number.
+    int Record(int Index) const {
+        const int length = Length();
+        const int record = Index < 0 ? Index + length : Index;
+        if (record < 0 || record >= length)
+            throw py::index_error("table " + Name + " has no record " + std::to_string(Index) + " (it has " +
+                                  std::to_string(length) + ")");
+        return record;
+    }
+    std::vector<std::string> Fields() const {
+        std::vector<std::string> names;
+        for (const zebtable::FieldInfo &field : Database->Held().Fields(Name))
+            if (field.NameOwner == field.Index) names.push_back(zebtable::NameText(field.Name));
+        return names;
+    }
+};
+
+struct Record {
+    Shared Database;
+    std::string Table;
+    int Index;
+
+    py::object Get(const std::string &Field) const {
+        HeldSession &held = Database->Held();
+        const zebtable::FieldInfo field = held.Field(Table, Field);
+        return ToPython(zebtable::ValueOfCellText(field.Kind, held.CellText(Table, Field, Index)));
+    }
+    void Set(const std::string &Field, py::handle Value) {
+        Database->Held().SetCell(Table, Field, Index, ToCellText(Value));
+    }
+    py::dict ToDict() const {
+        py::dict values;
+        for (const std::string &field : zebpy::Table{Database, Table}.Fields()) values[py::str(field)] = Get(field);
+        return values;
+    }
+};
+
+void Exit(OpenDatabase &Database, py::handle ExceptionType) {
+    // Leaving the block with an exception saves nothing; either way the
+    // session closes, and with it the writer lock.
+    if (!ExceptionType.is_none() || Database.Closed()) {
+        Database.Close();
+        return;
+    }
+    try {
+        if (Database.Held().Writable()) Database.Held().Save();
+    } catch (...) {
+        Database.Close();
+        throw;
+    }
+    Database.Close();
+}
+
+std::vector<std::string> CheckLines(OpenDatabase &Database) {
+    const zebtable::CheckReport report = zebtable::CheckDatabase(Database.Held().Database());
+    std::vector<std::string> lines = report.Lines;
+    if (report.Unlisted() > 0) lines.push_back("... and " + std::to_string(report.Unlisted()) + " more problems");
+    return lines;
+}
+
+}  // namespace
+
+void BindDatabase(py::module_ &Module) {
+    py::class_<OpenDatabase, Shared>(Module, "Database",
+                                     "A database file held open; tables by name. Use zeb.open().")
+        .def_property_readonly("path", &OpenDatabase::Path)
+        .def_property_readonly("readonly", [](OpenDatabase &Db) { return !Db.Held().Writable(); })
+        .def_property_readonly("closed", &OpenDatabase::Closed)
+        .def_property_readonly("changed", [](OpenDatabase &Db) { return Db.Held().Changed(); },
+                               "Something was written since the file was opened or last saved.")
+        .def_property_readonly(
+            "tables",
+            [](OpenDatabase &Db) {
+                std::vector<std::string> names;
+                for (const zebtable::TableInfo &table : Db.Held().Tables())
+                    if (table.NameOwner == table.Index) names.push_back(zebtable::NameText(table.Name));
+                return names;
+            },
+            "The names of the tables, as the grid shows them.")
+        .def("__getitem__",
+             [](const Shared &Db, const std::string &Name) {
+                 Db->Held().Table(Name);
+                 return Table{Db, Name};
+             })
+        .def("__contains__",
+             [](OpenDatabase &Db, const std::string &Name) {
+                 return zebtable::FindTableByText(Db.Held().Tables(), Name).has_value();
+             })
+        .def("check", &CheckLines,
+             "The check of the database as held now: one line per problem; empty when there is none. "
+             "Check words are put right by the save, so after unsaved writes they are reported.")
+        .def("save", [](OpenDatabase &Db) { return Db.Held().Save(); },
+             "Saves when something changed; True when it saved.")
+        .def("close", &OpenDatabase::Close, "Closes the file; what was not saved is dropped.")
+        .def("__enter__", [](const Shared &Db) { return Db; })
+        .def("__exit__", [](OpenDatabase &Db, py::handle Type, py::handle, py::handle) {
+            Exit(Db, Type);
+            return false;
+        });
+
+    py::class_<Table>(Module, "Table", "A table: records by number, fields by name.")
+        .def_readonly("name", &Table::Name)
+        .def_property_readonly("fields", &Table::Fields, "The field names, in the table's order.")
+        .def("__len__", &Table::Length)
+        .def("__getitem__", [](const Table &T, int Index) { return Record{T.Database, T.Name, T.Record(Index)}; })
+        .def("__iter__",
+             [](const Table &T) {
+                 py::list records;
+                 for (int i = 0, n = T.Length(); i < n; ++i) records.append(Record{T.Database, T.Name, i});
+                 return py::iter(records);
+             })
+        .def("add",
+             [](const Table &T) { return T.Database->Held().AddRecord(T.Name); },
+             "Adds a live, all-zero record; its number.")
+        .def("delete", [](const Table &T, int Index) {
+                return T.Database->Held().SetRecordDeleted(T.Name, T.Record(Index), true);
+            }, "Marks the record deleted; False when it already was.")
+        .def("undelete", [](const Table &T, int Index) {
+                return T.Database->Held().SetRecordDeleted(T.Name, T.Record(Index), false);
+            }, "Marks the record live again; False when it already was.")
+        .def("remove", [](const Table &T, int Index) { T.Database->Held().RemoveRecord(T.Name, T.Record(Index)); },
+             "Removes the record; later records move down by one.")
+        .def("set_cells",
+             [](const Table &T, const py::iterable &Changes) {
+                 std::vector<zebtable::NamedCellChange> changes;
+                 for (const py::handle change : Changes) {
+                     const auto cell = change.cast<py::tuple>();
+                     if (cell.size() != 3) throw py::value_error("a change is (record, field, value)");
+                     changes.push_back({T.Record(cell[0].cast<int>()), cell[1].cast<std::string>(), ToCellText(cell[2])});
+                 }
+                 return T.Database->Held().SetCells(T.Name, changes);
+             },
+             "Writes (record, field, value) changes all or nothing; the number of cells that changed.")
+        .def("columns",
+             [](const Table &T, bool Numpy) { return ReadColumns(T.Database->Held(), T.Name, Numpy); },
+             py::arg("numpy") = false,
+             "Every field's values in record order: lists, or numpy arrays with numpy=True.")
+        .def("deleted_records",
+             [](const Table &T) { return DeletedRecords(T.Database->Held(), T.Name); },
+             "The numbers of the records marked deleted.");
+
+    py::class_<Record>(Module, "Record", "One record: its cells by field name.")
+        .def_readonly("index", &Record::Index)
+        .def_property_readonly("deleted",
+                               [](const Record &R) { return R.Database->Held().IsDeleted(R.Table, R.Index); })
+        .def("__getitem__", &Record::Get)
+        .def("__setitem__", &Record::Set)
+        .def("to_dict", &Record::ToDict, "The record's values by field name.");
+
+    Module.def(
+        "open", [](const std::string &Path, bool ReadOnly) { return std::make_shared<OpenDatabase>(Path, ReadOnly); },
+        py::arg("path"), py::arg("readonly") = false,
+        "Opens a database file. For writing (the default) it holds the file's writer lock until closed; "
+        "as a with block it saves once on leaving, when something changed, and saves nothing when the "
+        "block ends with an exception. readonly=True takes no lock and writes nothing.");
+}
+
+}  // namespace zebpy
