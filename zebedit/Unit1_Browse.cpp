@@ -86,7 +86,10 @@ void TForm1::OpenDatabaseFile() {
     }
     // The window shows the new file only once it could be read; the history
     // of changes belongs to the file shown before.
-    if (path != DatabaseFileName) history_.Clear();
+    if (path != DatabaseFileName) {
+        history_.Clear();
+        CloseComparison();  // it compared the file shown before
+    }
     DatabaseFileName = path;
     shownTableIndex_ = -1;
     StringGrid1->Grid().Clear();

@@ -76,8 +76,7 @@ void TForm1::RefreshComparison() {
             const zebtable::CellDifference &cell = table.Cells[c];
             ComparePanel1->Differences->addItem(QStringLiteral("    record %1, field %2: %3 | %4")
                                                     .arg(cell.Record)
-                                                    .arg(cell.Field)
-                                                    .arg(Utf8(cell.OpenText), Utf8(cell.OtherText)));
+                                                    .arg(Utf8(cell.FieldName), Utf8(cell.OpenText), Utf8(cell.OtherText)));
             compareLines_.emplace_back(static_cast<int>(t), static_cast<int>(c));
         }
         for (const int record : table.DeletedDiffer) {

@@ -38,7 +38,7 @@ class ComparisonSink : public DiffSink {
         case Difference::Kind::CellChanged:
             // The field's position is found once the open file's fields are read.
             cellFields_.push_back(std::string(Found.Field));
-            table.Cells.push_back({Found.Record, -1, std::string(Found.OldText), std::string(Found.NewText)});
+            table.Cells.push_back({Found.Record, -1, std::string(Found.Field), std::string(Found.OldText), std::string(Found.NewText)});
             return;
         }
     }
@@ -136,6 +136,7 @@ std::vector<TableComparison> CompareFiles(const std::string &OpenPath, const std
             if (found == positions.end())
                 throw ActionError("The file " + OpenPath + " changed while it was compared; compare again.");
             cell.Field = found->second;
+            cell.FieldName = found->first;
         }
     }
     return std::move(sink.tables_);

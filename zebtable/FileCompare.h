@@ -13,7 +13,8 @@ namespace zebtable {
 
 struct CellDifference {
     int Record = 0;
-    int Field = 0;  // list position in the open file's table
+    int Field = 0;           // list position in the open file's table
+    std::string FieldName;   // its name as shown
     std::string OpenText, OtherText;
 };
 

@@ -2,6 +2,7 @@
 // shaded, F7 and Shift+F7 stepping through them, a value and a record copied
 // from the other file (saved once, checked, undone in one step), and a patch
 // previewed, refused on a conflict and applied whole.
+#include <QListWidget>
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
@@ -89,6 +90,14 @@ void CompareTest::differingCellsAreMarkedAndSteppedThrough() {
         QCOMPARE(editor.Focus(), expected);
     }
     QVERIFY(editor.TakeShown().empty());
+    // Cells are listed by their field's name.
+    const QListWidget *list = editor.Form().ComparePanel1->Differences;
+    QVERIFY(!list->findItems(QStringLiteral("record 0, field C: 2 | 20"), Qt::MatchContains).isEmpty());
+    // Another file ends the comparison: nothing stays marked.
+    editor.OpenFile(editor.Other);
+    editor.ClickTable(0);
+    QVERIFY(!editor.Form().ComparePanel1->isVisible());
+    QVERIFY(!editor.Grid().IsDifferent(1, 0));
 }
 
 void CompareTest::aValueOrARecordIsCopiedAsOneUndoStep() {
