@@ -12,8 +12,8 @@
 //   as numbers (a float that is not finite as null) and strings as the
 //   grid's texts.
 // - Workbook: an Excel 97-2003 workbook of one sheet named after the table,
-//   laid out as the CSV rows, every cell a text. Not every build can write
-//   one (it needs libgsf): see WorkbookExportAvailable.
+//   laid out as the CSV rows, every cell a text. Every build writes one
+//   unless built without the workbook writer: see WorkbookExportAvailable.
 #pragma once
 
 #include <cstdint>
