@@ -76,6 +76,7 @@ class BrowseTest : public QObject {
     void failedOpenKeepsTheShownFile_data();
     void failedOpenKeepsTheShownFile();
     void cancelledOpenChangesNothing();
+    void fileNamedOnTheCommandLineOpens();
     void choosingTheSameTableAgainRereadsTheFile();
     void keyboardSelectionLoadsTheTable();
     void headerClickSortsNumbersAsNumbers();
@@ -348,6 +349,28 @@ void BrowseTest::secondOfTwoTablesWithOneName() {
     QCOMPARE(editor.Grid().GridRowCount(), 2);
     QCOMPARE(editor.GridRow(0), QStringList({"REC #", "F"}));
     QCOMPARE(editor.GridRow(1), QStringList({"0", "5"}));
+}
+
+// As Explorer starts the program for a file dropped on it: the path in the
+// system's own form, shown so in the status bar.
+void BrowseTest::fileNamedOnTheCommandLineOpens() {
+    EditorHarness editor;
+    const QString path = editor.WriteDatabase("game.db", ThreeTables(true));
+    zebedit::TForm1 &form = editor.Form();
+    form.OpenFileArgument(QDir::toNativeSeparators(path));
+    editor.Settle();
+    QCOMPARE(form.DatabaseFileName, path);
+    QCOMPARE(form.ListBox1->count(), 3);
+    QCOMPARE(form.StatusBar1Panel->text(), QDir::toNativeSeparators(path));
+    QVERIFY(editor.TakeShown().empty());
+
+    // A name that is no file is refused like a failed open from the dialog.
+    form.OpenFileArgument(QString::fromStdString(editor.Dir().File("missing.db")));
+    editor.Settle();
+    const auto shown = editor.TakeShown();
+    QCOMPARE(shown.size(), size_t{1});
+    QVERIFY2(shown.front().Text.contains("missing.db"), qPrintable(shown.front().Text));
+    QCOMPARE(form.DatabaseFileName, path);
 }
 
 void BrowseTest::anotherFileAfterATableWasShown() {
