@@ -9,6 +9,11 @@
 #include "uZEB_FileSystem.h"
 #include "uZEB_Stream.h"
 
+
+// Debian's mingw-w64 headers lack this code of the Windows SDK.
+#ifndef ERROR_DIRECTORY_NOT_SUPPORTED
+#define ERROR_DIRECTORY_NOT_SUPPORTED 336L
+#endif
 namespace zeb::fs {
 namespace {
 
