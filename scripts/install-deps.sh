@@ -12,6 +12,7 @@ packages=(
   xvfb xauth
   locales
   mingw-w64 wine64
+  openbox xdotool imagemagick x11-utils fonts-wine zip
   sqlite3
 )
 
