@@ -85,7 +85,8 @@ void TForm1::OpenDatabasePath(const QString &path) {
     std::vector<zebtable::TableInfo> tables;
     zebtable::CheckReport check;
     {
-        zebtable::Session database(QFile::encodeName(path).toStdString(), zebtable::Session::Access::Read);
+        zebtable::Session database(QFile::encodeName(QDir::toNativeSeparators(path)).toStdString(),
+                                   zebtable::Session::Access::Read);
         tables = zebtable::ReadTables(database);
         check = zebtable::CheckDatabase(database);
     }
