@@ -12,6 +12,7 @@ work=$PWD/build/win64/window-test
 prefix=$PWD/build/win64/wineprefix
 linux=build/default
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 
 rm -rf "$work" && mkdir -p "$work"
 if [ ! -x "$linux/zebtool/zebtool" ] || [ ! -x "$linux/samples/make_demo_databases" ]; then
@@ -27,7 +28,7 @@ before=$("$zebtool" get "$db" UNIT HP 0)
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+  WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null || true
 }
 trap cleanup EXIT
 
@@ -35,7 +36,7 @@ trap cleanup EXIT
 # started without a display (the tests') is left: the program's windows
 # would go to that process's invisible desktop.
 scripts/wine-run.sh "$prefix" cmd.exe /c ver >/dev/null 2>&1 || true
-WINEPREFIX=$prefix wineserver -w 2>/dev/null || true
+WINEPREFIX=$prefix "$wineserver" -w
 
 Xvfb -displayfd 5 -screen 0 1280x900x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
