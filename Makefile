@@ -1,7 +1,7 @@
 # The two commands a newcomer needs: `make run` and `make test`.
 PRESETS := default asan
 
-.PHONY: deps build run test test-windows test-fuzz bench clean
+.PHONY: deps build run test test-windows dist-windows test-fuzz bench clean
 
 deps:
 	./scripts/install-deps.sh
@@ -27,9 +27,15 @@ test: deps
 	@$(MAKE) --no-print-directory test-fuzz
 
 # zebcore.dll for 32-bit and 64-bit Windows: 64-bit tests under wine64, the
-# 32-bit library checked by its export table and import library.
+# 32-bit library checked by its export table and import library. With the Qt
+# SDK for Windows (ZEB_QT_WIN64, or ../shared/windows/qt6-mingw64.tar.xz) also
+# zebedit.exe: its Qt suites under wine64, the package, a real window on Xvfb.
 test-windows: deps
 	./scripts/test-windows.sh
+
+# build/dist/zeb-<version>-windows-x64.zip: unzip and double-click zebedit.exe.
+dist-windows: deps
+	./scripts/dist-windows.sh
 
 # Builds the fuzz targets (clang) and runs each for about a minute. The fixed
 # seed makes a run from a fresh clone try the same inputs on every machine,

@@ -2,7 +2,9 @@
 // command line (fuzz/corpus): fuzz_delimited/ gets texts that the project's
 // CSV and TSV writer wrote, texts with each kind of fault, and tables to
 // write; fuzz_workbook/ gets workbook streams written by the project's
-// spreadsheet writer and streams made by hand with every kind of cell record.
+// spreadsheet writer and streams made by hand with every kind of cell record;
+// fuzz_compound/ gets compound files of our writer and of libgsf's, small
+// streams (the mini stream) and large.
 //   build/default/fuzz/fuzz_make_formats_corpus fuzz/corpus
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +17,7 @@
 
 #include "BiffBuilder.h"
 #include "ByteSink.h"
+#include "CompoundWriter.h"
 #include "WorkbookStream.h"
 #include "formats/DelimitedWriter.h"
 
@@ -122,6 +125,19 @@ void WriteWorkbookSeeds(const std::filesystem::path &Folder) {
          AsString(WorkbookStream({.Globals = {splitSst, continued}, .Sheet = {LabelSst(0, 0, 0), LabelSst(1, 0, 1)}})));
 }
 
+void WriteCompoundSeeds(const std::filesystem::path &Folder) {
+    for (size_t size : {size_t{0}, size_t{100}, size_t{5000}}) {
+        zebtest::formats::Bytes stream(size);
+        for (size_t i = 0; i < size; ++i) stream[i] = static_cast<uint8_t>(i * 7 + i / 256);
+        zebtable::compound::MemoryOutput output;
+        zebtable::compound::CompoundStreamWriter writer(output, u"Workbook");
+        writer.Write(stream.data(), stream.size());
+        writer.Close();
+        Save(Folder / ("writer-" + std::to_string(size) + ".bin"), AsString(output.Bytes()));
+        if (size > 0) Save(Folder / ("libgsf-" + std::to_string(size) + ".bin"), AsString(CompoundFile(stream)));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -135,6 +151,8 @@ int main(int argc, char **argv) {
         std::filesystem::create_directories(corpus / "fuzz_workbook");
         WriteDelimitedSeeds(corpus / "fuzz_delimited");
         WriteWorkbookSeeds(corpus / "fuzz_workbook");
+        std::filesystem::create_directories(corpus / "fuzz_compound");
+        WriteCompoundSeeds(corpus / "fuzz_compound");
     } catch (const std::exception &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

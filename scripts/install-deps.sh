@@ -13,6 +13,7 @@ packages=(
   xvfb xauth
   locales
   mingw-w64 wine64
+  openbox xdotool imagemagick x11-utils fonts-wine zip
   sqlite3
 )
 

@@ -3,6 +3,9 @@
 # mingw-w64, runs the 64-bit test programs under wine64 (zebtool.exe's main
 # commands among them) and checks the 32-bit library by its export table and
 # import library (this kind of machine cannot run 32-bit Windows code).
+# With the Qt SDK for Windows (scripts/qt-win64-sdk.sh) also the editor: its
+# Qt suites under wine64 on the offscreen platform, the package of
+# `make dist-windows`, and one run of the packaged editor in a real window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -54,11 +57,13 @@ check_only_system_dlls() {
   check "$3 imports only system DLLs" "" "$extra"
 }
 
-for preset in win32 win64; do
-  echo "=== preset $preset"
-  cmake --preset "$preset"
-  cmake --build --preset "$preset"
-done
+echo "=== preset win32"
+cmake --preset win32
+cmake --build --preset win32
+echo "=== preset win64"
+scripts/configure-win64.sh
+cmake --build --preset win64
+editor=$(sed -n 's/^ZEB_BUILD_EDITOR:BOOL=//p' build/win64/CMakeCache.txt)
 
 echo "=== 32-bit zebcore.dll, checked statically"
 objdump32=i686-w64-mingw32-objdump
@@ -87,11 +92,37 @@ check_only_system_dlls $objdump64 $dll64 "64-bit zebcore.dll"
 check "64-bit zebtool.exe imports zebcore.dll and system DLLs only" "" \
   "$(imported_dlls $objdump64 build/win64/bin/zebtool.exe | grep -v -i -x -E 'zebcore\.dll|kernel32\.dll|msvcrt\.dll' || true)"
 
-echo "=== 64-bit tests under wine64"
+echo "=== 64-bit tests under wine64$([ "$editor" == ON ] && echo ", the editor's on the offscreen platform")"
 prefix=$PWD/build/win64/wineprefix
 started=$(date +%s)
 if ! ctest --preset win64; then failures=$((failures + 1)); fi
 echo "wine tests took $(($(date +%s) - started)) s (the first run also creates the wine prefix)"
+
+if [ "$editor" == ON ]; then
+  echo "=== the Windows package"
+  scripts/dist-windows.sh
+  zip=$(ls -t build/dist/zeb-*-windows-x64.zip | head -n 1)
+  unpacked=build/win64/dist-test
+  rm -rf "$unpacked" && mkdir -p "$unpacked" && unzip -q "$zip" -d "$unpacked"
+  app=$(find "$unpacked" -mindepth 1 -maxdepth 1 -type d)
+  # Every DLL a program or plugin of the package imports is in the package
+  # or is one of the system's own (as wine's system folder has them).
+  system32=$prefix/drive_c/windows/system32
+  missing=""
+  while IFS= read -r pe; do
+    for dll in $(imported_dlls $objdump64 "$pe"); do
+      if [ -z "$(find "$app" -maxdepth 1 -iname "$dll")" ] && [ -z "$(find "$system32" -maxdepth 1 -iname "$dll")" ]; then
+        missing+="${pe#$app/} needs $dll"$'\n'
+      fi
+    done
+  done < <(find "$app" -path "$app/win32" -prune -o \( -iname '*.exe' -o -iname '*.dll' \) -print)
+  check "the package holds every DLL its programs and plugins need" "" "${missing%$'\n'}"
+  check "the package's 32-bit zebcore.dll exports the calls' plain names" "$plain_names" \
+    "$(exports_of $objdump32 "$app/win32/zebcore.dll")"
+
+  echo "=== the editor in a real window (Xvfb, openbox), from the unpacked package"
+  if ! scripts/test-windows-window.sh "$app"; then failures=$((failures + 1)); fi
+fi
 # Let the prefix's wineserver finish before returning.
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 WINEPREFIX=$prefix "$wineserver" -w 2>/dev/null || true

@@ -112,6 +112,8 @@ class TForm1 : public QWidget {
 
   public slots:
     void ToolButton1Click();  // open a database file
+    // Opens the file named on the command line (or dropped on the program).
+    void OpenFileArgument(const QString &Path);
     void ListBox1Click();     // load the selected table into the grid
     void StringGrid1SetEditText(int ACol, int ARow, const QString &Value);
     void StringGrid1ClickCell(int ARow, int ACol);
@@ -152,6 +154,7 @@ class TForm1 : public QWidget {
     void ArrangeTableInfo();
 
     void OpenDatabaseFile();
+    void OpenDatabasePath(const QString &path);
     // Loads the selected table; a reload of the shown table keeps the sort
     // order and focuses FocusRecord (the focused record when none is given).
     void LoadSelectedTable(std::optional<int> FocusRecord = std::nullopt, std::optional<int> FocusField = std::nullopt);

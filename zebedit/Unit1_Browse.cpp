@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QDir>
 #include <QPushButton>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -75,12 +76,19 @@ void TForm1::OpenDatabaseFile() {
     if (answer != QDialog::Accepted) return;
     const QStringList chosen = OpenDialog1->selectedFiles();
     if (chosen.isEmpty()) return;
-    const QString path = chosen.first();
+    OpenDatabasePath(chosen.first());
+}
 
+void TForm1::OpenFileArgument(const QString &Path) {
+    RunAction([this, Path] { OpenDatabasePath(QFileInfo(Path).absoluteFilePath()); });
+}
+
+void TForm1::OpenDatabasePath(const QString &path) {
     std::vector<zebtable::TableInfo> tables;
     zebtable::CheckReport check;
     {
-        zebtable::Session database(QFile::encodeName(path).toStdString(), zebtable::Session::Access::Read);
+        zebtable::Session database(QFile::encodeName(QDir::toNativeSeparators(path)).toStdString(),
+                                   zebtable::Session::Access::Read);
         tables = zebtable::ReadTables(database);
         check = zebtable::CheckDatabase(database);
     }
@@ -172,7 +180,8 @@ void TForm1::SetReadOnly(bool ReadOnly) {
     setWindowTitle(name.isEmpty() ? QStringLiteral("zebedit - Game Database Editor")
                                   : QStringLiteral("zebedit - %1%2").arg(name, ReadOnly ? QStringLiteral(" [read-only]") : QString()));
     StatusBar1Panel->setText(DatabaseFileName.isEmpty() ? QString()
-                                                        : DatabaseFileName + (ReadOnly ? QStringLiteral("  (read-only)") : QString()));
+                                                        : QDir::toNativeSeparators(DatabaseFileName) +
+                                                              (ReadOnly ? QStringLiteral("  (read-only)") : QString()));
     UpdateCommandStates();
 }
 
@@ -337,6 +346,9 @@ std::optional<std::string> TForm1::ShownTableName() const {
     return grid.Cells().Table().Name;
 }
 
-std::string TForm1::FileArgument() const { return QFile::encodeName(DatabaseFileName).toStdString(); }
+// In the system's own form, so that the layer's messages show it as the user knows it.
+std::string TForm1::FileArgument() const {
+    return QFile::encodeName(QDir::toNativeSeparators(DatabaseFileName)).toStdString();
+}
 
 }  // namespace zebedit

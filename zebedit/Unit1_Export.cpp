@@ -34,10 +34,10 @@ void TForm1::ExportGrid() {
                                        return grid.GridCell(static_cast<int>(Column), static_cast<int>(Row)).toStdU16String();
                                    });
     } catch (const std::runtime_error &Error) {
-        ShowError(QStringLiteral("The table could not be saved to %1: %2").arg(path, QString::fromLocal8Bit(Error.what())));
+        ShowError(QStringLiteral("The table could not be saved to %1: %2").arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(Error.what())));
         return;
     }
-    ShowMessageLater(QStringLiteral("Table saved to: ") + path, QStringLiteral("Information!"), QMessageBox::Information);
+    ShowMessageLater(QStringLiteral("Table saved to: ") + QDir::toNativeSeparators(path), QStringLiteral("Information!"), QMessageBox::Information);
 }
 
 }  // namespace zebedit

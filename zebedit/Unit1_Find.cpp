@@ -1,6 +1,7 @@
 // Finding, filtering and replacing: the find bar over the shown table, the
 // filter boxes under the field names, find in all tables and replace.
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -229,7 +230,9 @@ void TForm1::ReplaceCells() {
                                         result.Refused.front().Reason + "). Show the table again and retry.");
         }
         LoadSelectedTable();
-        StatusBar1Panel->setText(QStringLiteral("%1  -  %2 cells replaced").arg(DatabaseFileName).arg(result.Written));
+        StatusBar1Panel->setText(QStringLiteral("%1  -  %2 cells replaced")
+                                     .arg(QDir::toNativeSeparators(DatabaseFileName))
+                                     .arg(result.Written));
     });
 }
 

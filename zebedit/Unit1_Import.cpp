@@ -3,6 +3,7 @@
 // writes exactly that, saved once and undone as one step.
 #include <QFile>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 
@@ -93,7 +94,7 @@ void TForm1::ImportData() {
         AfterChange(QStringLiteral("the import from %1").arg(QFileInfo(dataPath).fileName()));
         LoadSelectedTable();
         StatusBar1Panel->setText(QStringLiteral("%1  -  imported: %2 cell%3 changed, %4 record%5 added")
-                                     .arg(DatabaseFileName)
+                                     .arg(QDir::toNativeSeparators(DatabaseFileName))
                                      .arg(plan.ChangedCellCount())
                                      .arg(plan.ChangedCellCount() == 1 ? QString() : QStringLiteral("s"))
                                      .arg(plan.Additions.size())

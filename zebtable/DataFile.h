@@ -24,8 +24,8 @@ std::optional<DataFormat> DataFormatNamed(std::string_view Name);
 // extension names none.
 DataFormat DataFormatOfPath(const std::string &Path, std::optional<DataFormat> Override = std::nullopt);
 
-// Whether this build reads workbooks (it needs libgsf, which the Windows
-// builds lack).
+// Whether this build reads workbooks (all do unless built without
+// ZEB_FORMATS_WORKBOOK).
 bool WorkbookImportAvailable();
 
 class DataFile {

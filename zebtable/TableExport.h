@@ -14,8 +14,9 @@
 // - Workbook: an Excel 97-2003 workbook of one sheet named after the table,
 //   laid out as the CSV rows; the record numbers and the number fields'
 //   values are number cells (a float as the grid shows it, to 15 digits; one
-//   that is no finite number as its text), everything else text cells. Not
-//   every build can write one (it needs libgsf): see WorkbookExportAvailable.
+//   that is no finite number as its text), everything else text cells. Every
+//   build writes one unless built without the workbook writer: see
+//   WorkbookExportAvailable.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,4 @@
-// The workbook export in builds without the workbook writer (it needs
-// libgsf, which the Windows builds lack).
+// The workbook export in builds without the workbook writer.
 #include "ActionError.h"
 #include "TableExport.h"
 

@@ -13,6 +13,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# Folders given in CMAKE_PREFIX_PATH (the Qt SDK for Windows) are searched as
+# roots too, so that find_package finds them and never the host's packages.
+foreach(prefix IN LISTS CMAKE_PREFIX_PATH)
+  list(APPEND CMAKE_FIND_ROOT_PATH "${prefix}")
+endforeach()
 
 # libgcc, libstdc++ and winpthread are linked in statically: the DLL and the
 # test programs need nothing beyond the system's own DLLs.

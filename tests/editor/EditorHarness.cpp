@@ -9,8 +9,8 @@
 #include <QToolButton>
 #include <bit>
 #include <stdexcept>
-#include <sys/stat.h>
 
+#include "FileStamp.h"
 #include "zebcore.h"
 
 namespace zebedittest {
@@ -194,10 +194,11 @@ bool NoDatabaseOpen(const std::string &ProbePath) {
     return handle == 0;
 }
 
+// Through zebfile's stamp, which knows each system's file identity.
 uint64_t FileIdentity(const QString &Path) {
-    struct stat info {};
-    if (::stat(Path.toLocal8Bit().constData(), &info) != 0) return 0;
-    return static_cast<uint64_t>(info.st_ino) ^ (static_cast<uint64_t>(info.st_mtim.tv_nsec) << 20);
+    const zebfile::FileStamp stamp = zebfile::StampOf(Path.toStdString());
+    if (!stamp.Exists) return 0;
+    return stamp.Id ^ (static_cast<uint64_t>(stamp.ModifiedNs % 1000000000) << 20);
 }
 
 void PutText(zebtest::Bytes &Record, uint32_t ByteOffset, uint32_t ByteCount, const std::string &Text) {

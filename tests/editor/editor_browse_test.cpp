@@ -76,6 +76,7 @@ class BrowseTest : public QObject {
     void failedOpenKeepsTheShownFile_data();
     void failedOpenKeepsTheShownFile();
     void cancelledOpenChangesNothing();
+    void fileNamedOnTheCommandLineOpens();
     void choosingTheSameTableAgainRereadsTheFile();
     void keyboardSelectionLoadsTheTable();
     void headerClickSortsNumbersAsNumbers();
@@ -179,7 +180,7 @@ void BrowseTest::openingAFileListsItsTables() {
     QCOMPARE(form.ListBox1->item(1)->text(), "TWO");
     QCOMPARE(form.ListBox1->item(2)->text(), "TRE");
     QVERIFY(form.ListBox1->selectedItems().isEmpty());
-    QCOMPARE(form.StatusBar1Panel->text(), path);
+    QCOMPARE(form.StatusBar1Panel->text(), QDir::toNativeSeparators(path));
     QCOMPARE(form.GroupBox1->title(), "DB: game.db");
     QCOMPARE(form.Label2->text(), "Table Count: 3");
     QVERIFY(!form.ToolButton4->isEnabled() && !form.ToolButton9->isEnabled() && !form.ToolButton7->isEnabled());
@@ -351,6 +352,28 @@ void BrowseTest::secondOfTwoTablesWithOneName() {
     QCOMPARE(editor.GridRow(1), QStringList({"0", "5"}));
 }
 
+// As Explorer starts the program for a file dropped on it: the path in the
+// system's own form, shown so in the status bar.
+void BrowseTest::fileNamedOnTheCommandLineOpens() {
+    EditorHarness editor;
+    const QString path = editor.WriteDatabase("game.db", ThreeTables(true));
+    zebedit::TForm1 &form = editor.Form();
+    form.OpenFileArgument(QDir::toNativeSeparators(path));
+    editor.Settle();
+    QCOMPARE(form.DatabaseFileName, path);
+    QCOMPARE(form.ListBox1->count(), 3);
+    QCOMPARE(form.StatusBar1Panel->text(), QDir::toNativeSeparators(path));
+    QVERIFY(editor.TakeShown().empty());
+
+    // A name that is no file is refused like a failed open from the dialog.
+    form.OpenFileArgument(QString::fromStdString(editor.Dir().File("missing.db")));
+    editor.Settle();
+    const auto shown = editor.TakeShown();
+    QCOMPARE(shown.size(), size_t{1});
+    QVERIFY2(shown.front().Text.contains("missing.db"), qPrintable(shown.front().Text));
+    QCOMPARE(form.DatabaseFileName, path);
+}
+
 void BrowseTest::anotherFileAfterATableWasShown() {
     EditorHarness editor;
     editor.OpenFile(editor.WriteDatabase("first.db", ThreeTables(true)));
@@ -374,15 +397,21 @@ void BrowseTest::anotherFileAfterATableWasShown() {
     // The field information keeps its last texts.
     QCOMPARE(form.GroupBox3->title(), "Field: A");
     QCOMPARE(form.Label9->text(), "Type: Unsigned Integer");
-    QCOMPARE(form.StatusBar1Panel->text(), second);
+    QCOMPARE(form.StatusBar1Panel->text(), QDir::toNativeSeparators(second));
     QCOMPARE(form.GroupBox1->title(), "DB: second.db");
 }
 
 void BrowseTest::failedOpenKeepsTheShownFile_data() {
     QTest::addColumn<QString>("badName");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing file") << "missing.db" << QString::fromStdString(zebtest::MissingFileReason());
-    QTest::newRow("a folder") << "folder" << QString::fromStdString(zebtest::FolderAsFileReason());
+#if defined(_WIN32)
+    // The system's words; wine has none for a folder opened as a file.
+    QTest::newRow("missing file") << "missing.db" << "File not found";
+    QTest::newRow("a folder") << "folder" << "";
+#else
+    QTest::newRow("missing file") << "missing.db" << "No such file or directory";
+    QTest::newRow("a folder") << "folder" << "Is a directory";
+#endif
 }
 
 void BrowseTest::failedOpenKeepsTheShownFile() {
@@ -401,10 +430,14 @@ void BrowseTest::failedOpenKeepsTheShownFile() {
     const auto shown = editor.TakeShown();
     QCOMPARE(shown.size(), size_t{1});
     QCOMPARE(shown[0].Caption, "Error!");
-    QCOMPARE(shown[0].Text, QString("The database file %1 cannot be opened: %2.").arg(bad, reason));
+    const QString cannotOpen = QString("The database file %1 cannot be opened: ").arg(QDir::toNativeSeparators(bad));
+    if (reason.isEmpty())
+        QVERIFY2(shown[0].Text.startsWith(cannotOpen), qPrintable(shown[0].Text));
+    else
+        QCOMPARE(shown[0].Text, cannotOpen + reason + ".");
     QCOMPARE(form.DatabaseFileName, good);
     QCOMPARE(form.ListBox1->count(), 3);
-    QCOMPARE(form.StatusBar1Panel->text(), good);
+    QCOMPARE(form.StatusBar1Panel->text(), QDir::toNativeSeparators(good));
     QCOMPARE(form.GroupBox2->title(), "Table: ONE");
     QCOMPARE(editor.GridRow(1), rowBefore);
 

@@ -302,7 +302,7 @@ void EditTest::aFileThatCannotBeSavedIsReported() {
     editor.TypeIntoCell(1, ColumnOf("U"), "9");
     const std::vector<ShownMessage> shown = editor.TakeShown();
     QCOMPARE(shown.size(), size_t(1));
-    QVERIFY2(shown[0].Text.startsWith("The database could not be saved to " + editor.Path + ": "), qPrintable(shown[0].Text));
+    QVERIFY2(shown[0].Text.startsWith("The database could not be saved to " + QDir::toNativeSeparators(editor.Path) + ": "), qPrintable(shown[0].Text));
     QVERIFY2(shown[0].Text.contains("read-only"), qPrintable(shown[0].Text));
     QCOMPARE(shown[0].Caption, "Error!");
     QCOMPARE(Stored(editor.Path, "U"), "1");

@@ -1,5 +1,6 @@
 // The OLE2 compound file around the workbook: a root storage holding one
-// stream named "Workbook", written by libgsf's MSOLE writer into a file replacement.
+// stream named "Workbook", written by the project's compound-file writer
+// (zebtable/compound) into a file replacement.
 #pragma once
 
 #include <memory>
@@ -13,15 +14,15 @@ class CompoundFileWriter {
   public:
     // Starts the compound file in File and opens its "Workbook" stream.
     explicit CompoundFileWriter(zebfile::FileReplacement &File);
-    // Releases the container; without Close the file is incomplete.
+    // Abandons an unfinished container; without Close the file is incomplete.
     ~CompoundFileWriter();
     CompoundFileWriter(const CompoundFileWriter &) = delete;
     CompoundFileWriter &operator=(const CompoundFileWriter &) = delete;
 
     // The "Workbook" stream. Writes that fail raise the file's write failure.
     ByteSink &Workbook();
-    // Closes the stream and writes the container's directory and allocation
-    // tables. Raises std::runtime_error when any of it failed.
+    // Writes the container's directory, allocation tables and header.
+    // Raises std::runtime_error (or the file's failure) when any of it failed.
     void Close();
 
   private:

@@ -1,5 +1,5 @@
-// The "Workbook" stream of an OLE2 compound file, read through libgsf's
-// MSOLE reader, as a ByteSource.
+// The "Workbook" stream of an OLE2 compound file, read through the project's
+// compound-file reader (zebtable/compound), as a ByteSource.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,11 @@
 #include <string>
 
 #include "ByteSource.h"
+
+namespace zebtable::compound {
+class RandomAccessInput;
+class CompoundStream;
+}  // namespace zebtable::compound
 
 namespace zebtable::formats::workbook {
 
@@ -23,19 +28,15 @@ class CompoundFileStream : public ByteSource {
     CompoundFileStream(const CompoundFileStream &) = delete;
     CompoundFileStream &operator=(const CompoundFileStream &) = delete;
 
-    uint64_t Size() const override { return size_; }
+    uint64_t Size() const override;
     // Raises WorkbookError when the container's sectors cannot be read.
     void Read(uint64_t Offset, size_t Count, uint8_t *Dest) override;
 
   private:
-    struct Objects;
-    CompoundFileStream(std::unique_ptr<Objects> Held, uint64_t Size);
-    // Opens the compound file in Source, taking over the reference to it;
-    // Name is what messages call the file.
-    static std::unique_ptr<CompoundFileStream> Open(void *Source, const std::string &Name);
+    CompoundFileStream(std::unique_ptr<compound::RandomAccessInput> Input, const std::string &Name);
 
-    std::unique_ptr<Objects> objects_;
-    uint64_t size_;
+    std::unique_ptr<compound::RandomAccessInput> input_;
+    std::unique_ptr<compound::CompoundStream> stream_;
 };
 
 }  // namespace zebtable::formats::workbook
