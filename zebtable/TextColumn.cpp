@@ -33,7 +33,8 @@ void TextColumn::EndCell(size_t Used) {
 }
 
 void TextColumn::AppendCell(std::string_view Text) {
-    std::memcpy(Extend(Text.size()), Text.data(), Text.size());
+    // An empty text may come before the column has any room: no copy then.
+    if (!Text.empty()) std::memcpy(Extend(Text.size()), Text.data(), Text.size());
     EndCell(Text.size());
 }
 
