@@ -162,6 +162,14 @@ class TForm1 : public QWidget {
     void ShowRecordCount();
     void WriteEditedCell(int ACol, int ARow, const QString &Value);
     void ShowFieldInfo(int ARow, int ACol);
+    void ClearFieldInfo();
+    // Esc in a cell: the edit's open undo step taken back, the cell as before.
+    void CancelCellEdit(const std::string &Step);
+    // The undo step that the keys of the open edit of a cell share.
+    std::string EditStepKey(int Field, int Record) const;
+    // The status bar: the file's path and state, and what the last action
+    // did (none: the file alone).
+    void ShowStatus(const QString &Note = {});
     void AddRecord();
     void RemoveCurrentRecord();
     void ExportGrid();
@@ -184,6 +192,9 @@ class TForm1 : public QWidget {
     void CloseFindBar();
     void SearchAllTables();
     void ShowHit(int Table, int Record, int Field);
+    // Searches all tables again once the running action is over, when the
+    // find-in-all-tables window shows results of an earlier search.
+    void RefreshFindAllLater();
     void ShowColumnMenu(const QPoint &At);
 
     // Undo: every change to the file is a step of the history, taken around
@@ -244,6 +255,7 @@ class TForm1 : public QWidget {
     std::deque<std::function<void()>> pending_;
     std::deque<std::pair<QString, QString>> waitingMessages_;  // text and caption, for coalescing
     bool readOnly_ = false;
+    bool findAllRefreshPosted_ = false;
     // What the check found when the shown file was opened.
     zebtable::CheckReport damage_;
     int shownTableIndex_ = -1;

@@ -27,6 +27,7 @@
 #include "Unit1.h"
 #include "Unit1_ComparePanel.h"
 #include "Unit1_Text.h"
+#include "Unit1_FindAll.h"
 #include "Unit1_FindBar.h"
 #include "Unit1_Inspector.h"
 #include "Unit1_LoadGuard.h"
@@ -94,6 +95,9 @@ void TForm1::OpenDatabaseFile() {
     CloseFindBar();
     ShowRecordCount();
     if (Inspector1->isVisible()) Inspector1->ShowNothing(QStringLiteral("No table is shown."));
+    // Nothing found or shown in the file before stays.
+    ClearFieldInfo();
+    FindAllWindow1->Clear();
     // No table is selected now, so the grid takes no edits until one is.
     StringGrid1->setEnabled(false);
     GroupBox2->setTitle(QStringLiteral("Table Info:"));
@@ -105,7 +109,7 @@ void TForm1::OpenDatabaseFile() {
     {
         const QSignalBlocker quiet(ListBox1);  // filling the list loads nothing
         ListBox1->clear();
-        for (const zebtable::TableInfo &table : tables) ListBox1->addItem(FromLatin1(table.Name));
+        for (const zebtable::TableInfo &table : tables) ListBox1->addItem(ShownName(table.Name));
     }
     GroupBox1->setTitle(QStringLiteral("DB: ") + QFileInfo(DatabaseFileName).fileName());
     Label2->setText(QStringLiteral("Table Count: %1").arg(tables.size()));
@@ -168,9 +172,15 @@ void TForm1::SetReadOnly(bool ReadOnly) {
     const QString name = QFileInfo(DatabaseFileName).fileName();
     setWindowTitle(name.isEmpty() ? QStringLiteral("zebedit - Game Database Editor")
                                   : QStringLiteral("zebedit - %1%2").arg(name, ReadOnly ? QStringLiteral(" [read-only]") : QString()));
-    StatusBar1Panel->setText(DatabaseFileName.isEmpty() ? QString()
-                                                        : DatabaseFileName + (ReadOnly ? QStringLiteral("  (read-only)") : QString()));
+    ShowStatus();
     UpdateCommandStates();
+}
+
+void TForm1::ShowStatus(const QString &Note) {
+    QString text = DatabaseFileName;
+    if (!text.isEmpty() && readOnly_) text += QStringLiteral("  (read-only)");
+    if (!Note.isEmpty()) text += (text.isEmpty() ? QString() : QStringLiteral("  -  ")) + Note;
+    StatusBar1Panel->setText(text);
 }
 
 void TForm1::UpdateCommandStates() {
@@ -291,16 +301,21 @@ void TForm1::LoadSelectedTable(std::optional<int> FocusRecord, std::optional<int
     if (grid.ShownRecordCount() > 0) {
         const int row = FocusRecord ? grid.RowOfRecord(std::min(*FocusRecord, recordCount - 1)) : 0;
         const int column = std::clamp(FocusField.value_or(0), 0, std::max(fieldCount - 1, 0));
-        StringGrid1->setCurrentIndex(grid.index(std::max(row, 0), column));
+        // The focused cell alone is selected, whatever was selected before.
+        StringGrid1->selectionModel()->setCurrentIndex(grid.index(std::max(row, 0), column),
+                                                       QItemSelectionModel::ClearAndSelect);
         StringGrid1->scrollTo(StringGrid1->currentIndex());
     }
     UpdateCommandStates();
     UpdateMatches(false);
 
-    GroupBox3->setTitle(QStringLiteral("Field Info:"));
-    Label9->setText(QStringLiteral("Type:"));
-    Label3->setText(QStringLiteral("Size:"));
-    GroupBox2->setTitle(QStringLiteral("Table: ") + FromLatin1(table.Name));
+    // The field information of the focused cell, as the file holds it now.
+    const QModelIndex focused = StringGrid1->currentIndex();
+    if (focused.isValid())
+        ShowFieldInfo(focused.row() + 1, focused.column() + 1);
+    else
+        ClearFieldInfo();
+    GroupBox2->setTitle(QStringLiteral("Table: ") + ShownName(table.Name));
     Label4->setText(QStringLiteral("Field Count: %1").arg(table.FieldCount));
     Label6->setText(QStringLiteral("Record Count: %1").arg(table.RecordCount));
     Label8->setText(QStringLiteral("Capacity: %1").arg(table.Capacity));

@@ -143,10 +143,25 @@ void TForm1::ShowColumnMenu(const QPoint &At) {
 // Find in all tables ---------------------------------------------------------
 
 void TForm1::ShowFindAll() {
+    // An edit still open ends first: the keys typed next are the search's.
+    StringGrid1->CloseEditor();
     if (FindAllWindow1->Text->text().isEmpty()) FindAllWindow1->Text->setText(FindBar1->Text->text());
     FindAllWindow1->show();
     FindAllWindow1->raise();
-    FindAllWindow1->Text->setFocus();
+    // The window takes the keyboard: a focus inside an inactive window
+    // would leave the keys with the grid.
+    FindAllWindow1->activateWindow();
+    FindAllWindow1->Text->setFocus(Qt::ShortcutFocusReason);
+    FindAllWindow1->Text->selectAll();
+}
+
+void TForm1::RefreshFindAllLater() {
+    if (findAllRefreshPosted_ || !FindAllWindow1->ShowsResults()) return;
+    findAllRefreshPosted_ = true;
+    PostAction([this] {
+        findAllRefreshPosted_ = false;
+        SearchAllTables();
+    });
 }
 
 void TForm1::SearchAllTables() {
@@ -166,8 +181,8 @@ void TForm1::SearchAllTables() {
                     cut = true;
                     break;
                 }
-                hits.push_back({table.Index, FromLatin1(table.Name), cell.Record, cell.Field,
-                                FromLatin1(cells->Fields()[static_cast<size_t>(cell.Field)].Name),
+                hits.push_back({table.Index, ShownName(table.Name), cell.Record, cell.Field,
+                                ShownName(cells->Fields()[static_cast<size_t>(cell.Field)].Name),
                                 FromUtf8(cells->CellText(cell.Field, cell.Record))});
             }
         }
@@ -206,14 +221,14 @@ void TForm1::ReplaceCells() {
         const int column = current.isValid() ? current.column() : -1;
         const std::string separator = UserDecimalSeparator();
         ReplaceDialog dialog(
-            this, column >= 0 ? FromLatin1(grid.Cells().Fields()[static_cast<size_t>(column)].Name) : QString(),
+            this, column >= 0 ? ShownName(grid.Cells().Fields()[static_cast<size_t>(column)].Name) : QString(),
             [&](const ReplaceDialog::Request &Request) {
                 const QByteArray find = Request.Find.toUtf8(), replacement = Request.Replacement.toUtf8();
                 return zebtable::PlanReplace(grid.Cells(), find.toStdString(), replacement.toStdString(), Request.Options,
                                              Request.WholeTable ? std::nullopt : std::optional<int>(column), separator);
             },
             [&grid](const zebtable::CellRef &Cell) {
-                return QStringLiteral("record %1, %2").arg(Cell.Record).arg(FromLatin1(grid.Cells().Fields()[static_cast<size_t>(Cell.Field)].Name));
+                return QStringLiteral("record %1, %2").arg(Cell.Record).arg(ShownName(grid.Cells().Fields()[static_cast<size_t>(Cell.Field)].Name));
             });
         dialog.FindText->setText(FindBar1->Text->text());
         if (RunDialog(dialog) != QDialog::Accepted) return;
@@ -223,13 +238,15 @@ void TForm1::ReplaceCells() {
         const zebtable::BatchResult result = zebtable::WriteCellChanges(FileArgument(), *table, changes, separator);
         AfterChange(QStringLiteral("the replace of %1 cells").arg(result.Written));
         if (!result.Refused.empty()) {
-            // The file changed since it was shown: nothing was written.
+            // The file changed since it was shown: nothing was written, and
+            // the grid shows the file as it is now.
+            LoadSelectedTable();
             throw zebtable::ActionError("Nothing was replaced: the file no longer takes " +
                                         std::to_string(result.Refused.size()) + " of the values (first: " +
                                         result.Refused.front().Reason + "). Show the table again and retry.");
         }
         LoadSelectedTable();
-        StatusBar1Panel->setText(QStringLiteral("%1  -  %2 cells replaced").arg(DatabaseFileName).arg(result.Written));
+        ShowStatus(QStringLiteral("%1 cells replaced").arg(result.Written));
     });
 }
 

@@ -19,6 +19,7 @@
 
 #include "ActionError.h"
 #include "Unit1.h"
+#include "Unit1_FileDialog.h"
 #include "Unit1_ComparePanel.h"
 #include "Unit1_FindAll.h"
 #include "Unit1_FindBar.h"
@@ -163,8 +164,7 @@ void TForm1::CreateComponents() {
     StatusBar1->addPermanentWidget(RecordsPanel);
 
     OpenDialog1 = Named(new QFileDialog(this), "OpenDialog1");
-    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    MakeChooseOnly(*OpenDialog1);
     // Every file, with or without a dot in its name.
     OpenDialog1->setNameFilter(QStringLiteral("Any Korvex DB (*)"));
 }
@@ -212,6 +212,15 @@ void TForm1::ConnectHandlers() {
     connect(ReadOnlyButton, &QToolButton::toggled, this, [this](bool Checked) { PostAction([this, Checked] { ChooseReadOnly(Checked); }); });
     connect(StringGrid1, &StringGridView::SetEditText, this, &TForm1::StringGrid1SetEditText);
     connect(StringGrid1, &StringGridView::ClickCell, this, &TForm1::StringGrid1ClickCell);
+    connect(StringGrid1, &StringGridView::EditCancelled, this, [this](int ACol, int ARow) {
+        // The step is named now, while the edit is still the open one; it
+        // is taken back once the editor has closed.
+        const std::string step = EditStepKey(ACol - 1, RecordOfGridRow(ARow));
+        PostAction([this, step] { CancelCellEdit(step); });
+    });
+    connect(StringGrid1, &StringGridView::TypedWhileReadOnly, this, [this] {
+        ShowStatus(QStringLiteral("Read-only: nothing is written. The padlock unlocks the file for editing."));
+    });
 
     // Find, filter, replace and the inspector.
     connect(FindButton, &QToolButton::clicked, this, &TForm1::OpenFindBar);
@@ -227,6 +236,7 @@ void TForm1::ConnectHandlers() {
     connect(FindAllWindow1, &FindAllWindow::HitChosen, this,
             [this](int Table, int Record, int Field) { RunAction([=, this] { ShowHit(Table, Record, Field); }); });
     connect(StringGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &Current) {
+        if (Current.isValid()) ShowFieldInfo(Current.row() + 1, Current.column() + 1);
         if (Inspector1->isVisible()) {
             if (Current.isValid() && StringGrid1->Grid().RecordOfRow(Current.row()) == Inspector1->ShownRecord())
                 Inspector1->SelectField(Current.column());

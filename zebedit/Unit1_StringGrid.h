@@ -49,6 +49,8 @@ class StringGridView : public QTableView {
     void CloseEditor();
     // Counts the in-place edits that ended: the keys of one edit share it.
     int EditSerial() const { return editSerial_; }
+    // Typing never jumps to a row whose text starts with the keys.
+    void keyboardSearch(const QString &Search) override;
 
   signals:
     // A click on a cell, a field name (ARow 0) or a record number (ACol 0).
@@ -56,9 +58,14 @@ class StringGridView : public QTableView {
     // The in-place editor's whole text, at every change the user makes and
     // once more when editing ends.
     void SetEditText(int ACol, int ARow, const QString &Value);
+    // Esc in the in-place editor of cell (ACol, ARow), before it closes.
+    void EditCancelled(int ACol, int ARow);
+    // A key that would type text reached the grid while it takes no edits.
+    void TypedWhileReadOnly();
 
   protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
+    void keyPressEvent(QKeyEvent *Event) override;
 
   private:
     void EditTextChanged(const QModelIndex &Index, const QString &Value);

@@ -300,7 +300,8 @@ void BrowseTest::gridShowsEveryRecordWithCounts() {
     QCOMPARE(LabelText(&form, "Label6"), "Record Count: 2");
     QCOMPARE(LabelText(&form, "Label8"), "Capacity: 5");
     QCOMPARE(LabelText(&form, "Label1"), "Deleted: 1");
-    QCOMPARE(form.GroupBox3->title(), "Field Info:");
+    // The field information is the focused cell's: the first.
+    QCOMPARE(form.GroupBox3->title(), "Field: A");
     QCOMPARE(form.ProgressBar1->value(), 0);
     QVERIFY(form.StringGrid1->isEnabled() && form.ListBox1->isEnabled());
     QVERIFY(form.ToolButton4->isEnabled() && form.ToolButton9->isEnabled() && form.ToolButton7->isEnabled());
@@ -371,9 +372,9 @@ void BrowseTest::anotherFileAfterATableWasShown() {
     QVERIFY(!form.ToolButton4->isEnabled() && !form.ToolButton9->isEnabled() && !form.ToolButton7->isEnabled());
     QCOMPARE(form.GroupBox2->title(), "Table Info:");
     QCOMPARE(LabelText(&form, "Label6"), "Record Count:");
-    // The field information keeps its last texts.
-    QCOMPARE(form.GroupBox3->title(), "Field: A");
-    QCOMPARE(form.Label9->text(), "Type: Unsigned Integer");
+    // Nothing of the file shown before stays: the field information too.
+    QCOMPARE(form.GroupBox3->title(), "Field Info:");
+    QCOMPARE(form.Label9->text(), "Type:");
     QCOMPARE(form.StatusBar1Panel->text(), second);
     QCOMPARE(form.GroupBox1->title(), "DB: second.db");
 }
