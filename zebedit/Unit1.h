@@ -16,6 +16,7 @@
 #include <QString>
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +50,7 @@ class ComparePanel;
 class FindAllWindow;
 class FindBar;
 class RecordInspector;
+class SplitHandle;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -80,6 +82,7 @@ class TForm1 : public QWidget {
     FindBar *FindBar1;
     FindAllWindow *FindAllWindow1;
     RecordInspector *Inspector1;
+    SplitHandle *InspectorHandle;  // the bar between the grid and the docked inspector
     QLabel *RecordsPanel;
 
     // Full path of the file that the window shows; every action opens it.
@@ -141,6 +144,8 @@ class TForm1 : public QWidget {
 
   protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
+    void resizeEvent(QResizeEvent *Event) override;
+    void closeEvent(QCloseEvent *Event) override;
 
   private:
     friend class ActionScope;
@@ -159,6 +164,16 @@ class TForm1 : public QWidget {
     // button once it has run a moment; none when cancelled.
     std::optional<zebtable::TableCells> ReadCellsWithFeedback(const zebtable::Session &Database, int TableIndex);
     void ArrangeGridArea();
+    // Places the components for the window's size.
+    void ArrangeWindow();
+    void DragInspectorEdge(int Delta);
+    // The window's size and place and the inspector's, from the last run.
+    void RestoreSettings();
+    void SaveSettings() const;
+    // A table's column widths: kept when the user leaves it, shown again
+    // when it is shown again, else sized to its texts.
+    void RememberColumnWidths();
+    void ShowColumnWidths();
     void ShowRecordCount();
     void WriteEditedCell(int ACol, int ARow, const QString &Value);
     void ShowFieldInfo(int ARow, int ACol);
@@ -262,6 +277,8 @@ class TForm1 : public QWidget {
     std::vector<std::pair<int, int>> matches_;  // field and record of each match, in view order
     int matchIndex_ = -1;
     bool inspectorFloating_ = false;
+    int inspectorWidth_ = 480;
+    std::map<std::string, std::vector<int>> tableWidths_;  // by table name, for the file shown
     zebtable::UndoHistory history_;
     QString importFolder_;  // where the last import's data file was
     QString compareFile_;   // the other file of the comparison; empty when none

@@ -98,6 +98,7 @@ void TForm1::OpenDatabaseFile() {
     // Nothing found or shown in the file before stays.
     ClearFieldInfo();
     FindAllWindow1->Clear();
+    tableWidths_.clear();
     // No table is selected now, so the grid takes no edits until one is.
     StringGrid1->setEnabled(false);
     GroupBox2->setTitle(QStringLiteral("Table Info:"));
@@ -281,11 +282,12 @@ void TForm1::LoadSelectedTable(std::optional<int> FocusRecord, std::optional<int
     std::vector<bool> hex(static_cast<size_t>(fieldCount));
     if (reload)
         for (int f = 0; f < fieldCount; ++f) hex[static_cast<size_t>(f)] = grid.IsHexColumn(f);
+    RememberColumnWidths();
     grid.Show(std::move(*cells));
     shownTableIndex_ = tableIndex;
     StringGrid1->SetCornerText(QString::fromLatin1(zebtable::messages::RecordColumnTitle.data(),
                                                    static_cast<qsizetype>(zebtable::messages::RecordColumnTitle.size())));
-    StringGrid1->ResetWidths();
+    ShowColumnWidths();
     for (int f = 0; f < fieldCount; ++f) grid.SetHexColumn(f, hex[static_cast<size_t>(f)]);
     MarkDifferences();
     // A reload keeps the order, the filters and the focused record; another

@@ -1,6 +1,7 @@
 #include "Unit1_StringGrid.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QStylePainter>
+#include <algorithm>
 
 namespace zebedit {
 namespace {
@@ -174,6 +176,20 @@ void StringGridView::ResetSortingAndWidths() {
 void StringGridView::ResetWidths() {
     horizontalHeader()->setDefaultSectionSize(DefaultColWidth);
     for (int column = 0; column < model_->columnCount(); ++column) setColumnWidth(column, DefaultColWidth);
+}
+
+void StringGridView::SizeColumnsToTexts() {
+    // A sample of rows: a table of many thousand records loads as fast as
+    // before, and its first rows tell the width of most columns.
+    constexpr int SampledRows = 200, Padding = 14, SortMark = 16, MostWidth = 360;
+    const QFontMetrics cells(font()), names(horizontalHeader()->font());
+    const int rows = std::min(model_->rowCount(), SampledRows);
+    for (int column = 0; column < model_->columnCount(); ++column) {
+        int width = names.horizontalAdvance(model_->headerData(column, Qt::Horizontal).toString()) + Padding + SortMark;
+        for (int row = 0; row < rows; ++row)
+            width = std::max(width, cells.horizontalAdvance(model_->index(row, column).data().toString()) + Padding);
+        setColumnWidth(column, std::clamp(width, DefaultColWidth, MostWidth));
+    }
 }
 
 void StringGridView::ReapplySorting() {

@@ -38,6 +38,9 @@ class StringGridView : public QTableView {
     void ResetSortingAndWidths();
     // Every column back to the default width; the sort stays.
     void ResetWidths();
+    // Every column as wide as its name and the texts of its first rows
+    // (numbers readable, floats whole), within bounds.
+    void SizeColumnsToTexts();
     // Sorts again by the column and order the header shows, after a reload.
     void ReapplySorting();
     // Replaces the text of the open in-place editor, if any, without

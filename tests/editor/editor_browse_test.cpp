@@ -62,7 +62,7 @@ class BrowseTest : public QObject {
   private slots:
     void windowHasItsComponents_data();
     void windowHasItsComponents();
-    void windowIsFixedWithoutMaximise();
+    void windowOpensAtTheDesignersSizeAndResizes();
     void openingAFileListsItsTables_data();
     void openingAFileListsItsTables();
     void gridShowsEachTypeAsTheFileHoldsIt_data();
@@ -135,12 +135,14 @@ void BrowseTest::windowHasItsComponents() {
     QCOMPARE(widget->isEnabled(), enabled);
 }
 
-void BrowseTest::windowIsFixedWithoutMaximise() {
+void BrowseTest::windowOpensAtTheDesignersSizeAndResizes() {
     EditorHarness editor;
     zebedit::TForm1 &form = editor.Form();
+    // Without remembered settings, the designer's size; it may grow and be
+    // maximised.
     QCOMPARE(form.size(), QSize(1009, 689));
-    QCOMPARE(form.minimumSize(), form.maximumSize());
-    QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(form.minimumSize().width() < 1009 && form.maximumSize().width() > 1009);
+    QVERIFY(form.windowFlags() & Qt::WindowMaximizeButtonHint);
     QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(form.windowTitle().contains("zebedit"));
     QCOMPARE(form.OpenDialog1->nameFilters(), QStringList{"Any Korvex DB (*)"});
@@ -438,7 +440,8 @@ void BrowseTest::choosingTheSameTableAgainRereadsTheFile() {
     zebtest::WriteFile(path.toStdString(), zebtest::BuildImage(changed));
     editor.ClickTable(0);
     QCOMPARE(editor.Cell(1, 1), "99");
-    QCOMPARE(form.StringGrid1->columnWidth(0), 64);
+    // The width the user gave the column stays.
+    QCOMPARE(form.StringGrid1->columnWidth(0), 150);
 }
 
 void BrowseTest::keyboardSelectionLoadsTheTable() {
