@@ -246,6 +246,7 @@ void TForm1::ConnectHandlers() {
     const auto shortcut = [this](const QKeySequence &Keys, void (TForm1::*Handler)()) {
         connect(new QShortcut(Keys, this), &QShortcut::activated, this, Handler);
     };
+    shortcut(QKeySequence::Open, &TForm1::ToolButton1Click);
     shortcut(QKeySequence::Find, &TForm1::OpenFindBar);
     shortcut(QKeySequence(Qt::Key_F3), &TForm1::FindNext);
     shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), &TForm1::FindPrevious);
