@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 #include <deque>
 #include <functional>
 #include <map>
@@ -169,11 +170,21 @@ class TForm1 : public QWidget {
     void DragInspectorEdge(int Delta);
     // The window's size and place and the inspector's, from the last run.
     void RestoreSettings();
-    void SaveSettings() const;
-    // A table's column widths: kept when the user leaves it, shown again
-    // when it is shown again, else sized to its texts.
-    void RememberColumnWidths();
-    void ShowColumnWidths();
+    void SaveSettings();
+    // A table's column layout (widths, order, hidden columns, sort, hex
+    // columns, filters): kept when the table is left, for this run and in
+    // the settings under the file's full path; shown again when the table
+    // is shown again. A table without one gets widths that fit its texts.
+    struct TableLayout {
+        QByteArray Header;  // the header's state: widths, order, hidden columns, sort
+        std::vector<bool> Hex;
+        QStringList Filters;
+    };
+    void RememberLayout();
+    // Shows the shown table's kept layout, if any, and returns it.
+    const TableLayout *ShowColumnLayout();
+    void ResetColumnLayout();
+    QString LayoutKey(const std::string &Table) const;
     void ShowRecordCount();
     void WriteEditedCell(int ACol, int ARow, const QString &Value);
     void ShowFieldInfo(int ARow, int ACol);
@@ -278,7 +289,7 @@ class TForm1 : public QWidget {
     int matchIndex_ = -1;
     bool inspectorFloating_ = false;
     int inspectorWidth_ = 480;
-    std::map<std::string, std::vector<int>> tableWidths_;  // by table name, for the file shown
+    std::map<std::string, TableLayout> tableLayouts_;  // by table name, for the file shown
     zebtable::UndoHistory history_;
     QString importFolder_;  // where the last import's data file was
     QString compareFile_;   // the other file of the comparison; empty when none

@@ -98,7 +98,7 @@ void TForm1::OpenDatabaseFile() {
     // Nothing found or shown in the file before stays.
     ClearFieldInfo();
     FindAllWindow1->Clear();
-    tableWidths_.clear();
+    tableLayouts_.clear();
     // No table is selected now, so the grid takes no edits until one is.
     StringGrid1->setEnabled(false);
     GroupBox2->setTitle(QStringLiteral("Table Info:"));
@@ -278,16 +278,17 @@ void TForm1::LoadSelectedTable(std::optional<int> FocusRecord, std::optional<int
     const zebtable::TableInfo table = cells->Table();
     const int recordCount = cells->RecordCount();
     const int fieldCount = cells->FieldCount();
+    RememberLayout();
     if (!reload) StringGrid1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     std::vector<bool> hex(static_cast<size_t>(fieldCount));
     if (reload)
         for (int f = 0; f < fieldCount; ++f) hex[static_cast<size_t>(f)] = grid.IsHexColumn(f);
-    RememberColumnWidths();
     grid.Show(std::move(*cells));
     shownTableIndex_ = tableIndex;
     StringGrid1->SetCornerText(QString::fromLatin1(zebtable::messages::RecordColumnTitle.data(),
                                                    static_cast<qsizetype>(zebtable::messages::RecordColumnTitle.size())));
-    ShowColumnWidths();
+    const TableLayout *layout = ShowColumnLayout();
+    if (layout && !reload) hex = layout->Hex;
     for (int f = 0; f < fieldCount; ++f) grid.SetHexColumn(f, hex[static_cast<size_t>(f)]);
     MarkDifferences();
     // A reload keeps the order, the filters and the focused record; another
@@ -297,6 +298,14 @@ void TForm1::LoadSelectedTable(std::optional<int> FocusRecord, std::optional<int
         if (StringGrid1->Filters().BoxCount() != fieldCount) StringGrid1->Filters().ResetBoxes(fieldCount);
     } else {
         StringGrid1->Filters().ResetBoxes(fieldCount);
+        // The order and filters the table was left with in this file.
+        if (layout) {
+            for (int f = 0; f < fieldCount && f < layout->Filters.size(); ++f) {
+                const QSignalBlocker quiet(StringGrid1->Filters().Box(f));
+                StringGrid1->Filters().Box(f)->setText(layout->Filters[f]);
+            }
+            StringGrid1->ReapplySorting();
+        }
     }
     ApplyFilters();
     StringGrid1->setEnabled(recordCount > 0);

@@ -129,15 +129,29 @@ void TForm1::FindPrevious() {
 
 void TForm1::ShowColumnMenu(const QPoint &At) {
     GridModel &grid = StringGrid1->Grid();
-    const int field = StringGrid1->horizontalHeader()->logicalIndexAt(At);
+    QHeaderView *header = StringGrid1->horizontalHeader();
+    if (!grid.HasTable()) return;
+    const int field = header->logicalIndexAt(At);
     const zebtable::FieldInfo *info = ShownField(field);
-    if (!info || info->Kind == zebtable::FieldKind::Text || info->Kind == zebtable::FieldKind::Float) return;
     QMenu menu(this);
-    QAction *hex = menu.addAction(QStringLiteral("Show in Hex"));
-    hex->setCheckable(true);
-    hex->setChecked(grid.IsHexColumn(field));
-    connect(hex, &QAction::toggled, this, [&grid, field](bool On) { grid.SetHexColumn(field, On); });
-    menu.exec(StringGrid1->horizontalHeader()->mapToGlobal(At));
+    if (info && info->Kind != zebtable::FieldKind::Text && info->Kind != zebtable::FieldKind::Float) {
+        QAction *hex = menu.addAction(QStringLiteral("Show in Hex"));
+        hex->setCheckable(true);
+        hex->setChecked(grid.IsHexColumn(field));
+        connect(hex, &QAction::toggled, this, [&grid, field](bool On) { grid.SetHexColumn(field, On); });
+    }
+    // Every column, shown or hidden; the last shown one stays.
+    QMenu *columns = menu.addMenu(QStringLiteral("Columns"));
+    columns->setObjectName(QStringLiteral("ColumnsMenu"));
+    for (int f = 0; f < grid.FieldCount(); ++f) {
+        QAction *shown = columns->addAction(ShownName(grid.Cells().Fields()[static_cast<size_t>(f)].Name));
+        shown->setCheckable(true);
+        shown->setChecked(!header->isSectionHidden(f));
+        shown->setEnabled(header->isSectionHidden(f) || header->count() - header->hiddenSectionCount() > 1);
+        connect(shown, &QAction::toggled, this, [header, f](bool On) { header->setSectionHidden(f, !On); });
+    }
+    menu.addAction(QStringLiteral("Reset Column Layout"), this, [this] { ResetColumnLayout(); });
+    menu.exec(header->mapToGlobal(At));
 }
 
 // Find in all tables ---------------------------------------------------------

@@ -101,7 +101,8 @@ void TForm1::RestoreSettings() {
     if (settings.value(QStringLiteral("window/inspectorShown"), false).toBool()) ToggleInspector();
 }
 
-void TForm1::SaveSettings() const {
+void TForm1::SaveSettings() {
+    RememberLayout();
     QSettings settings(Organisation, Program);
     settings.setValue(QStringLiteral("window/geometry"), saveGeometry());
     settings.setValue(QStringLiteral("window/inspectorWidth"), inspectorWidth_);
@@ -111,26 +112,77 @@ void TForm1::SaveSettings() const {
     if (inspectorFloating_) settings.setValue(QStringLiteral("window/inspectorGeometry"), Inspector1->saveGeometry());
 }
 
-// Column widths ----------------------------------------------------------------
+// Column layouts ---------------------------------------------------------------
 
-void TForm1::RememberColumnWidths() {
-    const auto table = ShownTableName();
-    if (!table) return;
-    std::vector<int> widths;
-    for (int column = 0; column < StringGrid1->Grid().FieldCount(); ++column) widths.push_back(StringGrid1->columnWidth(column));
-    tableWidths_[*table] = std::move(widths);
+QString TForm1::LayoutKey(const std::string &Table) const {
+    // Hex, so that no character of a path or name means anything to the
+    // settings.
+    return QStringLiteral("layouts/") + QString::fromLatin1(DatabaseFileName.toUtf8().toHex()) + u'/' +
+           QString::fromLatin1(QByteArray::fromStdString(Table).toHex());
 }
 
-void TForm1::ShowColumnWidths() {
-    // The widths the user left a table with, else widths that fit the texts.
+void TForm1::RememberLayout() {
     const auto table = ShownTableName();
-    const auto kept = table ? tableWidths_.find(*table) : tableWidths_.end();
-    if (kept != tableWidths_.end() && static_cast<int>(kept->second.size()) == StringGrid1->Grid().FieldCount()) {
-        for (size_t column = 0; column < kept->second.size(); ++column)
-            StringGrid1->setColumnWidth(static_cast<int>(column), kept->second[column]);
-        return;
+    if (!table) return;
+    const GridModel &grid = StringGrid1->Grid();
+    TableLayout layout;
+    layout.Header = StringGrid1->horizontalHeader()->saveState();
+    for (int field = 0; field < grid.FieldCount(); ++field) {
+        layout.Hex.push_back(grid.IsHexColumn(field));
+        layout.Filters << (field < StringGrid1->Filters().BoxCount() ? StringGrid1->Filters().BoxText(field) : QString());
     }
+    QSettings settings(Organisation, Program);
+    settings.beginGroup(LayoutKey(*table));
+    settings.setValue(QStringLiteral("header"), layout.Header);
+    QVariantList hex;
+    for (const bool on : layout.Hex) hex << on;
+    settings.setValue(QStringLiteral("hex"), hex);
+    settings.setValue(QStringLiteral("filters"), layout.Filters);
+    settings.endGroup();
+    tableLayouts_[*table] = std::move(layout);
+}
+
+const TForm1::TableLayout *TForm1::ShowColumnLayout() {
+    const auto table = ShownTableName();
+    const int fields = StringGrid1->Grid().FieldCount();
+    if (!table) return nullptr;
+    auto kept = tableLayouts_.find(*table);
+    if (kept == tableLayouts_.end()) {
+        // Left so in an earlier run.
+        QSettings settings(Organisation, Program);
+        settings.beginGroup(LayoutKey(*table));
+        if (settings.contains(QStringLiteral("header"))) {
+            TableLayout layout;
+            layout.Header = settings.value(QStringLiteral("header")).toByteArray();
+            for (const QVariant &on : settings.value(QStringLiteral("hex")).toList()) layout.Hex.push_back(on.toBool());
+            layout.Filters = settings.value(QStringLiteral("filters")).toStringList();
+            kept = tableLayouts_.emplace(*table, std::move(layout)).first;
+        }
+    }
+    // A layout of another shape (the file's fields changed) is no guide.
+    if (kept == tableLayouts_.end() || static_cast<int>(kept->second.Hex.size()) != fields ||
+        !StringGrid1->horizontalHeader()->restoreState(kept->second.Header)) {
+        StringGrid1->SizeColumnsToTexts();
+        return nullptr;
+    }
+    return &kept->second;
+}
+
+void TForm1::ResetColumnLayout() {
+    const auto table = ShownTableName();
+    if (!table) return;
+    tableLayouts_.erase(*table);
+    QSettings(Organisation, Program).remove(LayoutKey(*table));
+    QHeaderView *header = StringGrid1->horizontalHeader();
+    for (int field = 0; field < StringGrid1->Grid().FieldCount(); ++field) {
+        header->showSection(field);
+        header->moveSection(header->visualIndex(field), field);
+        StringGrid1->Grid().SetHexColumn(field, false);
+    }
+    StringGrid1->ResetSortingAndWidths();
     StringGrid1->SizeColumnsToTexts();
+    StringGrid1->Filters().ResetBoxes(StringGrid1->Grid().FieldCount());
+    ApplyFilters();
 }
 
 }  // namespace zebedit

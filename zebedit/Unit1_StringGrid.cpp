@@ -131,7 +131,8 @@ StringGridView::StringGridView(QWidget *Parent)
     columns->setMinimumSectionSize(8);
     columns->setDefaultSectionSize(DefaultColWidth);
     columns->setSectionResizeMode(QHeaderView::Interactive);
-    columns->setSectionsMovable(false);
+    // Columns are dragged into the order the user wants.
+    columns->setSectionsMovable(true);
     columns->setSortIndicatorClearable(true);
     columns->setSortIndicator(-1, Qt::AscendingOrder);
     setSortingEnabled(true);

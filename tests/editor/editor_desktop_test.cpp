@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QAbstractItemView>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -91,6 +92,7 @@ class DesktopTest : public QObject {
     void namesInTheListAndTheTitleAlike();
     void windowResizesAndRemembersItsLayout();
     void columnsFitTheirTextsAndKeepTheUsersWidths();
+    void columnLayoutIsRememberedPerFileAndResets();
 };
 
 void DesktopTest::findInAllTablesTakesTheKeys() {
@@ -370,6 +372,64 @@ void DesktopTest::columnsFitTheirTextsAndKeepTheUsersWidths() {
     editor.ClickTable(1);
     editor.ClickTable(0);
     QCOMPARE(grid.columnWidth(0), 200);
+}
+
+void DesktopTest::columnLayoutIsRememberedPerFileAndResets() {
+    EditorHarness editor;
+    const QString path = editor.WriteDatabase("game.db", Game());
+    editor.OpenFile(path);
+    editor.ClickTable(0);
+    zebedit::TForm1 &form = editor.Form();
+    QHeaderView *header = form.StringGrid1->horizontalHeader();
+    // SPD hidden, X dragged to the front, sorted by LVL descending, a filter
+    // on LVL: as the menu and the mouse do it.
+    header->setSectionHidden(2, true);
+    header->moveSection(header->visualIndex(3), 0);
+    header->setSortIndicator(1, Qt::DescendingOrder);
+    editor.Settle();
+    QTest::keyClicks(form.StringGrid1->Filters().Box(1), ">10");
+    editor.Settle();
+    QCOMPARE(editor.Grid().ShownRecordCount(), 2);
+    form.close();
+
+    // The next run, the same file: the same layout.
+    zebedit::TForm1 next;
+    next.RunDialog = [&](QDialog &Dialog) {
+        if (auto *files = qobject_cast<QFileDialog *>(&Dialog)) {
+            files->selectFile(path);
+            return int(QDialog::Accepted);
+        }
+        return int(QMessageBox::Ok);
+    };
+    next.show();
+    QTest::mouseClick(next.ToolButton1, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    next.ListBox1->setCurrentRow(0);
+    for (int i = 0; i < 20 && !next.StringGrid1->Grid().HasTable(); ++i) QCoreApplication::processEvents();
+    QVERIFY(next.StringGrid1->Grid().HasTable());
+    QHeaderView *restored = next.StringGrid1->horizontalHeader();
+    QVERIFY(restored->isSectionHidden(2));
+    QCOMPARE(restored->logicalIndex(0), 3);
+    QCOMPARE(restored->sortIndicatorSection(), 1);
+    QCOMPARE(next.StringGrid1->Grid().ShownRecordCount(), 2);
+    QCOMPARE(next.StringGrid1->Grid().GridCell(2, 1), "30");  // LVL, highest first
+
+    // Reset, from the header's menu.
+    QTimer::singleShot(0, &next, [] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        for (QAction *action : menu->actions())
+            if (action->text() == "Reset Column Layout") action->trigger();
+        menu->close();
+    });
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), restored->viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(restored->viewport(), &click);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    QVERIFY(!restored->isSectionHidden(2));
+    QCOMPARE(restored->logicalIndex(0), 0);
+    QCOMPARE(restored->sortIndicatorSection(), -1);
+    QCOMPARE(next.StringGrid1->Grid().ShownRecordCount(), 3);
 }
 
 QTEST_MAIN(DesktopTest)
