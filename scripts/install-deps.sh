@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev libgsf-1-dev
   python3 python3-xlrd
   pybind11-dev python3-dev python3-pytest python3-numpy
-  xvfb xauth
+  xvfb xauth openbox xdotool imagemagick x11-utils
   locales
   mingw-w64 wine64
   openbox xdotool imagemagick x11-utils fonts-wine zip

@@ -14,8 +14,10 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +51,7 @@ class ComparePanel;
 class FindAllWindow;
 class FindBar;
 class RecordInspector;
+class SplitHandle;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -80,6 +83,7 @@ class TForm1 : public QWidget {
     FindBar *FindBar1;
     FindAllWindow *FindAllWindow1;
     RecordInspector *Inspector1;
+    SplitHandle *InspectorHandle;  // the bar between the grid and the docked inspector
     QLabel *RecordsPanel;
 
     // Full path of the file that the window shows; every action opens it.
@@ -143,6 +147,8 @@ class TForm1 : public QWidget {
 
   protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
+    void resizeEvent(QResizeEvent *Event) override;
+    void closeEvent(QCloseEvent *Event) override;
 
   private:
     friend class ActionScope;
@@ -162,9 +168,37 @@ class TForm1 : public QWidget {
     // button once it has run a moment; none when cancelled.
     std::optional<zebtable::TableCells> ReadCellsWithFeedback(const zebtable::Session &Database, int TableIndex);
     void ArrangeGridArea();
+    // Places the components for the window's size.
+    void ArrangeWindow();
+    void DragInspectorEdge(int Delta);
+    // The window's size and place and the inspector's, from the last run.
+    void RestoreSettings();
+    void SaveSettings();
+    // A table's column layout (widths, order, hidden columns, sort, hex
+    // columns, filters): kept when the table is left, for this run and in
+    // the settings under the file's full path; shown again when the table
+    // is shown again. A table without one gets widths that fit its texts.
+    struct TableLayout {
+        QByteArray Header;  // the header's state: widths, order, hidden columns, sort
+        std::vector<bool> Hex;
+        QStringList Filters;
+    };
+    void RememberLayout();
+    // Shows the shown table's kept layout, if any, and returns it.
+    const TableLayout *ShowColumnLayout();
+    void ResetColumnLayout();
+    QString LayoutKey(const std::string &Table) const;
     void ShowRecordCount();
     void WriteEditedCell(int ACol, int ARow, const QString &Value);
     void ShowFieldInfo(int ARow, int ACol);
+    void ClearFieldInfo();
+    // Esc in a cell: the edit's open undo step taken back, the cell as before.
+    void CancelCellEdit(const std::string &Step);
+    // The undo step that the keys of the open edit of a cell share.
+    std::string EditStepKey(int Field, int Record) const;
+    // The status bar: the file's path and state, and what the last action
+    // did (none: the file alone).
+    void ShowStatus(const QString &Note = {});
     void AddRecord();
     void RemoveCurrentRecord();
     void ExportGrid();
@@ -187,6 +221,9 @@ class TForm1 : public QWidget {
     void CloseFindBar();
     void SearchAllTables();
     void ShowHit(int Table, int Record, int Field);
+    // Searches all tables again once the running action is over, when the
+    // find-in-all-tables window shows results of an earlier search.
+    void RefreshFindAllLater();
     void ShowColumnMenu(const QPoint &At);
 
     // Undo: every change to the file is a step of the history, taken around
@@ -247,12 +284,15 @@ class TForm1 : public QWidget {
     std::deque<std::function<void()>> pending_;
     std::deque<std::pair<QString, QString>> waitingMessages_;  // text and caption, for coalescing
     bool readOnly_ = false;
+    bool findAllRefreshPosted_ = false;
     // What the check found when the shown file was opened.
     zebtable::CheckReport damage_;
     int shownTableIndex_ = -1;
     std::vector<std::pair<int, int>> matches_;  // field and record of each match, in view order
     int matchIndex_ = -1;
     bool inspectorFloating_ = false;
+    int inspectorWidth_ = 480;
+    std::map<std::string, TableLayout> tableLayouts_;  // by table name, for the file shown
     zebtable::UndoHistory history_;
     QString importFolder_;  // where the last import's data file was
     QString compareFile_;   // the other file of the comparison; empty when none

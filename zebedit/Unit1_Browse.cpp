@@ -28,6 +28,7 @@
 #include "Unit1.h"
 #include "Unit1_ComparePanel.h"
 #include "Unit1_Text.h"
+#include "Unit1_FindAll.h"
 #include "Unit1_FindBar.h"
 #include "Unit1_Inspector.h"
 #include "Unit1_LoadGuard.h"
@@ -105,6 +106,10 @@ void TForm1::OpenDatabasePath(const QString &path) {
     CloseFindBar();
     ShowRecordCount();
     if (Inspector1->isVisible()) Inspector1->ShowNothing(QStringLiteral("No table is shown."));
+    // Nothing found or shown in the file before stays.
+    ClearFieldInfo();
+    FindAllWindow1->Clear();
+    tableLayouts_.clear();
     // No table is selected now, so the grid takes no edits until one is.
     StringGrid1->setEnabled(false);
     GroupBox2->setTitle(QStringLiteral("Table Info:"));
@@ -116,7 +121,7 @@ void TForm1::OpenDatabasePath(const QString &path) {
     {
         const QSignalBlocker quiet(ListBox1);  // filling the list loads nothing
         ListBox1->clear();
-        for (const zebtable::TableInfo &table : tables) ListBox1->addItem(FromLatin1(table.Name));
+        for (const zebtable::TableInfo &table : tables) ListBox1->addItem(ShownName(table.Name));
     }
     GroupBox1->setTitle(QStringLiteral("DB: ") + QFileInfo(DatabaseFileName).fileName());
     Label2->setText(QStringLiteral("Table Count: %1").arg(tables.size()));
@@ -179,10 +184,15 @@ void TForm1::SetReadOnly(bool ReadOnly) {
     const QString name = QFileInfo(DatabaseFileName).fileName();
     setWindowTitle(name.isEmpty() ? QStringLiteral("zebedit - Game Database Editor")
                                   : QStringLiteral("zebedit - %1%2").arg(name, ReadOnly ? QStringLiteral(" [read-only]") : QString()));
-    StatusBar1Panel->setText(DatabaseFileName.isEmpty() ? QString()
-                                                        : QDir::toNativeSeparators(DatabaseFileName) +
-                                                              (ReadOnly ? QStringLiteral("  (read-only)") : QString()));
+    ShowStatus();
     UpdateCommandStates();
+}
+
+void TForm1::ShowStatus(const QString &Note) {
+    QString text = QDir::toNativeSeparators(DatabaseFileName);
+    if (!text.isEmpty() && readOnly_) text += QStringLiteral("  (read-only)");
+    if (!Note.isEmpty()) text += (text.isEmpty() ? QString() : QStringLiteral("  -  ")) + Note;
+    StatusBar1Panel->setText(text);
 }
 
 void TForm1::UpdateCommandStates() {
@@ -279,6 +289,7 @@ void TForm1::LoadSelectedTable(std::optional<int> FocusRecord, std::optional<int
     const zebtable::TableInfo table = cells->Table();
     const int recordCount = cells->RecordCount();
     const int fieldCount = cells->FieldCount();
+    RememberLayout();
     if (!reload) StringGrid1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     std::vector<bool> hex(static_cast<size_t>(fieldCount));
     if (reload)
@@ -287,7 +298,8 @@ void TForm1::LoadSelectedTable(std::optional<int> FocusRecord, std::optional<int
     shownTableIndex_ = tableIndex;
     StringGrid1->SetCornerText(QString::fromLatin1(zebtable::messages::RecordColumnTitle.data(),
                                                    static_cast<qsizetype>(zebtable::messages::RecordColumnTitle.size())));
-    StringGrid1->ResetWidths();
+    const TableLayout *layout = ShowColumnLayout();
+    if (layout && !reload) hex = layout->Hex;
     for (int f = 0; f < fieldCount; ++f) grid.SetHexColumn(f, hex[static_cast<size_t>(f)]);
     MarkDifferences();
     // A reload keeps the order, the filters and the focused record; another
@@ -297,22 +309,35 @@ void TForm1::LoadSelectedTable(std::optional<int> FocusRecord, std::optional<int
         if (StringGrid1->Filters().BoxCount() != fieldCount) StringGrid1->Filters().ResetBoxes(fieldCount);
     } else {
         StringGrid1->Filters().ResetBoxes(fieldCount);
+        // The order and filters the table was left with in this file.
+        if (layout) {
+            for (int f = 0; f < fieldCount && f < layout->Filters.size(); ++f) {
+                const QSignalBlocker quiet(StringGrid1->Filters().Box(f));
+                StringGrid1->Filters().Box(f)->setText(layout->Filters[f]);
+            }
+            StringGrid1->ReapplySorting();
+        }
     }
     ApplyFilters();
     StringGrid1->setEnabled(recordCount > 0);
     if (grid.ShownRecordCount() > 0) {
         const int row = FocusRecord ? grid.RowOfRecord(std::min(*FocusRecord, recordCount - 1)) : 0;
         const int column = std::clamp(FocusField.value_or(0), 0, std::max(fieldCount - 1, 0));
-        StringGrid1->setCurrentIndex(grid.index(std::max(row, 0), column));
+        // The focused cell alone is selected, whatever was selected before.
+        StringGrid1->selectionModel()->setCurrentIndex(grid.index(std::max(row, 0), column),
+                                                       QItemSelectionModel::ClearAndSelect);
         StringGrid1->scrollTo(StringGrid1->currentIndex());
     }
     UpdateCommandStates();
     UpdateMatches(false);
 
-    GroupBox3->setTitle(QStringLiteral("Field Info:"));
-    Label9->setText(QStringLiteral("Type:"));
-    Label3->setText(QStringLiteral("Size:"));
-    GroupBox2->setTitle(QStringLiteral("Table: ") + FromLatin1(table.Name));
+    // The field information of the focused cell, as the file holds it now.
+    const QModelIndex focused = StringGrid1->currentIndex();
+    if (focused.isValid())
+        ShowFieldInfo(focused.row() + 1, focused.column() + 1);
+    else
+        ClearFieldInfo();
+    GroupBox2->setTitle(QStringLiteral("Table: ") + ShownName(table.Name));
     Label4->setText(QStringLiteral("Field Count: %1").arg(table.FieldCount));
     Label6->setText(QStringLiteral("Record Count: %1").arg(table.RecordCount));
     Label8->setText(QStringLiteral("Capacity: %1").arg(table.Capacity));

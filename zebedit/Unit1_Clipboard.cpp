@@ -119,7 +119,7 @@ void TForm1::PasteCells() {
                 const zebtable::CellChange &change = changes[refusal.Change];
                 lines << QStringLiteral("record %1, %2: \"%3\": %4")
                              .arg(change.Record)
-                             .arg(FromLatin1(grid.Cells().Fields()[static_cast<size_t>(change.Field)].Name))
+                             .arg(ShownName(grid.Cells().Fields()[static_cast<size_t>(change.Field)].Name))
                              .arg(FromUtf8(change.Text), FromUtf8(refusal.Reason));
             }
             ShowMessageLater(QStringLiteral("Nothing was pasted: %1 of the %2 cells are refused.").arg(result.Refused.size()).arg(changes.size()),

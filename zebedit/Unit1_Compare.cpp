@@ -15,6 +15,7 @@
 #include "FileCompare.h"
 #include "NameText.h"
 #include "Unit1.h"
+#include "Unit1_FileDialog.h"
 #include "Unit1_ComparePanel.h"
 
 namespace zebedit {
@@ -38,8 +39,7 @@ void TForm1::CompareWithFile() {
         StringGrid1->CloseEditor();
         QFileDialog dialog(this, QStringLiteral("Compare with"));
         dialog.setObjectName(QStringLiteral("CompareFileDialog"));
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        MakeChooseOnly(dialog);
         dialog.setNameFilter(QStringLiteral("Any Korvex DB (*)"));
         dialog.setDirectory(QFileInfo(DatabaseFileName).absolutePath());
         if (RunDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
@@ -155,9 +155,9 @@ void TForm1::CopyFromOtherFile(bool WholeRecord) {
         } else if (outcome.Saved) {
             AfterChange(WholeRecord ? QStringLiteral("the copy of record %1").arg(record)
                                     : QStringLiteral("the copy of a value of record %1").arg(record));
-            StatusBar1Panel->setText(QStringLiteral("%1  -  copied from %2: %3 change(s)")
-                                         .arg(DatabaseFileName, QFileInfo(compareFile_).fileName())
-                                         .arg(outcome.Changes.size()));
+            ShowStatus(QStringLiteral("copied from %1: %2 change(s)")
+                           .arg(QFileInfo(compareFile_).fileName())
+                           .arg(outcome.Changes.size()));
         }
         LoadSelectedTable(record, current.column());
         RefreshComparison();

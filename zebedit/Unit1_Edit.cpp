@@ -8,6 +8,7 @@
 #include "Schema.h"
 #include "Session.h"
 #include "Unit1.h"
+#include "Unit1_Inspector.h"
 #include "Unit1_Text.h"
 #include "zebcore.h"
 
@@ -36,9 +37,7 @@ void TForm1::WriteEditedCell(int ACol, int ARow, const QString &Value) {
     if (Value == shown) return;
 
     const QByteArray typed = Value.toUtf8();
-    // The keys of one edit of one cell are one step.
-    const std::string step = "cell " + std::to_string(field) + " " + std::to_string(record) + " edit " +
-                             std::to_string(StringGrid1->EditSerial());
+    const std::string step = EditStepKey(field, record);
     zebtable::EditResult result;
     try {
         BeforeChange(step);
@@ -53,9 +52,13 @@ void TForm1::WriteEditedCell(int ACol, int ARow, const QString &Value) {
     switch (result.State) {
     case zebtable::EditResult::Waiting: break;
     case zebtable::EditResult::Written:
-        AfterChange(QStringLiteral("the edit of %1 in record %2").arg(FromLatin1(info->Name)).arg(record), step);
+        AfterChange(QStringLiteral("the edit of %1 in record %2").arg(ShownName(info->Name)).arg(record), step);
         [[fallthrough]];
-    case zebtable::EditResult::Unchanged: grid.SetCellText(field, record, std::move(result.CellText)); break;
+    case zebtable::EditResult::Unchanged:
+        grid.SetCellText(field, record, std::move(result.CellText));
+        // The inspector and the field information follow the written value.
+        if (Inspector1->isVisible()) PostAction([this] { UpdateInspector(); });
+        break;
     case zebtable::EditResult::Refused:
         StringGrid1->SetEditorText(shown);
         ShowMessageLater(QString::fromUtf8(zebtable::messages::SizeError.data(),
@@ -65,29 +68,43 @@ void TForm1::WriteEditedCell(int ACol, int ARow, const QString &Value) {
     }
 }
 
+std::string TForm1::EditStepKey(int Field, int Record) const {
+    // The keys of one edit of one cell are one step.
+    return "cell " + std::to_string(Field) + " " + std::to_string(Record) + " edit " + std::to_string(StringGrid1->EditSerial());
+}
+
+void TForm1::CancelCellEdit(const std::string &Step) {
+    // Only the edit's own step: when its keys wrote nothing, or another
+    // change came after them, there is nothing of this edit to take back.
+    if (readOnly_ || !history_.IsOpenStep(Step)) return;
+    StepThroughHistory([this] { history_.Undo(); });
+    ShowStatus(QStringLiteral("edit cancelled: the cell holds its value from before"));
+}
+
 // Any row shows its column's field, the row of field names too.
 void TForm1::StringGrid1ClickCell(int ARow, int ACol) {
     RunAction([&] { ShowFieldInfo(ARow, ACol); });
 }
 
 void TForm1::ShowFieldInfo(int ARow, int ACol) {
-    const auto table = ShownTableName();
-    if (ACol <= 0 || !table) return;
-    zebtable::Session database(FileArgument(), zebtable::Session::Access::Read);
-    const auto shown = zebtable::FindTable(zebtable::ReadTables(database), *table);
-    if (!shown) throw zebtable::ActionError(zebtable::messages::NoSuchTable(*table));
-    const std::vector<zebtable::FieldInfo> fields = zebtable::ReadFields(database, *shown);
-    if (static_cast<size_t>(ACol - 1) >= fields.size()) return;
-    const zebtable::FieldInfo &field = fields[static_cast<size_t>(ACol - 1)];
+    // The grid holds the shown table as last read or written: the box says
+    // what the focused cell is now, after every action.
+    const GridModel &grid = StringGrid1->Grid();
+    if (!grid.HasTable()) return ClearFieldInfo();
+    if (ACol <= 0 || ACol > grid.FieldCount()) return;  // a record number: no field
+    const zebtable::FieldInfo &field = grid.Cells().Fields()[static_cast<size_t>(ACol - 1)];
     const int record = ARow > 0 ? RecordOfGridRow(ARow) : -1;
-    const bool deleted = record >= 0 && ZEBTableRecordDeleted(database.Handle(), table->c_str(), record);
-
-    GroupBox3->setTitle(QStringLiteral("Field: ") + QString::fromLatin1(field.Name.c_str()) +
+    const bool deleted = record >= 0 && grid.Cells().IsDeleted(record);
+    GroupBox3->setTitle(QStringLiteral("Field: ") + ShownName(field.Name) +
                         (deleted ? QStringLiteral(" - record %1 deleted").arg(record) : QString()));
-    const auto type = zebtable::TypeName(field.Type);
-    Label9->setText(type ? QStringLiteral("Type: ") + QString::fromLatin1(type->data(), static_cast<qsizetype>(type->size()))
-                         : QStringLiteral("Type: %1").arg(field.Type));
+    Label9->setText(FromUtf8(zebtable::FieldTypeText(field.Type)));
     Label3->setText(QStringLiteral("Size: %1").arg(field.BitCount));
+}
+
+void TForm1::ClearFieldInfo() {
+    GroupBox3->setTitle(QStringLiteral("Field Info:"));
+    Label9->setText(QStringLiteral("Type:"));
+    Label3->setText(QStringLiteral("Size:"));
 }
 
 }  // namespace zebedit

@@ -130,24 +130,53 @@ void TForm1::FindPrevious() {
 
 void TForm1::ShowColumnMenu(const QPoint &At) {
     GridModel &grid = StringGrid1->Grid();
-    const int field = StringGrid1->horizontalHeader()->logicalIndexAt(At);
+    QHeaderView *header = StringGrid1->horizontalHeader();
+    if (!grid.HasTable()) return;
+    const int field = header->logicalIndexAt(At);
     const zebtable::FieldInfo *info = ShownField(field);
-    if (!info || info->Kind == zebtable::FieldKind::Text || info->Kind == zebtable::FieldKind::Float) return;
     QMenu menu(this);
-    QAction *hex = menu.addAction(QStringLiteral("Show in Hex"));
-    hex->setCheckable(true);
-    hex->setChecked(grid.IsHexColumn(field));
-    connect(hex, &QAction::toggled, this, [&grid, field](bool On) { grid.SetHexColumn(field, On); });
-    menu.exec(StringGrid1->horizontalHeader()->mapToGlobal(At));
+    if (info && info->Kind != zebtable::FieldKind::Text && info->Kind != zebtable::FieldKind::Float) {
+        QAction *hex = menu.addAction(QStringLiteral("Show in Hex"));
+        hex->setCheckable(true);
+        hex->setChecked(grid.IsHexColumn(field));
+        connect(hex, &QAction::toggled, this, [&grid, field](bool On) { grid.SetHexColumn(field, On); });
+    }
+    // Every column, shown or hidden; the last shown one stays.
+    QMenu *columns = menu.addMenu(QStringLiteral("Columns"));
+    columns->setObjectName(QStringLiteral("ColumnsMenu"));
+    for (int f = 0; f < grid.FieldCount(); ++f) {
+        QAction *shown = columns->addAction(ShownName(grid.Cells().Fields()[static_cast<size_t>(f)].Name));
+        shown->setCheckable(true);
+        shown->setChecked(!header->isSectionHidden(f));
+        shown->setEnabled(header->isSectionHidden(f) || header->count() - header->hiddenSectionCount() > 1);
+        connect(shown, &QAction::toggled, this, [header, f](bool On) { header->setSectionHidden(f, !On); });
+    }
+    menu.addAction(QStringLiteral("Reset Column Layout"), this, [this] { ResetColumnLayout(); });
+    menu.exec(header->mapToGlobal(At));
 }
 
 // Find in all tables ---------------------------------------------------------
 
 void TForm1::ShowFindAll() {
+    // An edit still open ends first: the keys typed next are the search's.
+    StringGrid1->CloseEditor();
     if (FindAllWindow1->Text->text().isEmpty()) FindAllWindow1->Text->setText(FindBar1->Text->text());
     FindAllWindow1->show();
     FindAllWindow1->raise();
-    FindAllWindow1->Text->setFocus();
+    // The window takes the keyboard: a focus inside an inactive window
+    // would leave the keys with the grid.
+    FindAllWindow1->activateWindow();
+    FindAllWindow1->Text->setFocus(Qt::ShortcutFocusReason);
+    FindAllWindow1->Text->selectAll();
+}
+
+void TForm1::RefreshFindAllLater() {
+    if (findAllRefreshPosted_ || !FindAllWindow1->ShowsResults()) return;
+    findAllRefreshPosted_ = true;
+    PostAction([this] {
+        findAllRefreshPosted_ = false;
+        SearchAllTables();
+    });
 }
 
 void TForm1::SearchAllTables() {
@@ -167,8 +196,8 @@ void TForm1::SearchAllTables() {
                     cut = true;
                     break;
                 }
-                hits.push_back({table.Index, FromLatin1(table.Name), cell.Record, cell.Field,
-                                FromLatin1(cells->Fields()[static_cast<size_t>(cell.Field)].Name),
+                hits.push_back({table.Index, ShownName(table.Name), cell.Record, cell.Field,
+                                ShownName(cells->Fields()[static_cast<size_t>(cell.Field)].Name),
                                 FromUtf8(cells->CellText(cell.Field, cell.Record))});
             }
         }
@@ -207,14 +236,14 @@ void TForm1::ReplaceCells() {
         const int column = current.isValid() ? current.column() : -1;
         const std::string separator = UserDecimalSeparator();
         ReplaceDialog dialog(
-            this, column >= 0 ? FromLatin1(grid.Cells().Fields()[static_cast<size_t>(column)].Name) : QString(),
+            this, column >= 0 ? ShownName(grid.Cells().Fields()[static_cast<size_t>(column)].Name) : QString(),
             [&](const ReplaceDialog::Request &Request) {
                 const QByteArray find = Request.Find.toUtf8(), replacement = Request.Replacement.toUtf8();
                 return zebtable::PlanReplace(grid.Cells(), find.toStdString(), replacement.toStdString(), Request.Options,
                                              Request.WholeTable ? std::nullopt : std::optional<int>(column), separator);
             },
             [&grid](const zebtable::CellRef &Cell) {
-                return QStringLiteral("record %1, %2").arg(Cell.Record).arg(FromLatin1(grid.Cells().Fields()[static_cast<size_t>(Cell.Field)].Name));
+                return QStringLiteral("record %1, %2").arg(Cell.Record).arg(ShownName(grid.Cells().Fields()[static_cast<size_t>(Cell.Field)].Name));
             });
         dialog.FindText->setText(FindBar1->Text->text());
         if (RunDialog(dialog) != QDialog::Accepted) return;
@@ -224,15 +253,15 @@ void TForm1::ReplaceCells() {
         const zebtable::BatchResult result = zebtable::WriteCellChanges(FileArgument(), *table, changes, separator);
         AfterChange(QStringLiteral("the replace of %1 cells").arg(result.Written));
         if (!result.Refused.empty()) {
-            // The file changed since it was shown: nothing was written.
+            // The file changed since it was shown: nothing was written, and
+            // the grid shows the file as it is now.
+            LoadSelectedTable();
             throw zebtable::ActionError("Nothing was replaced: the file no longer takes " +
                                         std::to_string(result.Refused.size()) + " of the values (first: " +
                                         result.Refused.front().Reason + "). Show the table again and retry.");
         }
         LoadSelectedTable();
-        StatusBar1Panel->setText(QStringLiteral("%1  -  %2 cells replaced")
-                                     .arg(QDir::toNativeSeparators(DatabaseFileName))
-                                     .arg(result.Written));
+        ShowStatus(QStringLiteral("%1 cells replaced").arg(result.Written));
     });
 }
 

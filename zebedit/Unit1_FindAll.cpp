@@ -44,8 +44,15 @@ FindAllWindow::FindAllWindow(QWidget *Parent) : QWidget(Parent, Qt::Tool) {
 
 zebtable::FindOptions FindAllWindow::Options() const { return {MatchCase->isChecked(), WholeCell->isChecked()}; }
 
+void FindAllWindow::Clear() {
+    Hits->clear();
+    Summary->clear();
+    showsResults_ = false;
+}
+
 void FindAllWindow::ShowHits(const std::vector<Hit> &Found, bool Cut) {
     Hits->clear();
+    showsResults_ = true;
     QList<QTreeWidgetItem *> items;
     items.reserve(static_cast<qsizetype>(Found.size()));
     for (const Hit &hit : Found) {

@@ -35,11 +35,18 @@ class FindAllWindow : public QWidget {
         QString FieldName, CellText;
     };
     void ShowHits(const std::vector<Hit> &Found, bool Cut);
+    // No hits and no summary: another file is shown.
+    void Clear();
+    // True once a search's hits are shown, until Clear.
+    bool ShowsResults() const { return showsResults_; }
     zebtable::FindOptions Options() const;
 
   signals:
     void SearchRequested();
     void HitChosen(int Table, int Record, int Field);
+
+  private:
+    bool showsResults_ = false;
 };
 
 }  // namespace zebedit

@@ -9,7 +9,6 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QHeaderView>
@@ -19,16 +18,19 @@
 
 #include "ActionError.h"
 #include "Unit1.h"
+#include "Unit1_FileDialog.h"
 #include "Unit1_ComparePanel.h"
 #include "Unit1_FindAll.h"
 #include "Unit1_FindBar.h"
 #include "Unit1_Inspector.h"
+#include "Unit1_SplitHandle.h"
 
 namespace zebedit {
 namespace {
 
 constexpr int ClientWidth = 1009;
 constexpr int ClientHeight = 689;
+constexpr int MinimumWidth = 760, MinimumHeight = 460;
 
 template <typename Widget>
 Widget *Named(Widget *Component, const char *Name) {
@@ -58,19 +60,22 @@ TForm1::TForm1(QWidget *Parent) : QWidget(Parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("zebedit - Game Database Editor"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setFont(QFont(QStringLiteral("MS Sans Serif")));
-    setFixedSize(ClientWidth, ClientHeight);
+    // The designer's size at first; any size from a small one up.
+    setMinimumSize(MinimumWidth, MinimumHeight);
+    resize(ClientWidth, ClientHeight);
     CreateComponents();
     ConnectHandlers();
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    ArrangeWindow();
+    RestoreSettings();
 }
 
 TForm1::~TForm1() {
     // Hiding ends a cell edit that is still open, and the grid writes it,
     // while the window is still whole; afterwards nothing of the dying
     // window may reach the handlers, and no waiting message is shown.
+    SaveSettings();
     hide();
     StringGrid1->disconnect(this);
     ListBox1->disconnect(this);
@@ -153,6 +158,8 @@ void TForm1::CreateComponents() {
     Inspector1->hide();
     ComparePanel1 = new ComparePanel(this);
     ComparePanel1->hide();
+    InspectorHandle = new SplitHandle(this);
+    InspectorHandle->hide();
 
     StatusBar1 = Named(new QStatusBar(this), "StatusBar1");
     StatusBar1->setGeometry(0, ClientHeight - 22, ClientWidth, 22);
@@ -163,8 +170,7 @@ void TForm1::CreateComponents() {
     StatusBar1->addPermanentWidget(RecordsPanel);
 
     OpenDialog1 = Named(new QFileDialog(this), "OpenDialog1");
-    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    MakeChooseOnly(*OpenDialog1);
     // Every file, with or without a dot in its name.
     OpenDialog1->setNameFilter(QStringLiteral("Any Korvex DB (*)"));
 }
@@ -179,27 +185,13 @@ void TForm1::ArrangeTableInfo() {
         right = left + label->width();
     }
     const int barLeft = std::max(456, right + Gap);
-    const int available = GroupBox2->width() - Gap - barLeft;
+    // The bar ends where the designer's did, 16 pixels inside the box.
+    constexpr int RightMargin = 16;
+    const int available = GroupBox2->width() - RightMargin - barLeft;
     CancelLoadButton->adjustSize();
     const int cancelWidth = CancelLoadButton->isVisible() ? CancelLoadButton->width() + 4 : 0;
     ProgressBar1->setGeometry(barLeft, ProgressBar1->y(), std::max(available - cancelWidth, 16), ProgressBar1->height());
     CancelLoadButton->move(ProgressBar1->geometry().right() + 4, ProgressBar1->y() - 3);
-}
-
-void TForm1::ArrangeGridArea() {
-    // The grid's place, less the find bar above it and the docked inspector
-    // beside it.
-    constexpr int Left = 168, Top = 112, Width = 833, Height = 545, Gap = 4, InspectorWidth = 400;
-    int top = Top, width = Width;
-    if (FindBar1->isVisible()) {
-        const int bar = FindBar1->sizeHint().height();
-        FindBar1->setGeometry(Left, Top, Width, bar);
-        top += bar;
-    }
-    const bool docked = Inspector1->isVisible() && !inspectorFloating_;
-    if (docked) width -= InspectorWidth + Gap;
-    StringGrid1->setGeometry(Left, top, width, Top + Height - top);
-    if (docked) Inspector1->setGeometry(Left + width + Gap, top, InspectorWidth, Top + Height - top);
 }
 
 void TForm1::ConnectHandlers() {
@@ -212,6 +204,15 @@ void TForm1::ConnectHandlers() {
     connect(ReadOnlyButton, &QToolButton::toggled, this, [this](bool Checked) { PostAction([this, Checked] { ChooseReadOnly(Checked); }); });
     connect(StringGrid1, &StringGridView::SetEditText, this, &TForm1::StringGrid1SetEditText);
     connect(StringGrid1, &StringGridView::ClickCell, this, &TForm1::StringGrid1ClickCell);
+    connect(StringGrid1, &StringGridView::EditCancelled, this, [this](int ACol, int ARow) {
+        // The step is named now, while the edit is still the open one; it
+        // is taken back once the editor has closed.
+        const std::string step = EditStepKey(ACol - 1, RecordOfGridRow(ARow));
+        PostAction([this, step] { CancelCellEdit(step); });
+    });
+    connect(StringGrid1, &StringGridView::TypedWhileReadOnly, this, [this] {
+        ShowStatus(QStringLiteral("Read-only: nothing is written. The padlock unlocks the file for editing."));
+    });
 
     // Find, filter, replace and the inspector.
     connect(FindButton, &QToolButton::clicked, this, &TForm1::OpenFindBar);
@@ -227,6 +228,7 @@ void TForm1::ConnectHandlers() {
     connect(FindAllWindow1, &FindAllWindow::HitChosen, this,
             [this](int Table, int Record, int Field) { RunAction([=, this] { ShowHit(Table, Record, Field); }); });
     connect(StringGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &Current) {
+        if (Current.isValid()) ShowFieldInfo(Current.row() + 1, Current.column() + 1);
         if (Inspector1->isVisible()) {
             if (Current.isValid() && StringGrid1->Grid().RecordOfRow(Current.row()) == Inspector1->ShownRecord())
                 Inspector1->SelectField(Current.column());
@@ -239,10 +241,12 @@ void TForm1::ConnectHandlers() {
         if (current.isValid()) StringGrid1->setCurrentIndex(StringGrid1->Grid().index(current.row(), Field));
     });
     connect(Inspector1->FloatButton, &QToolButton::clicked, this, [this] { SetInspectorFloating(!inspectorFloating_); });
+    connect(InspectorHandle, &SplitHandle::Dragged, this, &TForm1::DragInspectorEdge);
 
     const auto shortcut = [this](const QKeySequence &Keys, void (TForm1::*Handler)()) {
         connect(new QShortcut(Keys, this), &QShortcut::activated, this, Handler);
     };
+    shortcut(QKeySequence::Open, &TForm1::ToolButton1Click);
     shortcut(QKeySequence::Find, &TForm1::OpenFindBar);
     shortcut(QKeySequence(Qt::Key_F3), &TForm1::FindNext);
     shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), &TForm1::FindPrevious);

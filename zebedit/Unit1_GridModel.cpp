@@ -193,8 +193,7 @@ QVariant GridModel::headerData(int Section, Qt::Orientation Orientation, int Rol
     if (Role != Qt::DisplayRole) return {};
     if (Orientation == Qt::Horizontal) {
         if (Section < 0 || Section >= FieldCount()) return QString();
-        const std::string &name = cells_->Fields()[static_cast<size_t>(Section)].Name;
-        return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+        return ShownName(cells_->Fields()[static_cast<size_t>(Section)].Name);
     }
     const int record = RecordOfRow(Section);
     return record < 0 ? QString() : QString::number(record);

@@ -47,6 +47,7 @@ class GridModel : public QAbstractTableModel {
 
     // Cells take no edits while the file is read-only.
     void SetReadOnly(bool ReadOnly);
+    bool IsReadOnly() const { return readOnly_; }
 
     int FieldCount() const { return cells_ ? cells_->FieldCount() : 0; }
     int RecordCount() const { return cells_ ? cells_->RecordCount() : 0; }

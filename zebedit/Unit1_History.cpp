@@ -9,11 +9,16 @@
 
 namespace zebedit {
 
-void TForm1::BeforeChange(const std::string &MergeKey) { history_.BeforeChange(FileArgument(), MergeKey); }
+void TForm1::BeforeChange(const std::string &MergeKey) {
+    history_.BeforeChange(FileArgument(), MergeKey);
+    // What an earlier action reported is no news after this one.
+    ShowStatus();
+}
 
 void TForm1::AfterChange(const QString &Name, const std::string &MergeKey) {
     history_.AfterChange(Name.toStdString(), MergeKey);
     UpdateHistoryButtons();
+    RefreshFindAllLater();
 }
 
 void TForm1::UpdateHistoryButtons() {
@@ -50,6 +55,8 @@ void TForm1::RedoChange() {
 void TForm1::StepThroughHistory(const std::function<void()> &Step) {
     StringGrid1->CloseEditor();
     const AtExitUpdate update{this};
+    ShowStatus();
+    RefreshFindAllLater();
     try {
         Step();
     } catch (const zebtable::ActionError &) {

@@ -13,6 +13,7 @@
 #include "NameText.h"
 #include "Session.h"
 #include "Unit1.h"
+#include "Unit1_FileDialog.h"
 #include "Unit1_ImportDialog.h"
 #include "Unit1_Text.h"
 
@@ -35,8 +36,7 @@ constexpr FormatFilter FormatFilters[] = {
 QString TForm1::ChooseImportFile(std::optional<zebtable::DataFormat> &Format) {
     QFileDialog dialog(this, QStringLiteral("Import into the table"));
     dialog.setObjectName(QStringLiteral("ImportFileDialog"));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    MakeChooseOnly(dialog);
     const bool workbooks = zebtable::WorkbookImportAvailable();
     QStringList filters{workbooks ? QStringLiteral("Data files (*.csv *.tsv *.tab *.txt *.xls)")
                                   : QStringLiteral("Data files (*.csv *.tsv *.tab *.txt)")};
@@ -88,17 +88,23 @@ void TForm1::ImportData() {
         {
             // Writes the plan shown, or nothing: a file or data file changed
             // since the preview raises instead.
-            zebtable::Session session(database, zebtable::Session::Access::Write);
-            zebtable::ApplyImport(session, request, &plan);
+            try {
+                zebtable::Session session(database, zebtable::Session::Access::Write);
+                zebtable::ApplyImport(session, request, &plan);
+            } catch (const zebtable::ActionError &) {
+                // Refused: the grid shows the file as it is now, not as
+                // the preview found it.
+                LoadSelectedTable();
+                throw;
+            }
         }
         AfterChange(QStringLiteral("the import from %1").arg(QFileInfo(dataPath).fileName()));
         LoadSelectedTable();
-        StatusBar1Panel->setText(QStringLiteral("%1  -  imported: %2 cell%3 changed, %4 record%5 added")
-                                     .arg(QDir::toNativeSeparators(DatabaseFileName))
-                                     .arg(plan.ChangedCellCount())
-                                     .arg(plan.ChangedCellCount() == 1 ? QString() : QStringLiteral("s"))
-                                     .arg(plan.Additions.size())
-                                     .arg(plan.Additions.size() == 1 ? QString() : QStringLiteral("s")));
+        ShowStatus(QStringLiteral("imported: %1 cell%2 changed, %3 record%4 added")
+                       .arg(plan.ChangedCellCount())
+                       .arg(plan.ChangedCellCount() == 1 ? QString() : QStringLiteral("s"))
+                       .arg(plan.Additions.size())
+                       .arg(plan.Additions.size() == 1 ? QString() : QStringLiteral("s")));
     });
 }
 

@@ -64,13 +64,13 @@ void TForm1::UpdateInspector() {
     std::vector<RecordInspector::FieldLine> lines;
     for (int field = 0; field < grid.FieldCount(); ++field) {
         const zebtable::FieldInfo &info = grid.Cells().Fields()[static_cast<size_t>(field)];
-        const auto type = zebtable::TypeName(info.Type);
-        lines.push_back({FromLatin1(info.Name),
-                         type ? FromLatin1(*type) : QStringLiteral("code %1").arg(info.Type),
+        lines.push_back({ShownName(info.Name),
+                         FromUtf8(zebtable::FieldTypeText(info.Type)),
                          grid.ShownText(field, record),
                          FromUtf8(zebtable::DescribeRange(*ShownField(field))),
                          info.BitOffset,
-                         info.BitCount});
+                         info.BitCount,
+                         info.Kind == zebtable::FieldKind::Text});
     }
     Inspector1->ShowRecord(record, deleted, bytes, lines);
     if (current.isValid()) Inspector1->SelectField(current.column());

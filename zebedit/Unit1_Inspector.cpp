@@ -76,7 +76,8 @@ void RecordInspector::ShowRecord(int Record, bool Deleted, const std::vector<uin
                                  line.Type,
                                  QString::fromStdString(zebtable::BytePosition(line.BitOffset)),
                                  QString::number(line.BitCount),
-                                 QString::fromStdString(zebtable::FieldBitsHex(bytes_, line.BitOffset, line.BitCount)),
+                                 QString::fromStdString(line.IsText ? zebtable::FieldBytesHex(bytes_, line.BitOffset, line.BitCount)
+                                                                 : zebtable::FieldBitsHex(bytes_, line.BitOffset, line.BitCount)),
                                  QString::fromStdString(zebtable::FieldBitsBinary(bytes_, line.BitOffset, line.BitCount)),
                                  line.Value,
                                  line.Range};

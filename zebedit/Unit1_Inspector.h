@@ -1,9 +1,10 @@
 // The record inspector: the focused record as stored. One line per field
-// (name, type, bit offset as byte.bit, width, the raw bits in hex and in
-// binary, the value as the grid shows it, the range the field holds); the
-// record's bytes in hex, 16 to a line, with the bytes of the selected field
-// marked and its bits, and only its bits, highlighted; and the record's
-// deleted state. It docks beside the grid or floats in a window of its own.
+// (name, type, bit offset as byte.bit, width, the raw bits in hex (a
+// string's bytes in file order) and in binary, the value as the grid shows
+// it, the range the field holds); the record's bytes in hex, 16 to a line,
+// with the bytes of the selected field marked and its bits, and only its
+// bits, highlighted; and the record's deleted state. It docks beside the
+// grid or floats in a window of its own.
 #pragma once
 
 #include <QWidget>
@@ -33,6 +34,8 @@ class RecordInspector : public QWidget {
     struct FieldLine {
         QString Name, Type, Value, Range;
         uint32_t BitOffset = 0, BitCount = 0;
+        // A string's hex is its bytes in file order, a number's one value.
+        bool IsText = false;
     };
     void ShowRecord(int Record, bool Deleted, const std::vector<uint8_t> &RecordBytes, const std::vector<FieldLine> &Lines);
     void ShowNothing(const QString &Why);

@@ -9,6 +9,7 @@
 
 #include "FileCompare.h"
 #include "Unit1.h"
+#include "Unit1_FileDialog.h"
 
 namespace zebedit {
 namespace {
@@ -32,8 +33,7 @@ void TForm1::ApplyPatch() {
         StringGrid1->CloseEditor();
         QFileDialog dialog(this, QStringLiteral("Apply patch"));
         dialog.setObjectName(QStringLiteral("PatchFileDialog"));
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        MakeChooseOnly(dialog);
         dialog.setNameFilters({QStringLiteral("Patches (*.zebpatch *.patch *.txt)"), QStringLiteral("Any file (*)")});
         dialog.setDirectory(QFileInfo(DatabaseFileName).absolutePath());
         if (RunDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
@@ -75,7 +75,7 @@ void TForm1::ApplyPatch() {
         AfterChange(QStringLiteral("the patch %1").arg(QFileInfo(patchPath).fileName()));
         if (ShownTableName()) LoadSelectedTable();
         RefreshComparison();
-        StatusBar1Panel->setText(QStringLiteral("%1  -  patch applied: %2 change(s)").arg(DatabaseFileName).arg(outcome.Changes.size()));
+        ShowStatus(QStringLiteral("patch applied: %1 change(s)").arg(outcome.Changes.size()));
     });
 }
 

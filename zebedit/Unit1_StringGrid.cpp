@@ -1,6 +1,8 @@
 #include "Unit1_StringGrid.h"
 
 #include <QEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPersistentModelIndex>
@@ -8,6 +10,7 @@
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QStylePainter>
+#include <algorithm>
 
 namespace zebedit {
 namespace {
@@ -73,7 +76,18 @@ class InplaceEditDelegate : public QStyledItemDelegate {
         connect(editor, &CellEditor::Edited, this, [this, cell = QPersistentModelIndex(Index)](const QString &Text) {
             if (cell.isValid()) emit TextChanged(cell, Text);
         });
+        editor->setProperty(CellProperty, QVariant::fromValue(QPersistentModelIndex(Index)));
         return editor;
+    }
+
+    // Esc is reported before the editor closes, while the edit it ends is
+    // still the open one.
+    bool eventFilter(QObject *Editor, QEvent *Event) override {
+        if (Event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(Event)->key() == Qt::Key_Escape) {
+            const auto cell = Editor->property(CellProperty).value<QPersistentModelIndex>();
+            if (cell.isValid()) emit Cancelled(cell);
+        }
+        return QStyledItemDelegate::eventFilter(Editor, Event);
     }
 
     void setEditorData(QWidget *Editor, const QModelIndex &Index) const override {
@@ -86,6 +100,10 @@ class InplaceEditDelegate : public QStyledItemDelegate {
 
   signals:
     void TextChanged(const QModelIndex &Index, const QString &Text) const;
+    void Cancelled(const QModelIndex &Index);
+
+  private:
+    static constexpr const char *CellProperty = "zebeditCell";
 };
 
 }  // namespace
@@ -98,6 +116,8 @@ StringGridView::StringGridView(QWidget *Parent)
     auto *delegate = new InplaceEditDelegate(this);
     setItemDelegate(delegate);
     connect(delegate, &InplaceEditDelegate::TextChanged, this, &StringGridView::EditTextChanged);
+    connect(delegate, &InplaceEditDelegate::Cancelled, this,
+            [this](const QModelIndex &Index) { emit EditCancelled(Index.column() + 1, Index.row() + 1); });
     connect(delegate, &QAbstractItemDelegate::closeEditor, this, [this] { ++editSerial_; });
     setEditTriggers(DoubleClicked | EditKeyPressed | AnyKeyPressed);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -111,7 +131,8 @@ StringGridView::StringGridView(QWidget *Parent)
     columns->setMinimumSectionSize(8);
     columns->setDefaultSectionSize(DefaultColWidth);
     columns->setSectionResizeMode(QHeaderView::Interactive);
-    columns->setSectionsMovable(false);
+    // Columns are dragged into the order the user wants.
+    columns->setSectionsMovable(true);
     columns->setSortIndicatorClearable(true);
     columns->setSortIndicator(-1, Qt::AscendingOrder);
     setSortingEnabled(true);
@@ -158,6 +179,20 @@ void StringGridView::ResetWidths() {
     for (int column = 0; column < model_->columnCount(); ++column) setColumnWidth(column, DefaultColWidth);
 }
 
+void StringGridView::SizeColumnsToTexts() {
+    // A sample of rows: a table of many thousand records loads as fast as
+    // before, and its first rows tell the width of most columns.
+    constexpr int SampledRows = 200, Padding = 14, SortMark = 16, MostWidth = 360;
+    const QFontMetrics cells(font()), names(horizontalHeader()->font());
+    const int rows = std::min(model_->rowCount(), SampledRows);
+    for (int column = 0; column < model_->columnCount(); ++column) {
+        int width = names.horizontalAdvance(model_->headerData(column, Qt::Horizontal).toString()) + Padding + SortMark;
+        for (int row = 0; row < rows; ++row)
+            width = std::max(width, cells.horizontalAdvance(model_->index(row, column).data().toString()) + Padding);
+        setColumnWidth(column, std::clamp(width, DefaultColWidth, MostWidth));
+    }
+}
+
 void StringGridView::ReapplySorting() {
     const QHeaderView *header = horizontalHeader();
     model_->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
@@ -177,6 +212,22 @@ void StringGridView::SetReadOnly(bool ReadOnly) {
     model_->SetReadOnly(ReadOnly);
     setEditTriggers(ReadOnly ? NoEditTriggers : DoubleClicked | EditKeyPressed | AnyKeyPressed);
 }
+
+void StringGridView::keyPressEvent(QKeyEvent *Event) {
+    // A read-only grid takes no text: it says so and stays where it is,
+    // rather than jumping to a row that starts with the key.
+    const bool typing = !Event->text().isEmpty() && Event->text().at(0).isPrint() &&
+                        !(Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (typing && model_->IsReadOnly() && model_->HasTable()) {
+        Event->accept();
+        emit TypedWhileReadOnly();
+        return;
+    }
+    QTableView::keyPressEvent(Event);
+}
+
+// A key either edits the focused cell or is refused; it never moves.
+void StringGridView::keyboardSearch(const QString &) {}
 
 void StringGridView::EditTextChanged(const QModelIndex &Index, const QString &Value) {
     emit SetEditText(Index.column() + 1, Index.row() + 1, Value);

@@ -38,6 +38,9 @@ class StringGridView : public QTableView {
     void ResetSortingAndWidths();
     // Every column back to the default width; the sort stays.
     void ResetWidths();
+    // Every column as wide as its name and the texts of its first rows
+    // (numbers readable, floats whole), within bounds.
+    void SizeColumnsToTexts();
     // Sorts again by the column and order the header shows, after a reload.
     void ReapplySorting();
     // Replaces the text of the open in-place editor, if any, without
@@ -49,6 +52,8 @@ class StringGridView : public QTableView {
     void CloseEditor();
     // Counts the in-place edits that ended: the keys of one edit share it.
     int EditSerial() const { return editSerial_; }
+    // Typing never jumps to a row whose text starts with the keys.
+    void keyboardSearch(const QString &Search) override;
 
   signals:
     // A click on a cell, a field name (ARow 0) or a record number (ACol 0).
@@ -56,9 +61,14 @@ class StringGridView : public QTableView {
     // The in-place editor's whole text, at every change the user makes and
     // once more when editing ends.
     void SetEditText(int ACol, int ARow, const QString &Value);
+    // Esc in the in-place editor of cell (ACol, ARow), before it closes.
+    void EditCancelled(int ACol, int ARow);
+    // A key that would type text reached the grid while it takes no edits.
+    void TypedWhileReadOnly();
 
   protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
+    void keyPressEvent(QKeyEvent *Event) override;
 
   private:
     void EditTextChanged(const QModelIndex &Index, const QString &Value);

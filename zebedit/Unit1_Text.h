@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "NameText.h"
+
 namespace zebedit {
 
 inline QString FromUtf8(std::string_view Text) {
@@ -17,6 +19,10 @@ inline QString FromUtf8(std::string_view Text) {
 inline QString FromLatin1(std::string_view Text) {
     return QString::fromLatin1(Text.data(), static_cast<qsizetype>(Text.size()));
 }
+
+// A table's or field's name as the list, the grid and every message show it:
+// its characters, or its "$"-hex form when it holds a control character.
+inline QString ShownName(std::string_view Name) { return FromUtf8(zebtable::NameText(Name)); }
 
 // The user's decimal separator, as cells show and take floats.
 inline std::string UserDecimalSeparator() {

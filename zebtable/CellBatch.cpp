@@ -4,6 +4,7 @@
 #include "CellReader.h"
 #include "CellWrite.h"
 #include "Messages.h"
+#include "NameText.h"
 #include "Schema.h"
 #include "Session.h"
 
@@ -21,7 +22,7 @@ CheckedBatch Check(const Session &Database, const std::string &Table, const std:
                    const std::string &Separator) {
     CheckedBatch batch;
     const auto table = FindTable(ReadTables(Database), Table);
-    if (!table) throw ActionError(messages::NoSuchTable(Table));
+    if (!table) throw ActionError(messages::NoSuchTable(NameText(Table)));
     batch.Table = *table;
     batch.Fields = ReadFields(Database, *table);
     batch.Inputs.reserve(Changes.size());
@@ -69,7 +70,7 @@ BatchResult WriteCellChanges(Session &Database, const std::string &Table, const 
         const CellWriteOutcome outcome = WriteCheckedValue(Database, batch.Table, field, change.Record, batch.Inputs[i],
                                                            readers[static_cast<size_t>(change.Field)]);
         if (!outcome.ReadBack)
-            throw ActionError("Record " + std::to_string(change.Record) + ", field " + field.Name + " of table " + Table +
+            throw ActionError("Record " + std::to_string(change.Record) + ", field " + NameText(field.Name) + " of table " + NameText(Table) +
                               " reads back " + outcome.CellText + ", not " + batch.Inputs[i].CellText +
                               "; nothing was saved.");
         (outcome.Changed ? batch.Result.Written : batch.Result.Unchanged) += 1;

@@ -4,6 +4,7 @@
 #include "CellReader.h"
 #include "CellWrite.h"
 #include "Messages.h"
+#include "NameText.h"
 #include "Session.h"
 
 namespace zebtable {
@@ -25,11 +26,11 @@ EditResult EditCell(const std::string &Path, const CellAddress &Cell, const Fiel
     // The file as it is now, which another program may have changed since
     // the caller read it.
     const auto table = FindTable(ReadTables(database), Cell.Table);
-    if (!table) throw ActionError(messages::NoSuchTable(Cell.Table));
-    if (Cell.Record < 0 || Cell.Record >= table->RecordCount) throw ActionError(messages::NoSuchRecord(Cell.Table, Cell.Record));
+    if (!table) throw ActionError(messages::NoSuchTable(NameText(Cell.Table)));
+    if (Cell.Record < 0 || Cell.Record >= table->RecordCount) throw ActionError(messages::NoSuchRecord(NameText(Cell.Table), Cell.Record));
     const std::vector<FieldInfo> fields = ReadFields(database, *table);
     if (Cell.Field < 0 || static_cast<size_t>(Cell.Field) >= fields.size())
-        throw ActionError("Table " + Cell.Table + " has no field " + std::to_string(Cell.Field) + ".");
+        throw ActionError("Table " + NameText(Cell.Table) + " has no field " + std::to_string(Cell.Field) + ".");
     // The value calls by name reach the first field of the name.
     const FieldInfo &field = fields[static_cast<size_t>(fields[static_cast<size_t>(Cell.Field)].NameOwner)];
     const CellInput input = ParseCellInput(field, Text, Separator);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "HexText.h"
+#include "Latin1.h"
 #include "NumberText.h"
 #include "TableCells.h"
 
@@ -140,6 +142,29 @@ std::string ReplaceAll(std::string_view Text, std::string_view Needle, std::stri
     return result;
 }
 
+// A string cell in the "$"-hex form stands for the characters it holds: a
+// replace matches and rewrites those characters, never the hex digits, and
+// the result goes back in the form the cell shows (hex again when it still
+// needs it). Returns the new cell text, or none when the characters hold no
+// match; a replacement beyond Latin-1 gives the plain text, which the input
+// rules then refuse with their reason.
+std::optional<std::string> ReplaceInHexString(std::string_view Old, std::string_view Needle, std::string_view Replacement,
+                                              const FindOptions &Options) {
+    const HexInput bytes = DecodeHexInput(Old);
+    if (bytes.State != HexInput::Decoded) return std::nullopt;
+    const std::string characters = Latin1ToUtf8(bytes.Bytes);
+    if (!CellMatches(characters, Needle, Options)) return std::nullopt;
+    const std::string needle = Options.MatchCase ? std::string(Needle) : Fold(Needle);
+    const std::string replaced =
+        Options.WholeCell ? std::string(Replacement) : ReplaceAll(characters, needle, Replacement, Options);
+    const auto stored = Utf8ToLatin1(replaced);
+    return stored ? StringCellText(*stored) : replaced;
+}
+
+bool IsHexStringCell(const TableCells &Cells, int Field, std::string_view Text) {
+    return Cells.Fields()[static_cast<size_t>(Field)].Kind == FieldKind::Text && !Text.empty() && Text.front() == '$';
+}
+
 }  // namespace
 
 bool CellMatches(std::string_view CellText, std::string_view Needle, const FindOptions &Options) {
@@ -184,10 +209,29 @@ ReplacePlan PlanReplace(const TableCells &Cells, std::string_view Needle, std::s
                         const FindOptions &Options, std::optional<int> OnlyField, std::string_view Separator) {
     ReplacePlan plan;
     const std::string needle = Options.MatchCase ? std::string(Needle) : Fold(Needle);
-    for (const CellRef &cell : FindCells(Cells, Needle, Options)) {
+    // The cells whose text matches, and every string cell in the "$"-hex
+    // form, whose characters decide instead of its text.
+    std::vector<CellRef> candidates = FindCells(Cells, Needle, Options);
+    if (Needle.empty()) return plan;
+    for (int f = 0; f < Cells.FieldCount(); ++f) {
+        if (Cells.Fields()[static_cast<size_t>(f)].Kind != FieldKind::Text || (OnlyField && f != *OnlyField)) continue;
+        for (int r = 0; r < Cells.RecordCount(); ++r)
+            if (IsHexStringCell(Cells, f, Cells.CellText(f, r))) candidates.push_back({f, r});
+    }
+    std::sort(candidates.begin(), candidates.end(),
+              [](const CellRef &A, const CellRef &B) { return A.Field != B.Field ? A.Field < B.Field : A.Record < B.Record; });
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    for (const CellRef &cell : candidates) {
         if (OnlyField && cell.Field != *OnlyField) continue;
         const std::string old = Cells.CellText(cell.Field, cell.Record);
-        std::string replaced = Options.WholeCell ? std::string(Replacement) : ReplaceAll(old, needle, Replacement, Options);
+        std::string replaced;
+        if (IsHexStringCell(Cells, cell.Field, old)) {
+            auto rewritten = ReplaceInHexString(old, Needle, Replacement, Options);
+            if (!rewritten) continue;
+            replaced = std::move(*rewritten);
+        } else {
+            replaced = Options.WholeCell ? std::string(Replacement) : ReplaceAll(old, needle, Replacement, Options);
+        }
         if (replaced == old) continue;
         const auto &fields = Cells.Fields();
         const FieldInfo &field = fields[static_cast<size_t>(fields[static_cast<size_t>(cell.Field)].NameOwner)];

@@ -36,6 +36,21 @@ std::string FieldBitsBinary(const std::vector<uint8_t> &Record, uint32_t BitOffs
     return text;
 }
 
+std::string FieldBytesHex(const std::vector<uint8_t> &Record, uint32_t BitOffset, uint32_t BitCount) {
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    std::string text;
+    const uint32_t shown = ShownBits(BitCount);
+    for (uint32_t first = 0; first < shown; first += 8) {
+        unsigned value = 0;
+        for (uint32_t b = std::min<uint32_t>(8, shown - first); b-- > 0;)
+            value = value * 2 + (BitAt(Record, uint64_t{BitOffset} + first + b) ? 1 : 0);
+        if (!text.empty()) text.push_back(' ');
+        text.push_back(Digits[value >> 4]);
+        text.push_back(Digits[value & 15]);
+    }
+    return text;
+}
+
 std::string FieldBitsHex(const std::vector<uint8_t> &Record, uint32_t BitOffset, uint32_t BitCount) {
     static constexpr char Digits[] = "0123456789ABCDEF";
     std::string text;

@@ -28,5 +28,8 @@ std::vector<BitSpan> FieldBitSpans(uint32_t BitOffset, uint32_t BitCount, uint32
 inline constexpr uint32_t MaxShownBits = 512;
 std::string FieldBitsHex(const std::vector<uint8_t> &Record, uint32_t BitOffset, uint32_t BitCount);
 std::string FieldBitsBinary(const std::vector<uint8_t> &Record, uint32_t BitOffset, uint32_t BitCount);
+// A string field's bytes in the order the file holds them, two hex digits
+// each, separated by spaces ("53 68 01"); at most MaxShownBits bits.
+std::string FieldBytesHex(const std::vector<uint8_t> &Record, uint32_t BitOffset, uint32_t BitCount);
 
 }  // namespace zebtable

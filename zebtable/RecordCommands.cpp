@@ -2,6 +2,7 @@
 
 #include "ActionError.h"
 #include "Messages.h"
+#include "NameText.h"
 #include "Schema.h"
 #include "Session.h"
 #include "zebcore.h"
@@ -13,13 +14,13 @@ constexpr int32_t NoRecord = 65535;
 
 TableInfo NamedTable(const Session &Database, const std::string &Table) {
     const auto table = FindTable(ReadTables(Database), Table);
-    if (!table) throw ActionError(messages::NoSuchTable(Table));
+    if (!table) throw ActionError(messages::NoSuchTable(NameText(Table)));
     return *table;
 }
 
 TableInfo NamedRecordTable(const Session &Database, const std::string &Table, int Record) {
     TableInfo table = NamedTable(Database, Table);
-    if (Record < 0 || Record >= table.RecordCount) throw ActionError(messages::NoSuchRecord(Table, Record));
+    if (Record < 0 || Record >= table.RecordCount) throw ActionError(messages::NoSuchRecord(NameText(Table), Record));
     return table;
 }
 
@@ -38,9 +39,9 @@ std::vector<int> AddRecords(const std::string &Path, const std::string &Table, i
         const int32_t record = ZEBTableRecordAdd(database.Handle(), Table.c_str(), 1);
         if (record == NoRecord) {
             throw ActionError(
-                (i == 0 ? "No record could be added to table " + Table
+                (i == 0 ? "No record could be added to table " + NameText(Table)
                         : "Only " + std::to_string(i) + " of " + std::to_string(Count) +
-                              " records could be added to table " + Table) +
+                              " records could be added to table " + NameText(Table)) +
                 ": every slot is in use and the table cannot grow." + (i == 0 ? "" : " Nothing was saved."));
         }
         added.push_back(record);
@@ -53,7 +54,7 @@ void RemoveRecord(const std::string &Path, const std::string &Table, int Record)
     Session database(Path, Session::Access::Write);
     NamedRecordTable(database, Table, Record);
     if (!ZEBTableRecordRemove(database.Handle(), Table.c_str(), Record))
-        throw ActionError("Record #" + std::to_string(Record) + " of table " + Table + " could not be removed.");
+        throw ActionError("Record #" + std::to_string(Record) + " of table " + NameText(Table) + " could not be removed.");
     database.Save();
 }
 
@@ -62,7 +63,7 @@ bool SetRecordDeleted(const std::string &Path, const std::string &Table, int Rec
     NamedRecordTable(database, Table, Record);
     if (ZEBTableRecordDeleted(database.Handle(), Table.c_str(), Record) == Deleted) return false;
     if (!ZEBTableRecordChangeDeleted(database.Handle(), Table.c_str(), Record, Deleted ? 0 : 1))
-        throw ActionError("Record #" + std::to_string(Record) + " of table " + Table + " could not be marked " +
+        throw ActionError("Record #" + std::to_string(Record) + " of table " + NameText(Table) + " could not be marked " +
                           (Deleted ? "deleted." : "live."));
     database.Save();
     return true;

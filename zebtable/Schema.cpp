@@ -39,6 +39,11 @@ std::optional<std::string_view> TypeName(uint16_t FieldType) {
     }
 }
 
+std::string FieldTypeText(uint16_t FieldType) {
+    if (const auto name = TypeName(FieldType)) return std::string(*name);
+    return "Type " + std::to_string(FieldType) + " (read as unsigned)";
+}
+
 std::vector<TableInfo> ReadTables(const Session &Database) {
     const int32_t count = ZEBDatabaseGetTableCount(Database.Handle());
     std::vector<TableInfo> tables;

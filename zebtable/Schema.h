@@ -20,6 +20,10 @@ FieldKind KindOfType(uint16_t FieldType);
 // The type's name as the field information shows it ("Signed Integer");
 // none for a code the format does not name.
 std::optional<std::string_view> TypeName(uint16_t FieldType);
+// The one text that names a field's type wherever a front end shows it: the
+// type's name, or for a code the format does not name "Type 9 (read as
+// unsigned)", which says how its values are read.
+std::string FieldTypeText(uint16_t FieldType);
 
 struct TableInfo {
     int Index = 0;      // list position in the library

@@ -44,6 +44,9 @@ class UndoHistory {
     bool CanRedo() const { return !open_ && !redo_.empty(); }
     const std::string &UndoName() const { return open_ ? openName_ : undo_.back().Name; }
     const std::string &RedoName() const { return redo_.back().Name; }
+    // True while the step of MergeKey is open: the last change was one of
+    // its changes, so an undo now takes back exactly that step.
+    bool IsOpenStep(const std::string &MergeKey) const { return open_ && !MergeKey.empty() && openKey_ == MergeKey; }
     // True once steps were dropped to keep within the limit.
     bool LostOldest() const { return lostOldest_; }
     size_t KeptBytes() const { return kept_; }

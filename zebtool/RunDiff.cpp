@@ -35,8 +35,7 @@ std::string_view KindName(Difference::Kind Kind) {
 
 std::string LayoutText(const zebtable::FieldInfo *Field) {
     if (!Field) return {};
-    const auto type = zebtable::TypeName(Field->Type);
-    return (type ? std::string(*type) : "type " + std::to_string(Field->Type)) + ", bit offset " +
+    return zebtable::FieldTypeText(Field->Type) + ", bit offset " +
            std::to_string(Field->BitOffset) + ", " + std::to_string(Field->BitCount) + " bits";
 }
 

@@ -27,11 +27,6 @@ std::string PathText(const std::string &Path) {
     return zebtable::formats::FindInvalidUtf8(Path) == std::string::npos ? Path : zebtable::Latin1ToUtf8(Path);
 }
 
-std::string TypeText(uint16_t Type) {
-    const auto name = zebtable::TypeName(Type);
-    return name ? std::string(*name) : "type " + std::to_string(Type) + " (read as Unsigned Integer)";
-}
-
 }  // namespace
 
 int RunInfo(const Arguments &Args) {
@@ -87,7 +82,7 @@ int RunFields(const Arguments &Args) {
             json.BeginObject();
             json.WriteInteger("index", field.Index);
             json.WriteString("name", zebtable::NameText(field.Name));
-            json.WriteString("type", TypeText(field.Type));
+            json.WriteString("type", zebtable::FieldTypeText(field.Type));
             json.WriteInteger("typeCode", field.Type);
             json.WriteUnsigned("bitOffset", field.BitOffset);
             json.WriteUnsigned("bitCount", field.BitCount);
@@ -98,7 +93,7 @@ int RunFields(const Arguments &Args) {
     }
     std::vector<std::vector<std::string>> rows{{"INDEX", "NAME", "TYPE", "BIT OFFSET", "BIT COUNT"}};
     for (const zebtable::FieldInfo &field : fields)
-        rows.push_back({std::to_string(field.Index), zebtable::NameText(field.Name), TypeText(field.Type),
+        rows.push_back({std::to_string(field.Index), zebtable::NameText(field.Name), zebtable::FieldTypeText(field.Type),
                         std::to_string(field.BitOffset), std::to_string(field.BitCount)});
     PrintColumns(Out(), rows);
     return ExitDone;

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -15,9 +16,19 @@
 
 namespace zebedittest {
 
+namespace {
+
+// Points the window's settings at Folder before any window reads them.
+std::string UseSettingsFolder(const zebtest::TempDir &Folder) {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(Folder.Path()));
+    return Folder.Path();
+}
+
+}  // namespace
+
 EditorHarness::EditorHarness()
     : probe_(probeDir_.Write("probe.db", zebtest::BuildImage(zebtest::DatabaseSpec{}))),
-      form_(std::make_unique<zebedit::TForm1>()) {
+      form_((UseSettingsFolder(settingsDir_), std::make_unique<zebedit::TForm1>())) {
     form_->RunDialog = [this](QDialog &Dialog) { return RunDialog(Dialog); };
     form_->show();
     if (!QTest::qWaitForWindowExposed(form_.get())) throw std::runtime_error("the window was not shown");

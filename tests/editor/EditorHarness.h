@@ -91,6 +91,7 @@ class EditorHarness {
 
     zebtest::TempDir dir_;
     zebtest::TempDir probeDir_;
+    zebtest::TempDir settingsDir_;  // the window's remembered settings, never the user's
     std::string probe_;  // a database opened to tell whether any other is open
     std::unique_ptr<zebedit::TForm1> form_;
     QString fileToChoose_;

@@ -62,7 +62,7 @@ class BrowseTest : public QObject {
   private slots:
     void windowHasItsComponents_data();
     void windowHasItsComponents();
-    void windowIsFixedWithoutMaximise();
+    void windowOpensAtTheDesignersSizeAndResizes();
     void openingAFileListsItsTables_data();
     void openingAFileListsItsTables();
     void gridShowsEachTypeAsTheFileHoldsIt_data();
@@ -136,12 +136,14 @@ void BrowseTest::windowHasItsComponents() {
     QCOMPARE(widget->isEnabled(), enabled);
 }
 
-void BrowseTest::windowIsFixedWithoutMaximise() {
+void BrowseTest::windowOpensAtTheDesignersSizeAndResizes() {
     EditorHarness editor;
     zebedit::TForm1 &form = editor.Form();
+    // Without remembered settings, the designer's size; it may grow and be
+    // maximised.
     QCOMPARE(form.size(), QSize(1009, 689));
-    QCOMPARE(form.minimumSize(), form.maximumSize());
-    QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(form.minimumSize().width() < 1009 && form.maximumSize().width() > 1009);
+    QVERIFY(form.windowFlags() & Qt::WindowMaximizeButtonHint);
     QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(form.windowTitle().contains("zebedit"));
     QCOMPARE(form.OpenDialog1->nameFilters(), QStringList{"Any Korvex DB (*)"});
@@ -301,7 +303,8 @@ void BrowseTest::gridShowsEveryRecordWithCounts() {
     QCOMPARE(LabelText(&form, "Label6"), "Record Count: 2");
     QCOMPARE(LabelText(&form, "Label8"), "Capacity: 5");
     QCOMPARE(LabelText(&form, "Label1"), "Deleted: 1");
-    QCOMPARE(form.GroupBox3->title(), "Field Info:");
+    // The field information is the focused cell's: the first.
+    QCOMPARE(form.GroupBox3->title(), "Field: A");
     QCOMPARE(form.ProgressBar1->value(), 0);
     QVERIFY(form.StringGrid1->isEnabled() && form.ListBox1->isEnabled());
     QVERIFY(form.ToolButton4->isEnabled() && form.ToolButton9->isEnabled() && form.ToolButton7->isEnabled());
@@ -394,9 +397,9 @@ void BrowseTest::anotherFileAfterATableWasShown() {
     QVERIFY(!form.ToolButton4->isEnabled() && !form.ToolButton9->isEnabled() && !form.ToolButton7->isEnabled());
     QCOMPARE(form.GroupBox2->title(), "Table Info:");
     QCOMPARE(LabelText(&form, "Label6"), "Record Count:");
-    // The field information keeps its last texts.
-    QCOMPARE(form.GroupBox3->title(), "Field: A");
-    QCOMPARE(form.Label9->text(), "Type: Unsigned Integer");
+    // Nothing of the file shown before stays: the field information too.
+    QCOMPARE(form.GroupBox3->title(), "Field Info:");
+    QCOMPARE(form.Label9->text(), "Type:");
     QCOMPARE(form.StatusBar1Panel->text(), QDir::toNativeSeparators(second));
     QCOMPARE(form.GroupBox1->title(), "DB: second.db");
 }
@@ -470,7 +473,8 @@ void BrowseTest::choosingTheSameTableAgainRereadsTheFile() {
     zebtest::WriteFile(path.toStdString(), zebtest::BuildImage(changed));
     editor.ClickTable(0);
     QCOMPARE(editor.Cell(1, 1), "99");
-    QCOMPARE(form.StringGrid1->columnWidth(0), 64);
+    // The width the user gave the column stays.
+    QCOMPARE(form.StringGrid1->columnWidth(0), 150);
 }
 
 void BrowseTest::keyboardSelectionLoadsTheTable() {

@@ -324,13 +324,13 @@ void EditTest::clickShowsFieldInformation_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("size");
-    QTest::newRow("string") << 1 << "S" << "Type: String" << "Size: 32";
-    QTest::newRow("signed integer") << 2 << "I" << "Type: Signed Integer" << "Size: 8";
-    QTest::newRow("unsigned integer") << 1 << "U" << "Type: Unsigned Integer" << "Size: 16";
-    QTest::newRow("float") << 1 << "G" << "Type: Float" << "Size: 3";
-    QTest::newRow("integer") << 1 << "B" << "Type: Integer" << "Size: 1";
-    QTest::newRow("field name cell") << 0 << "W" << "Type: String" << "Size: 72";
-    QTest::newRow("other type shows its code") << 1 << "X" << "Type: 9" << "Size: 8";
+    QTest::newRow("string") << 1 << "S" << "String" << "Size: 32";
+    QTest::newRow("signed integer") << 2 << "I" << "Signed Integer" << "Size: 8";
+    QTest::newRow("unsigned integer") << 1 << "U" << "Unsigned Integer" << "Size: 16";
+    QTest::newRow("float") << 1 << "G" << "Float" << "Size: 3";
+    QTest::newRow("integer") << 1 << "B" << "Integer" << "Size: 1";
+    QTest::newRow("field name cell") << 0 << "W" << "String" << "Size: 72";
+    QTest::newRow("other type shows its code and how it reads") << 1 << "X" << "Type 9 (read as unsigned)" << "Size: 8";
 }
 
 void EditTest::clickShowsFieldInformation() {
@@ -351,9 +351,13 @@ void EditTest::clickShowsFieldInformation() {
 void EditTest::clickOnRecordNumbersChangesNothing() {
     EditSession editor;
     editor.ClickCell(1, ColumnOf("U"));
+    const uint64_t identity = FileIdentity(editor.Path);
     editor.ClickCell(2, 0);
-    QCOMPARE(editor.Form().GroupBox3->title(), "Field: U");
-    QCOMPARE(editor.Form().Label3->text(), "Size: 16");
+    // The row's first cell has the focus now, and the field information
+    // follows it; the file is as it was.
+    QCOMPARE(editor.Form().GroupBox3->title(), "Field: S");
+    QCOMPARE(editor.Form().Label3->text(), "Size: 32");
+    QCOMPARE(FileIdentity(editor.Path), identity);
 }
 
 void EditTest::withoutASelectedTableCellHandlersDoNothing() {

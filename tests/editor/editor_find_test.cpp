@@ -307,7 +307,7 @@ void FindTest::inspectorShowsTheBits_data() {
     QTest::newRow("LVL: 7 bits from byte 8") << 1 << "8.0" << "0A" << "0001010" << QList<int>{8, 0, 6};
     QTest::newRow("ATK: 12 bits from bit 7 of byte 8, across two bytes")
         << 2 << "8.7" << "FFB" << "111111111011" << QList<int>{8, 7, 7, 9, 0, 7, 10, 0, 2};
-    QTest::newRow("NAME: whole bytes") << 0 << "0.0" << "0000726568637241" << QString() << QList<int>{0, 0, 7, 1, 0, 7, 2, 0, 7, 3, 0, 7, 4, 0, 7, 5, 0, 7, 6, 0, 7, 7, 0, 7};
+    QTest::newRow("NAME: whole bytes") << 0 << "0.0" << "41 72 63 68 65 72 00 00" << QString() << QList<int>{0, 0, 7, 1, 0, 7, 2, 0, 7, 3, 0, 7, 4, 0, 7, 5, 0, 7, 6, 0, 7, 7, 0, 7};
 }
 
 void FindTest::inspectorShowsTheBits() {

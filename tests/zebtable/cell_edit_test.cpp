@@ -149,6 +149,13 @@ TEST_P(CellEditTest, RecordsAreAddedAndRemovedOrTheFailureSaid) {
     RemoveRecord(path_, "UNIT", 0);
     EXPECT_THROW(RemoveRecord(path_, "UNIT", 2), ActionError);
     EXPECT_THROW(AddRecord(path_, "NONE"), ActionError);
+    // A name with a control character is said as the list shows it.
+    try {
+        RemoveRecord(path_, "\x01" "AB", 0);
+        ADD_FAILURE() << "no table \\x01AB";
+    } catch (const ActionError &Error) {
+        EXPECT_STREQ(Error.what(), "The database has no table $014142.");
+    }
     const Session database(path_, Session::Access::Read);
     EXPECT_EQ(ReadTables(database).front().RecordCount, 2);
 }

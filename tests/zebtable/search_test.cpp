@@ -178,4 +178,31 @@ TEST(RecordBits, FieldsAtOddPositionsAndAcrossBytes) {
     EXPECT_EQ(FieldBitsHex(record, 13, 5), "1D");
     EXPECT_EQ(FieldBitsHex(record, 8, 16), "03A0");
     EXPECT_EQ(FieldBitsBinary(record, 28, 8), "00000000");  // past the record: zeros
+    // A string's bytes in file order, not one number.
+    EXPECT_EQ(FieldBytesHex(record, 8, 16), "A0 03");
+    EXPECT_EQ(FieldBytesHex({'S', 'h', 0x01}, 0, 24), "53 68 01");
+}
+
+TEST(PlanReplace, StringsInTheHexFormAreReplacedInTheirCharacters) {
+    const std::vector<FieldInfo> fields = {Field(0, "ITEM", ZEB_FT_STRING, 72)};
+    // "Shield\x01" and "A5\x02" in the "$"-hex form; "Five5" as plain text.
+    const TableCells cells = TableCells::FromColumns({}, fields, {{"$536869656C6401", "$413502", "Five5"}},
+                                                     std::vector<bool>(3, false));
+    // The hex digits 5 of "Shield" are no match; the character 5 is.
+    ReplacePlan plan = PlanReplace(cells, "5", "55555", {}, std::nullopt, ".");
+    ASSERT_EQ(plan.Cells, (std::vector<CellRef>{{0, 1}, {0, 2}}));
+    EXPECT_EQ(plan.NewTexts[0], "$41353535353502");
+    EXPECT_EQ(plan.NewTexts[1], "Five55555");
+    // Letters match in any case, and a text that needs no hex any more is
+    // written as its characters.
+    plan = PlanReplace(cells, "shield\x01", "Sword", {.WholeCell = true}, std::nullopt, ".");
+    ASSERT_EQ(plan.Cells, (std::vector<CellRef>{{0, 0}}));
+    EXPECT_EQ(plan.NewTexts[0], "Sword");
+    EXPECT_EQ(plan.Refusals[0], "");
+}
+
+TEST(FieldTypeText, OneNameForEveryCode) {
+    EXPECT_EQ(FieldTypeText(ZEB_FT_STRING), "String");
+    EXPECT_EQ(FieldTypeText(ZEB_FT_SIGNED_INTEGER), "Signed Integer");
+    EXPECT_EQ(FieldTypeText(9), "Type 9 (read as unsigned)");
 }

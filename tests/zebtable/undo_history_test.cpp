@@ -85,8 +85,13 @@ TEST_P(UndoTest, TheKeystrokesOfOneCellAreOneStep) {
     Edit(1, 0, "1", "cell 1 0 edit 1");
     Edit(1, 0, "12", "cell 1 0 edit 1");
     Edit(1, 0, "123", "cell 1 0 edit 1");
+    // The open step is the edit's own until another change comes.
+    EXPECT_TRUE(history_.IsOpenStep("cell 1 0 edit 1"));
+    EXPECT_FALSE(history_.IsOpenStep("cell 1 0 edit 2"));
     Edit(1, 1, "9", "cell 1 1 edit 2");
+    EXPECT_FALSE(history_.IsOpenStep("cell 1 0 edit 1"));
     history_.Undo();
+    EXPECT_FALSE(history_.IsOpenStep("cell 1 1 edit 2"));
     history_.Undo();
     EXPECT_EQ(File(), original);
     EXPECT_FALSE(history_.CanUndo());

@@ -1,0 +1,437 @@
+// The window as a desktop program: the keyboard focus where the keys are
+// meant to go, Esc taking back an edit, a read-only grid that says so, file
+// dialogs that delete nothing, panels that follow every action, one name for
+// each field type, and a window that resizes and remembers its layout. Each
+// case is driven through the real window and reads the file back.
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QAbstractItemView>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "EditorHarness.h"
+#include "Unit1_FindAll.h"
+#include "Unit1_Inspector.h"
+#include "Unit1_ReplaceDialog.h"
+
+using namespace zebedittest;
+using zebtest::Bytes;
+using zebtest::TableSpec;
+
+namespace {
+
+// UNIT: NAME (8-byte string), LVL (16-bit unsigned), SPD (float), X (type 9);
+// ITEM: DESC, a 9-byte string that holds a control character in record 0.
+zebtest::DatabaseSpec Game() {
+    TableSpec unit;
+    unit.Name = "UNIT";
+    unit.RecordSize = 18;
+    unit.Fields = {{0, "NAME", 0, 64}, {3, "LVL", 64, 16}, {4, "SPD", 80, 32}, {9, "X", 112, 8}};
+    const char *names[] = {"Archer", "Knight", "Golem"};
+    for (int r = 0; r < 3; ++r) {
+        Bytes record = zebtest::Record(18);
+        PutText(record, 0, 8, names[r]);
+        zebtest::SetBits(record, 64, 16, static_cast<uint64_t>(10 * (r + 1)));
+        zebtest::SetBits(record, 80, 32, FloatBits(-1234.56789f));
+        unit.Records.push_back(record);
+    }
+    TableSpec item;
+    item.Name = "ITEM";
+    item.RecordSize = 10;  // the last byte holds the deleted bit
+    item.Fields = {{0, "DESC", 0, 72}};
+    for (const char *desc : {"Shield\x01", "Rope"}) {
+        Bytes record = zebtest::Record(10);
+        PutText(record, 0, 9, desc);
+        item.Records.push_back(record);
+    }
+    zebtest::DatabaseSpec database;
+    database.Tables = {unit, item};
+    return database;
+}
+
+struct GameSession : EditorHarness {
+    QString Path;
+    GameSession() : Path(WriteDatabase("game.db", Game())) {
+        OpenFile(Path);
+        ClickTable(0);
+        if (!TakeShown().empty() || Form().IsReadOnly()) throw std::logic_error("the test database did not open for editing");
+    }
+};
+
+bool NoneOpen(const EditorHarness &Editor) {
+    return NoDatabaseOpen(Editor.Dir().Write("probe.db", zebtest::BuildImage(zebtest::DatabaseSpec{})));
+}
+
+}  // namespace
+
+class DesktopTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void findInAllTablesTakesTheKeys();
+    void escPutsBackWhatTheCellHeld();
+    void escAfterAnotherEditTakesBackOnlyItsOwn();
+    void readOnlyGridSaysSoAndStays();
+    void fileDialogsDeleteNothing();
+    void fieldTypesHaveOneName();
+    void inspectorShowsAStringsBytesInOrderAndFollowsEdits();
+    void replaceWorksOnTheCharactersOfHexStrings();
+    void panelsFollowEveryActionAndClearForAnotherFile();
+    void namesInTheListAndTheTitleAlike();
+    void windowResizesAndRemembersItsLayout();
+    void columnsFitTheirTextsAndKeepTheUsersWidths();
+    void columnLayoutIsRememberedPerFileAndResets();
+};
+
+void DesktopTest::findInAllTablesTakesTheKeys() {
+    GameSession editor;
+    zebedit::TForm1 &form = editor.Form();
+    editor.ClickCell(1, 1);  // NAME of record 0: the grid has the keys
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    editor.Settle();
+    QVERIFY(form.FindAllWindow1->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(form.FindAllWindow1));
+    QCOMPARE(QApplication::focusWidget(), form.FindAllWindow1->Text);
+    // The keys typed next are the search's, wherever they are delivered.
+    QTest::keyClicks(QApplication::focusWidget(), "Mouse");
+    editor.Settle();
+    QCOMPARE(form.FindAllWindow1->Text->text(), "Mouse");
+    QCOMPARE(ReadString(editor.Path, "UNIT", "NAME", 0), "Archer");
+    QCOMPARE(editor.Cell(1, 1), "Archer");
+}
+
+void DesktopTest::escPutsBackWhatTheCellHeld() {
+    GameSession editor;
+    zebedit::TForm1 &form = editor.Form();
+    editor.TypeIntoCell(1, 2, "123");
+    QCOMPARE(ReadInteger(editor.Path, "UNIT", "LVL", 0), 123);
+    QVERIFY(editor.Editor());
+    editor.KeyIntoEditor(Qt::Key_Escape);
+    QVERIFY(!editor.Editor());
+    // Back in the file and in the cell; nothing is left to undo.
+    QCOMPARE(ReadInteger(editor.Path, "UNIT", "LVL", 0), 10);
+    QCOMPARE(editor.Cell(2, 1), "10");
+    QVERIFY(!form.UndoButton->isEnabled());
+    QVERIFY(form.RedoButton->isEnabled());
+    // Esc in an edit that wrote nothing changes nothing.
+    const uint64_t identity = FileIdentity(editor.Path);
+    editor.TypeIntoCell(1, 2, "-");
+    editor.KeyIntoEditor(Qt::Key_Escape);
+    QCOMPARE(FileIdentity(editor.Path), identity);
+    QCOMPARE(editor.Cell(2, 1), "10");
+    QVERIFY(editor.TakeShown().empty());
+    QVERIFY(NoneOpen(editor));
+}
+
+void DesktopTest::escAfterAnotherEditTakesBackOnlyItsOwn() {
+    GameSession editor;
+    editor.TypeIntoCell(1, 2, "7");
+    editor.KeyIntoEditor(Qt::Key_Return);  // the first edit is done and kept
+    editor.TypeIntoCell(2, 2, "99");
+    editor.KeyIntoEditor(Qt::Key_Escape);
+    QCOMPARE(ReadInteger(editor.Path, "UNIT", "LVL", 0), 7);
+    QCOMPARE(ReadInteger(editor.Path, "UNIT", "LVL", 1), 20);
+    QCOMPARE(editor.Cell(2, 1), "7");
+    QCOMPARE(editor.Cell(2, 2), "20");
+}
+
+void DesktopTest::readOnlyGridSaysSoAndStays() {
+    GameSession editor;
+    zebedit::TForm1 &form = editor.Form();
+    editor.Click(form.ReadOnlyButton);
+    QVERIFY(form.IsReadOnly());
+    editor.ClickCell(1, 1);
+    const QModelIndex before = form.StringGrid1->currentIndex();
+    const uint64_t identity = FileIdentity(editor.Path);
+    // "K" would jump to Knight's row if typing searched.
+    QTest::keyClick(form.StringGrid1, Qt::Key_K);
+    editor.Settle();
+    QCOMPARE(form.StringGrid1->currentIndex(), before);
+    QVERIFY(!editor.Editor());
+    QVERIFY2(form.StatusBar1Panel->text().contains("Read-only: nothing is written"), qPrintable(form.StatusBar1Panel->text()));
+    QCOMPARE(FileIdentity(editor.Path), identity);
+    // A key that moves still moves.
+    QTest::keyClick(form.StringGrid1, Qt::Key_Down);
+    QCOMPARE(form.StringGrid1->currentIndex().row(), before.row() + 1);
+}
+
+void DesktopTest::fileDialogsDeleteNothing() {
+    GameSession editor;
+    zebedit::TForm1 &form = editor.Form();
+    const QString victim = QString::fromStdString(editor.Dir().Write("keep.csv", Bytes{'R', 'E', 'C'}));
+    int checked = 0;
+    editor.OnDialog = [&](QDialog &Dialog) {
+        auto *files = qobject_cast<QFileDialog *>(&Dialog);
+        if (!files) return;
+        QVERIFY(files->testOption(QFileDialog::ReadOnly));
+        // The dialog as the user sees it: the file selected, Delete pressed.
+        files->setOption(QFileDialog::DontUseNativeDialog, true);
+        files->setDirectory(QFileInfo(victim).absolutePath());
+        files->show();
+        QVERIFY(QTest::qWaitForWindowExposed(files));
+        // The view the dialog shows (a list or details), once the folder,
+        // read by a thread of its own, lists the file; the file focused.
+        QAbstractItemView *view = nullptr;
+        for (auto *candidate : files->findChildren<QAbstractItemView *>())
+            if (candidate->isVisible() && (candidate->objectName() == "listView" || candidate->objectName() == "treeView"))
+                view = candidate;
+        QVERIFY(view);
+        const auto victimIndex = [&] {
+            for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+                const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
+                if (index.data().toString() == "keep.csv") return index;
+            }
+            return QModelIndex();
+        };
+        QTRY_VERIFY(victimIndex().isValid());
+        view->setFocus();
+        view->setCurrentIndex(victimIndex());
+        view->selectionModel()->select(victimIndex(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        // A confirmation, were one shown, would be answered Yes by a timer.
+        QTimer::singleShot(0, files, [] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) box->done(QMessageBox::Yes);
+        });
+        QTest::keyClick(view, Qt::Key_Delete);
+        QCoreApplication::processEvents();
+        QVERIFY(QFileInfo::exists(victim));
+        if (auto *rename = files->findChild<QAction *>(QStringLiteral("qt_rename_action"))) QVERIFY(!rename->isEnabled());
+        if (auto *remove = files->findChild<QAction *>(QStringLiteral("qt_delete_action"))) QVERIFY(!remove->isEnabled());
+        files->hide();
+        ++checked;
+    };
+    editor.OpenFile({});  // the open dialog, cancelled
+    editor.Click(form.ImportButton);  // the import's, cancelled
+    QCOMPARE(checked, 2);
+    QVERIFY(QFileInfo::exists(victim));
+}
+
+void DesktopTest::fieldTypesHaveOneName() {
+    GameSession editor;
+    zebedit::TForm1 &form = editor.Form();
+    QTest::keyClick(&form, Qt::Key_F4);
+    editor.Settle();
+    editor.ClickCell(1, 4);
+    QCOMPARE(form.Label9->text(), "Type 9 (read as unsigned)");
+    QCOMPARE(form.Inspector1->Fields->item(3, zebedit::RecordInspector::TypeColumn)->text(), "Type 9 (read as unsigned)");
+    editor.ClickCell(1, 2);
+    QCOMPARE(form.Label9->text(), "Unsigned Integer");
+    QCOMPARE(form.Inspector1->Fields->item(1, zebedit::RecordInspector::TypeColumn)->text(), "Unsigned Integer");
+}
+
+void DesktopTest::inspectorShowsAStringsBytesInOrderAndFollowsEdits() {
+    GameSession editor;
+    zebedit::TForm1 &form = editor.Form();
+    QTest::keyClick(&form, Qt::Key_F4);
+    editor.Settle();
+    editor.ClickCell(1, 1);
+    zebedit::RecordInspector &inspector = *form.Inspector1;
+    QCOMPARE(inspector.Fields->item(0, zebedit::RecordInspector::HexColumn)->text(), "41 72 63 68 65 72 00 00");
+    // The edit shows at once, the focus still in the record.
+    editor.TypeIntoCell(1, 2, "4");
+    QCOMPARE(ReadInteger(editor.Path, "UNIT", "LVL", 0), 4);
+    QCOMPARE(inspector.Fields->item(1, zebedit::RecordInspector::ValueColumn)->text(), "4");
+    QCOMPARE(inspector.Fields->item(1, zebedit::RecordInspector::HexColumn)->text(), "0004");
+    editor.KeyIntoEditor(Qt::Key_Escape);
+    QCOMPARE(inspector.Fields->item(1, zebedit::RecordInspector::ValueColumn)->text(), "10");
+}
+
+void DesktopTest::replaceWorksOnTheCharactersOfHexStrings() {
+    GameSession editor;
+    editor.ClickTable(1);
+    QCOMPARE(editor.Cell(1, 1), "$536869656C6401");
+    editor.ClickCell(1, 1);
+    editor.OnDialog = [&](QDialog &Dialog) {
+        auto *replace = qobject_cast<zebedit::ReplaceDialog *>(&Dialog);
+        if (!replace) return;
+        replace->FindText->setText("5");
+        replace->ReplaceText->setText("55555");
+    };
+    editor.OtherDialogAnswer = QDialog::Accepted;
+    QTest::keyClick(&editor.Form(), Qt::Key_H, Qt::ControlModifier);
+    editor.Settle();
+    // No character 5 anywhere: nothing changed.
+    QCOMPARE(ReadString(editor.Path, "ITEM", "DESC", 0), std::string("Shield\x01"));
+    editor.OnDialog = [&](QDialog &Dialog) {
+        if (auto *replace = qobject_cast<zebedit::ReplaceDialog *>(&Dialog)) {
+            replace->FindText->setText("shield");
+            replace->ReplaceText->setText("Cape");
+        }
+    };
+    QTest::keyClick(&editor.Form(), Qt::Key_H, Qt::ControlModifier);
+    editor.Settle();
+    QCOMPARE(ReadString(editor.Path, "ITEM", "DESC", 0), std::string("Cape\x01"));
+    QCOMPARE(editor.Cell(1, 1), "$4361706501");
+}
+
+void DesktopTest::panelsFollowEveryActionAndClearForAnotherFile() {
+    GameSession editor;
+    zebedit::TForm1 &form = editor.Form();
+    // Find in all tables, then an edit that adds a hit: the list follows.
+    QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    editor.Settle();
+    form.FindAllWindow1->Text->setText("Rope");
+    QTest::mouseClick(form.FindAllWindow1->FindButton, Qt::LeftButton);
+    editor.Settle();
+    QCOMPARE(form.FindAllWindow1->Hits->topLevelItemCount(), 1);
+    form.activateWindow();
+    editor.TypeIntoCell(3, 1, "Rope");
+    editor.KeyIntoEditor(Qt::Key_Return);
+    QCOMPARE(form.FindAllWindow1->Hits->topLevelItemCount(), 2);
+
+    // A replace's report goes with the next change: here its undo.
+    editor.ClickCell(1, 2);
+    editor.OnDialog = [&](QDialog &Dialog) {
+        if (auto *replace = qobject_cast<zebedit::ReplaceDialog *>(&Dialog)) {
+            replace->FindText->setText("0");
+            replace->ReplaceText->setText("5");
+        }
+    };
+    editor.OtherDialogAnswer = QDialog::Accepted;
+    QTest::keyClick(&form, Qt::Key_H, Qt::ControlModifier);
+    editor.Settle();
+    QVERIFY2(form.StatusBar1Panel->text().endsWith("cells replaced"), qPrintable(form.StatusBar1Panel->text()));
+    editor.Click(form.UndoButton);
+    QCOMPARE(form.StatusBar1Panel->text(), QDir::toNativeSeparators(editor.Path));
+    QCOMPARE(ReadInteger(editor.Path, "UNIT", "LVL", 0), 10);
+    // One cell selected after the reload, the focused one.
+    QCOMPARE(form.StringGrid1->selectionModel()->selectedIndexes().size(), 1);
+    QCOMPARE(form.GroupBox3->title(), "Field: LVL");
+
+    // Another file: nothing of this one stays.
+    const QString other = editor.WriteDatabase("other.db", Game());
+    editor.OpenFile(other);
+    QCOMPARE(form.FindAllWindow1->Hits->topLevelItemCount(), 0);
+    QCOMPARE(form.FindAllWindow1->Summary->text(), "");
+    QCOMPARE(form.GroupBox3->title(), "Field Info:");
+    QCOMPARE(form.StatusBar1Panel->text(), other);
+}
+
+void DesktopTest::namesInTheListAndTheTitleAlike() {
+    EditorHarness editor;
+    zebtest::DatabaseSpec spec = Game();
+    spec.Tables[1].Name = "\x01" "AB";
+    const QString path = editor.WriteDatabase("names.db", spec);
+    editor.OpenFile(path);
+    QCOMPARE(editor.Form().ListBox1->item(1)->text(), "$014142");
+    editor.ClickTable(1);
+    QCOMPARE(editor.Form().GroupBox2->title(), "Table: $014142");
+}
+
+void DesktopTest::windowResizesAndRemembersItsLayout() {
+    EditorHarness editor;
+    zebedit::TForm1 &form = editor.Form();
+    const int gridWidth = form.StringGrid1->width();
+    form.resize(1300, 800);
+    editor.Settle();
+    QCOMPARE(form.StringGrid1->width(), gridWidth + 291);
+    QCOMPARE(form.StatusBar1->geometry().bottom(), 799);
+    QCOMPARE(form.GroupBox3->geometry().right(), 1300 - 9);
+    // The inspector docked, its bar dragged 100 pixels to the left.
+    QTest::keyClick(&form, Qt::Key_F4);
+    editor.Settle();
+    const int inspectorWidth = form.Inspector1->width();
+    QWidget *bar = form.findChild<QWidget *>(QStringLiteral("InspectorSplitHandle"));
+    QVERIFY(bar && bar->isVisible());
+    QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(2, 10));
+    QMouseEvent move(QEvent::MouseMove, QPointF(-98, 10), bar->mapToGlobal(QPointF(-98, 10)), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(bar, &move);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(-98, 10));
+    QCOMPARE(form.Inspector1->width(), inspectorWidth + 100);
+
+    // A new window, as at the next start, has the same layout.
+    form.close();
+    zebedit::TForm1 next;
+    next.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&next));
+    QCoreApplication::processEvents();
+    QCOMPARE(next.size(), QSize(1300, 800));
+    QVERIFY(next.Inspector1->isVisible());
+}
+
+void DesktopTest::columnsFitTheirTextsAndKeepTheUsersWidths() {
+    GameSession editor;
+    zebedit::StringGridView &grid = *editor.Form().StringGrid1;
+    // The float column shows its whole text.
+    const QString speed = editor.Cell(3, 1);
+    QVERIFY(speed.startsWith("-1234.5678"));
+    QVERIFY(grid.columnWidth(2) > QFontMetrics(grid.font()).horizontalAdvance(speed));
+    grid.setColumnWidth(0, 200);
+    editor.ClickTable(1);
+    editor.ClickTable(0);
+    QCOMPARE(grid.columnWidth(0), 200);
+}
+
+void DesktopTest::columnLayoutIsRememberedPerFileAndResets() {
+    EditorHarness editor;
+    const QString path = editor.WriteDatabase("game.db", Game());
+    editor.OpenFile(path);
+    editor.ClickTable(0);
+    zebedit::TForm1 &form = editor.Form();
+    QHeaderView *header = form.StringGrid1->horizontalHeader();
+    // SPD hidden, X dragged to the front, sorted by LVL descending, a filter
+    // on LVL: as the menu and the mouse do it.
+    header->setSectionHidden(2, true);
+    header->moveSection(header->visualIndex(3), 0);
+    header->setSortIndicator(1, Qt::DescendingOrder);
+    editor.Settle();
+    QTest::keyClicks(form.StringGrid1->Filters().Box(1), ">10");
+    editor.Settle();
+    QCOMPARE(editor.Grid().ShownRecordCount(), 2);
+    form.close();
+
+    // The next run, the same file: the same layout.
+    zebedit::TForm1 next;
+    next.RunDialog = [&](QDialog &Dialog) {
+        if (auto *files = qobject_cast<QFileDialog *>(&Dialog)) {
+            files->selectFile(path);
+            return int(QDialog::Accepted);
+        }
+        return int(QMessageBox::Ok);
+    };
+    next.show();
+    QTest::mouseClick(next.ToolButton1, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    next.ListBox1->setCurrentRow(0);
+    for (int i = 0; i < 20 && !next.StringGrid1->Grid().HasTable(); ++i) QCoreApplication::processEvents();
+    QVERIFY(next.StringGrid1->Grid().HasTable());
+    QHeaderView *restored = next.StringGrid1->horizontalHeader();
+    QVERIFY(restored->isSectionHidden(2));
+    QCOMPARE(restored->logicalIndex(0), 3);
+    QCOMPARE(restored->sortIndicatorSection(), 1);
+    QCOMPARE(next.StringGrid1->Grid().ShownRecordCount(), 2);
+    QCOMPARE(next.StringGrid1->Grid().GridCell(2, 1), "30");  // LVL, highest first
+
+    // Reset, from the header's menu.
+    QTimer::singleShot(0, &next, [] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        for (QAction *action : menu->actions())
+            if (action->text() == "Reset Column Layout") action->trigger();
+        menu->close();
+    });
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), restored->viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(restored->viewport(), &click);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    QVERIFY(!restored->isSectionHidden(2));
+    QCOMPARE(restored->logicalIndex(0), 0);
+    QCOMPARE(restored->sortIndicatorSection(), -1);
+    QCOMPARE(next.StringGrid1->Grid().ShownRecordCount(), 3);
+}
+
+QTEST_MAIN(DesktopTest)
+#include "editor_desktop_test.moc"
