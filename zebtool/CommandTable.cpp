@@ -137,6 +137,22 @@ const std::vector<Command> &AllCommands() {
          "  --output OUT  the merged file (\"-\": standard output)\n"
          "  --prefer S    resolve conflicts with ours' or theirs' text",
          {{"output", true}, {"prefer", true}}, 3, 3, RunMerge},
+        {"stats", "stats FILE TABLE [--field F] [--json]", "the profile of a table's columns",
+         "Prints for each field of the table, over its live records: their number, the number of\n"
+         "distinct values, the least and the greatest value and the mean (\"-\" for a field without\n"
+         "numbers), the ten most frequent values with their counts, most frequent first, and the\n"
+         "counts of a histogram of 20 equal bins from the least to the greatest value.\n"
+         "  --field F   this field only\n"
+         "  --json      the same as a JSON array of one object per field",
+         {{"field", true}, {"json"}}, 2, 2, RunStats},
+        {"schema", "schema draft FILE [--output PATH]", "a first schema file made from the data",
+         "Writes a schema (docs/schema.md) naming every table and field of FILE, for you to edit: a\n"
+         "field with at most 16 distinct values over at least 50 live records gets an enum of them with\n"
+         "empty labels; a field whose values all lie among the values of another table's field that is\n"
+         "unique there, or else among another table's live record numbers, gets a reference to it; a\n"
+         "field that holds one value in every live record says so in its description.\n"
+         "  --output P   write to the file P, which must not exist yet, instead of standard output",
+         {{"output", true}}, 2, 2, RunSchema},
         {"dump", "dump FILE", "the whole file as stable text, for diff.textconv",
          "Prints the layout, then per table its counts, fields and one line per record (its number,\n"
          "live or deleted, and the cells' texts, tab-separated). The same file gives the same text.",

@@ -141,5 +141,44 @@ TEST_F(SchemaCommands, ImportRefusesALabelThatNamesNoValueOrMoreThanOne) {
     EXPECT_NE(without.Err.find("--labels needs a schema"), std::string::npos) << without.Err;
 }
 
+TEST_F(SchemaCommands, StatsPrintsTheProfileOfLiveRecords) {
+    const ToolRun run = RunZebtool({"stats", db_, "UNIT", "--field", "CLS"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out,
+              "field      CLS\n"
+              "live       4\n"
+              "distinct   3\n"
+              "minimum    0\n"
+              "maximum    7\n"
+              "mean       2.25\n"
+              "top        1 (2), 0 (1), 7 (1)\n"
+              "histogram  1 0 2 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1\n");
+    const ToolRun json = RunZebtool({"stats", db_, "UNIT", "--json"});
+    ASSERT_EQ(json.Status, 0) << json.Err;
+    EXPECT_NE(json.Out.find(R"({"field":"NAME","live":4,"distinct":4,"minimum":null,"maximum":null,"mean":null,)"), std::string::npos)
+        << json.Out;
+    EXPECT_NE(json.Out.find(R"({"field":"CLS","live":4,"distinct":3,"minimum":"0","maximum":"7","mean":2.25,"top":[{"value":"1","count":2},)"),
+              std::string::npos)
+        << json.Out;
+    EXPECT_EQ(RunZebtool({"stats", db_, "UNIT", "--field", "NONE"}).Status, 1);
+}
+
+TEST_F(SchemaCommands, SchemaDraftWritesAFileItNeverReplaces) {
+    const std::string path = dir_.File("draft.json");
+    const ToolRun run = RunZebtool({"schema", "draft", db_, "--output", path});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const ToolRun printed = RunZebtool({"schema", "draft", db_});
+    const Bytes written = ReadFile(path);
+    EXPECT_EQ(std::string(written.begin(), written.end()), printed.Out);
+    EXPECT_NE(printed.Out.find(R"("NAME": {})"), std::string::npos) << printed.Out;
+    // The draft is a schema the check reads.
+    EXPECT_EQ(RunZebtool({"check", db_, "--schema", path}).Err, "");
+
+    const ToolRun again = RunZebtool({"schema", "draft", db_, "--output", path});
+    EXPECT_EQ(again.Status, 2);
+    EXPECT_NE(again.Err.find("exists already"), std::string::npos) << again.Err;
+    EXPECT_EQ(RunZebtool({"schema", "redraft", db_}).Status, 2);
+}
+
 }  // namespace
 }  // namespace zebtest
