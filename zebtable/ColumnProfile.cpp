@@ -99,7 +99,8 @@ void Finish(ColumnProfile &Profile, std::vector<Tally> &Tallies, long double Sum
 }
 
 // A field kept as values, none of them edited: sorted keys give the runs of
-// equal values.
+// equal values, and only the values shown (extremes, most frequent) are
+// made texts.
 void ProfileValues(const TableCells &Cells, int Field, ColumnProfile &Profile) {
     const FieldKind kind = Cells.Fields()[static_cast<size_t>(Cells.Fields()[static_cast<size_t>(Field)].NameOwner)].Kind;
     const auto values = Cells.LoadedValues(Field);
@@ -107,13 +108,14 @@ void ProfileValues(const TableCells &Cells, int Field, ColumnProfile &Profile) {
     keys.reserve(values.size());
     std::map<std::string, uint64_t> nans;  // no numbers: tallied by their texts
     char text[MaxNumberText];
+    const auto textOf = [&](uint32_t Value) { return std::string(text, Cells.FormatValue(Field, Value, text)); };
     for (size_t record = 0; record < values.size(); ++record) {
         if (Cells.IsDeleted(static_cast<int>(record))) continue;
         ++Profile.Live;
         uint32_t value = values[record];
         if (kind == FieldKind::Float) {
             if (IsNan(value)) {
-                ++nans[std::string(text, Cells.FormatValue(Field, value, text))];
+                ++nans[textOf(value)];
                 continue;
             }
             if (value == 0x80000000u) value = 0;  // -0 shows as 0
@@ -121,25 +123,47 @@ void ProfileValues(const TableCells &Cells, int Field, ColumnProfile &Profile) {
         keys.push_back(KeyOf(kind, value));
     }
     RadixSort(keys);
-    std::vector<Tally> tallies;
+    struct Run {
+        uint32_t Key;
+        uint64_t Count;
+    };
+    std::vector<Run> runs;
     long double sum = 0;
     for (size_t i = 0; i < keys.size();) {
         size_t end = i + 1;
         while (end < keys.size() && keys[end] == keys[i]) ++end;
-        const uint32_t value = ValueOf(kind, keys[i]);
-        const long double number = NumberOf(kind, value);
-        const uint64_t count = end - i;
-        sum += number * static_cast<long double>(count);
-        tallies.push_back({std::string(text, Cells.FormatValue(Field, value, text)), number, count});
+        runs.push_back({keys[i], end - i});
+        sum += NumberOf(kind, ValueOf(kind, keys[i])) * static_cast<long double>(end - i);
         i = end;
     }
-    const size_t numbers = tallies.size();
-    const uint64_t counted = keys.size();
+    Profile.Distinct = runs.size() + nans.size();
+    if (!runs.empty()) {
+        const long double low = NumberOf(kind, ValueOf(kind, runs.front().Key));
+        const long double span = NumberOf(kind, ValueOf(kind, runs.back().Key)) - low;
+        Profile.Minimum = textOf(ValueOf(kind, runs.front().Key));
+        Profile.Maximum = textOf(ValueOf(kind, runs.back().Key));
+        Profile.Mean = MeanText(sum / static_cast<long double>(keys.size()));
+        Profile.Histogram.assign(ProfileHistogramBins, 0);
+        if (std::isfinite(span))
+            for (const Run &run : runs) {
+                size_t bin = 0;
+                if (span > 0) bin = static_cast<size_t>((NumberOf(kind, ValueOf(kind, run.Key)) - low) / span * ProfileHistogramBins);
+                Profile.Histogram[std::min(bin, ProfileHistogramBins - 1)] += run.Count;
+            }
+    }
+    // The most frequent runs, ties in the numbers' order (the keys' order).
+    const size_t top = std::min(ProfileTopValues, runs.size());
+    std::partial_sort(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(top), runs.end(),
+                      [](const Run &A, const Run &B) { return A.Count != B.Count ? A.Count > B.Count : A.Key < B.Key; });
+    std::vector<Tally> tallies;
+    for (size_t i = 0; i < top; ++i) {
+        const uint32_t value = ValueOf(kind, runs[i].Key);
+        tallies.push_back({textOf(value), NumberOf(kind, value), runs[i].Count});
+    }
     for (auto &[shown, count] : nans) tallies.push_back({shown, std::nullopt, count});
-    // Copies: Finish reorders the tallies.
-    const std::optional<Tally> least = numbers ? std::optional<Tally>(tallies.front()) : std::nullopt;
-    const std::optional<Tally> greatest = numbers ? std::optional<Tally>(tallies[numbers - 1]) : std::nullopt;
-    Finish(Profile, tallies, sum, counted, least ? &*least : nullptr, greatest ? &*greatest : nullptr);
+    std::stable_sort(tallies.begin(), tallies.end(), MoreFrequent);
+    if (tallies.size() > ProfileTopValues) tallies.resize(ProfileTopValues);
+    for (Tally &tally : tallies) Profile.Top.push_back({std::move(tally.Text), tally.Count});
 }
 
 // Any other field: its texts, and the numbers they show.
