@@ -16,12 +16,14 @@
 #include <QString>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "DatabaseCheck.h"
 #include "FileCompare.h"
+#include "SchemaFile.h"
 #include "UndoHistory.h"
 #include "Unit1_Icons.h"
 #include "Unit1_StringGrid.h"
@@ -41,6 +43,8 @@ struct CheckReport;
 enum class DataFormat;
 class Session;
 class TableCells;
+class ValueLabels;
+struct SchemaFile;
 }
 
 namespace zebedit {
@@ -76,6 +80,8 @@ class TForm1 : public QWidget {
     QToolButton *ReadOnlyButton, *FindButton, *InspectorButton, *UndoButton, *RedoButton, *ImportButton, *CancelLoadButton;
     // Comparing with another file and its panel; applying a patch file.
     QToolButton *CompareButton, *PatchButton;
+    // Choosing the schema file of the shown file (docs/schema.md).
+    QToolButton *SchemaButton;
     ComparePanel *ComparePanel1;
     FindBar *FindBar1;
     FindAllWindow *FindAllWindow1;
@@ -138,6 +144,7 @@ class TForm1 : public QWidget {
     void CopyRecordFromOther();  // the focused record from the other file
     void CloseComparison();
     void ApplyPatch();           // the Apply patch button
+    void ChooseSchemaFile();     // the Schema button
 
   protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
@@ -209,6 +216,14 @@ class TForm1 : public QWidget {
     void CopyFromOtherFile(bool WholeRecord);
     void ShowDifferenceLine(int Line);
 
+    // The schema: the one of a file just opened (chosen for it before, or
+    // beside it), one put to use (what it finds said once), and the labels
+    // and header tooltips of a table being loaded.
+    void UseSchemaOfFile();
+    void UseSchema(zebtable::SchemaFile Schema, const QString &Path);
+    void AnnotateTable(const zebtable::Session &Database, const zebtable::TableCells &Cells,
+                       std::shared_ptr<const zebtable::ValueLabels> &Labels, std::vector<QString> &Tips) const;
+
     // The record inspector.
     void UpdateInspector();
     void SetInspectorFloating(bool Floating);
@@ -255,6 +270,8 @@ class TForm1 : public QWidget {
     QString compareFile_;   // the other file of the comparison; empty when none
     std::vector<zebtable::TableComparison> comparison_;
     std::vector<std::pair<int, int>> compareLines_;  // per line of the list: table, and cell or -1
+    std::shared_ptr<const zebtable::SchemaFile> schema_;  // none: the file is shown without one
+    QString schemaFile_;
 
     // ListBox1 reloads on a click on the selected table too; these tell a
     // click that changed the selection (already loaded) from one that did not.

@@ -125,6 +125,7 @@ void TForm1::OpenDatabaseFile() {
         ReadOnlyButton->setChecked(readOnly);
     }
     SetReadOnly(readOnly);
+    UseSchemaOfFile();
 }
 
 bool TForm1::ConfirmEditingDamagedFile(const zebtable::CheckReport &Check, bool MayEdit) {
@@ -182,6 +183,7 @@ void TForm1::UpdateCommandStates() {
     ImportButton->setEnabled(shown && !readOnly_);
     CompareButton->setEnabled(!DatabaseFileName.isEmpty());
     PatchButton->setEnabled(!DatabaseFileName.isEmpty() && !readOnly_);
+    SchemaButton->setEnabled(!DatabaseFileName.isEmpty());
     ComparePanel1->CopyValueButton->setEnabled(shown && !readOnly_);
     ComparePanel1->CopyRecordButton->setEnabled(shown && !readOnly_);
     UpdateHistoryButtons();
@@ -257,9 +259,12 @@ void TForm1::LoadSelectedTable(std::optional<int> FocusRecord, std::optional<int
         if (!loaded) SelectShownTable();
     }};
     std::optional<zebtable::TableCells> cells;
+    std::shared_ptr<const zebtable::ValueLabels> labels;
+    std::vector<QString> headerTips;
     {
         zebtable::Session database(FileArgument(), zebtable::Session::Access::Read);
         cells = ReadCellsWithFeedback(database, tableIndex);
+        if (cells) AnnotateTable(database, *cells, labels, headerTips);
     }
     if (!cells) return;
     loaded = true;
@@ -272,6 +277,7 @@ void TForm1::LoadSelectedTable(std::optional<int> FocusRecord, std::optional<int
     if (reload)
         for (int f = 0; f < fieldCount; ++f) hex[static_cast<size_t>(f)] = grid.IsHexColumn(f);
     grid.Show(std::move(*cells));
+    grid.SetAnnotations(std::move(labels), std::move(headerTips));
     shownTableIndex_ = tableIndex;
     StringGrid1->SetCornerText(QString::fromLatin1(zebtable::messages::RecordColumnTitle.data(),
                                                    static_cast<qsizetype>(zebtable::messages::RecordColumnTitle.size())));

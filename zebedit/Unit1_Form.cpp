@@ -112,6 +112,10 @@ void TForm1::CreateComponents() {
     CompareButton = addButton("CompareButton", ImageList1.Compare,
                               QStringLiteral("Compare with another file (next difference: F7, previous: Shift+F7)"), false);
     PatchButton = addButton("PatchButton", ImageList1.Patch, QStringLiteral("Apply patch: a patch file's changes, all or nothing"), false);
+    SchemaButton = addButton("SchemaButton", ImageList1.Inspect,
+                             QStringLiteral("Schema: the file of labels, value names and references for this file"), false);
+    SchemaButton->setText(QStringLiteral("Schema"));
+    SchemaButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
 
     GroupBox1 = MakeGroupBox(this, "GroupBox1", QStringLiteral("DB Info: "), {10, 48, 150, 50});
     Label2 = MakeLabel(GroupBox1, "Label2", QStringLiteral("Table Count:"), 8, 24, 138);
@@ -259,6 +263,7 @@ void TForm1::ConnectHandlers() {
     connect(ImportButton, &QToolButton::clicked, this, &TForm1::ImportData);
     connect(CompareButton, &QToolButton::clicked, this, &TForm1::CompareWithFile);
     connect(PatchButton, &QToolButton::clicked, this, &TForm1::ApplyPatch);
+    connect(SchemaButton, &QToolButton::clicked, this, &TForm1::ChooseSchemaFile);
     shortcut(QKeySequence(Qt::Key_F7), &TForm1::NextDifference);
     shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F7), &TForm1::PreviousDifference);
     connect(ComparePanel1->NextButton, &QPushButton::clicked, this, &TForm1::NextDifference);

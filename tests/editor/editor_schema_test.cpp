@@ -1,0 +1,144 @@
+// The schema in the window: found beside the file or chosen with the Schema
+// button (and remembered for the file), labels beside the values, the
+// field names' tooltips, and what the schema finds said once at open.
+#include <QListWidget>
+#include <QStandardPaths>
+#include <QTest>
+#include <QToolButton>
+
+#include "EditorHarness.h"
+
+using namespace zebedittest;
+using zebtest::Bytes;
+using zebtest::TableSpec;
+
+namespace {
+
+// UNIT: CLS (an enum), WPN (an ITEM by record number); Cid's class and
+// weapon reach nothing. ITEM: NAME.
+zebtest::DatabaseSpec Army() {
+    TableSpec unit;
+    unit.Name = "UNIT";
+    unit.RecordSize = 12;
+    unit.Fields = {{0, "NAME", 0, 64}, {3, "CLS", 64, 4}, {3, "WPN", 68, 8}};
+    const struct {
+        const char *Name;
+        uint64_t Class, Weapon;
+    } rows[] = {{"Anna", 0, 1}, {"Bert", 1, 0}, {"Cid", 7, 9}};
+    for (const auto &row : rows) {
+        Bytes record = zebtest::Record(12);
+        PutText(record, 0, 8, row.Name);
+        zebtest::SetBits(record, 64, 4, row.Class);
+        zebtest::SetBits(record, 68, 8, row.Weapon);
+        unit.Records.push_back(record);
+    }
+    TableSpec item;
+    item.Name = "ITEM";
+    item.RecordSize = 9;
+    item.Fields = {{0, "NAME", 0, 64}};
+    for (const char *name : {"Sword", "Bow"}) {
+        Bytes record = zebtest::Record(9);
+        PutText(record, 0, 8, name);
+        item.Records.push_back(record);
+    }
+    zebtest::DatabaseSpec spec;
+    spec.Tables = {unit, item};
+    return spec;
+}
+
+const char *const ArmySchema = R"({"format": "zeb-schema", "version": 1, "tables": {
+  "UNIT": {"label": "Units", "fields": {
+    "CLS": {"label": "Class", "description": "What the unit fights as", "enum": {"0": "Archer", "1": "Knight"}},
+    "WPN": {"reference": {"table": "ITEM", "show": "NAME"}}}}}})";
+
+void WriteText(const QString &Path, const std::string &Text) { zebtest::WriteFile(Path.toStdString(), Bytes(Text.begin(), Text.end())); }
+
+QString Shown(EditorHarness &Editor, int Record, int Field) {
+    return Editor.Grid().data(Editor.Grid().index(Editor.Grid().RowOfRecord(Record), Field)).toString();
+}
+
+}  // namespace
+
+class SchemaTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void aSchemaBesideTheFileLabelsItsValues();
+    void aChosenSchemaIsRememberedForTheFile();
+    void aMalformedSchemaIsSaidAndTheFileShownWithout();
+};
+
+void SchemaTest::aSchemaBesideTheFileLabelsItsValues() {
+    EditorHarness editor;
+    const QString path = editor.WriteDatabase("army.db", Army());
+    WriteText(path + ".schema.json", ArmySchema);
+    editor.OpenFile(path);
+    // What the schema finds wrong is said once, at open.
+    const std::vector<ShownMessage> shown = editor.TakeShown();
+    QCOMPARE(shown.size(), size_t{1});
+    QCOMPARE(shown[0].Caption, QStringLiteral("Schema"));
+    QVERIFY2(shown[0].Detail.contains(QStringLiteral("table UNIT, record 2, field CLS: 7 is none of the enum's values")),
+             qPrintable(shown[0].Detail));
+    QVERIFY(shown[0].Detail.contains(QStringLiteral("table UNIT, record 2, field WPN: 9 refers to no live record of ITEM")));
+    QCOMPARE(editor.Form().ListBox1->item(0)->toolTip(), QStringLiteral("Units"));
+
+    editor.ClickTable(0);
+    QCOMPARE(Shown(editor, 0, 1), QStringLiteral("0 \u00B7 Archer"));
+    QCOMPARE(Shown(editor, 1, 1), QStringLiteral("1 \u00B7 Knight"));
+    QCOMPARE(Shown(editor, 2, 1), QStringLiteral("7"));
+    QCOMPARE(Shown(editor, 0, 2), QStringLiteral("1 \u00B7 Bow"));
+    QCOMPARE(Shown(editor, 2, 2), QStringLiteral("9"));
+    // The cell's own text, which edits and copies take, stays the number.
+    QCOMPARE(editor.Cell(2, 1), QStringLiteral("0"));
+    const QModelIndex cls = editor.Grid().index(0, 1);
+    QCOMPARE(editor.Grid().data(cls, Qt::EditRole).toString(), QStringLiteral("0"));
+    const QString tip = editor.Grid().headerData(1, Qt::Horizontal, Qt::ToolTipRole).toString();
+    QCOMPARE(tip, QStringLiteral("Class\nWhat the unit fights as\nValues: 0 Archer, 1 Knight"));
+    QCOMPARE(editor.Grid().headerData(2, Qt::Horizontal, Qt::ToolTipRole).toString(), QStringLiteral("Refers to ITEM by record number"));
+    QVERIFY(editor.Grid().headerData(0, Qt::Horizontal, Qt::ToolTipRole).isNull());
+
+    // An edit typed as a number shows its label at once.
+    editor.TypeIntoCell(1, 2, QStringLiteral("1\r"));
+    QCOMPARE(ReadInteger(path, "UNIT", "CLS", 0), 1);
+    QCOMPARE(Shown(editor, 0, 1), QStringLiteral("1 \u00B7 Knight"));
+}
+
+void SchemaTest::aChosenSchemaIsRememberedForTheFile() {
+    EditorHarness editor;
+    const QString path = editor.WriteDatabase("chosen.db", Army());
+    const QString schema = QString::fromStdString(editor.Dir().File("units.json"));
+    WriteText(schema, ArmySchema);
+    editor.OpenFile(path);
+    QVERIFY(editor.TakeShown().empty());  // no schema beside it
+    editor.ClickTable(0);
+    QCOMPARE(Shown(editor, 0, 1), QStringLiteral("0"));
+
+    editor.DataFileToChoose = schema;
+    editor.Click(editor.Form().SchemaButton);
+    editor.Settle();
+    QCOMPARE(editor.TakeShown().size(), size_t{1});  // what it finds in the file
+    QCOMPARE(Shown(editor, 0, 1), QStringLiteral("0 \u00B7 Archer"));
+
+    // Opened again, the file comes with the schema chosen for it.
+    editor.OpenFile(path);
+    editor.TakeShown();
+    editor.ClickTable(0);
+    QCOMPARE(Shown(editor, 1, 1), QStringLiteral("1 \u00B7 Knight"));
+}
+
+void SchemaTest::aMalformedSchemaIsSaidAndTheFileShownWithout() {
+    EditorHarness editor;
+    const QString path = editor.WriteDatabase("bad.db", Army());
+    WriteText(path + ".schema.json", "{\"format\": \"zeb-schema\",\n \"version\": 1,\n \"tables\": {\"UNIT\": 3}}");
+    editor.OpenFile(path);
+    const std::vector<ShownMessage> shown = editor.TakeShown();
+    QCOMPARE(shown.size(), size_t{1});
+    QVERIFY2(shown[0].Text.contains(QStringLiteral(":3:21: table UNIT must be an object")), qPrintable(shown[0].Text));
+    editor.ClickTable(0);
+    QCOMPARE(Shown(editor, 0, 1), QStringLiteral("0"));
+    QCOMPARE(editor.Form().ListBox1->count(), 2);
+}
+
+QTEST_MAIN(SchemaTest)
+#include "editor_schema_test.moc"
