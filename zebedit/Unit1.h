@@ -23,6 +23,7 @@
 
 #include "DatabaseCheck.h"
 #include "FileCompare.h"
+#include "IncomingReferences.h"
 #include "SchemaFile.h"
 #include "UndoHistory.h"
 #include "Unit1_Icons.h"
@@ -44,6 +45,7 @@ enum class DataFormat;
 class Session;
 class TableCells;
 class ValueLabels;
+class IncomingReferences;
 struct SchemaFile;
 }
 
@@ -145,6 +147,8 @@ class TForm1 : public QWidget {
     void CloseComparison();
     void ApplyPatch();           // the Apply patch button
     void ChooseSchemaFile();     // the Schema button
+    void FollowReference();      // F12, a click with Ctrl: the record the focused cell refers to
+    void GoBackFromReference();  // Alt+Left: where the last reference was followed from
 
   protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
@@ -222,7 +226,11 @@ class TForm1 : public QWidget {
     void UseSchemaOfFile();
     void UseSchema(zebtable::SchemaFile Schema, const QString &Path);
     void AnnotateTable(const zebtable::Session &Database, const zebtable::TableCells &Cells,
-                       std::shared_ptr<const zebtable::ValueLabels> &Labels, std::vector<QString> &Tips) const;
+                       std::shared_ptr<const zebtable::ValueLabels> &Labels, std::vector<QString> &Tips,
+                       std::shared_ptr<const zebtable::IncomingReferences> &Incoming) const;
+    // "Referenced by" of the focused record; a line of it shown.
+    void ShowReferringCells(int Record);
+    void ShowReferringCell(int Line);
 
     // The record inspector.
     void UpdateInspector();
@@ -272,6 +280,14 @@ class TForm1 : public QWidget {
     std::vector<std::pair<int, int>> compareLines_;  // per line of the list: table, and cell or -1
     std::shared_ptr<const zebtable::SchemaFile> schema_;  // none: the file is shown without one
     QString schemaFile_;
+    // The records of other tables that point at the shown table's, and the
+    // lines of "Referenced by" for the shown record.
+    std::shared_ptr<const zebtable::IncomingReferences> incoming_;
+    std::vector<zebtable::ReferringCell> referringCells_;
+    struct Place {
+        int Table, Record, Field;
+    };
+    std::vector<Place> jumpBack_;  // where each followed reference was followed from
 
     // ListBox1 reloads on a click on the selected table too; these tell a
     // click that changed the selection (already loaded) from one that did not.

@@ -261,10 +261,11 @@ void TForm1::LoadSelectedTable(std::optional<int> FocusRecord, std::optional<int
     std::optional<zebtable::TableCells> cells;
     std::shared_ptr<const zebtable::ValueLabels> labels;
     std::vector<QString> headerTips;
+    std::shared_ptr<const zebtable::IncomingReferences> incoming;
     {
         zebtable::Session database(FileArgument(), zebtable::Session::Access::Read);
         cells = ReadCellsWithFeedback(database, tableIndex);
-        if (cells) AnnotateTable(database, *cells, labels, headerTips);
+        if (cells) AnnotateTable(database, *cells, labels, headerTips, incoming);
     }
     if (!cells) return;
     loaded = true;
@@ -278,6 +279,7 @@ void TForm1::LoadSelectedTable(std::optional<int> FocusRecord, std::optional<int
         for (int f = 0; f < fieldCount; ++f) hex[static_cast<size_t>(f)] = grid.IsHexColumn(f);
     grid.Show(std::move(*cells));
     grid.SetAnnotations(std::move(labels), std::move(headerTips));
+    incoming_ = std::move(incoming);
     shownTableIndex_ = tableIndex;
     StringGrid1->SetCornerText(QString::fromLatin1(zebtable::messages::RecordColumnTitle.data(),
                                                    static_cast<qsizetype>(zebtable::messages::RecordColumnTitle.size())));

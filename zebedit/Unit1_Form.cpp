@@ -264,6 +264,10 @@ void TForm1::ConnectHandlers() {
     connect(CompareButton, &QToolButton::clicked, this, &TForm1::CompareWithFile);
     connect(PatchButton, &QToolButton::clicked, this, &TForm1::ApplyPatch);
     connect(SchemaButton, &QToolButton::clicked, this, &TForm1::ChooseSchemaFile);
+    shortcut(QKeySequence(Qt::Key_F12), &TForm1::FollowReference);
+    shortcut(QKeySequence(Qt::ALT | Qt::Key_Left), &TForm1::GoBackFromReference);
+    connect(StringGrid1, &StringGridView::ControlClickCell, this, [this] { FollowReference(); });
+    connect(Inspector1, &RecordInspector::ReferenceChosen, this, &TForm1::ShowReferringCell);
     shortcut(QKeySequence(Qt::Key_F7), &TForm1::NextDifference);
     shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F7), &TForm1::PreviousDifference);
     connect(ComparePanel1->NextButton, &QPushButton::clicked, this, &TForm1::NextDifference);

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QToolButton>
@@ -44,6 +45,14 @@ RecordInspector::RecordInspector(QWidget *Parent) : QWidget(Parent) {
     Bytes->setReadOnly(true);
     Bytes->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
+    ReferencedByTitle = new QLabel(QStringLiteral("Referenced by:"), this);
+    ReferencedBy = new QListWidget(this);
+    ReferencedBy->setObjectName(QStringLiteral("InspectorReferencedBy"));
+    ReferencedByTitle->hide();
+    ReferencedBy->hide();
+    connect(ReferencedBy, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem *Item) { emit ReferenceChosen(ReferencedBy->row(Item)); });
+
     auto *top = new QHBoxLayout;
     top->addWidget(title);
     top->addStretch();
@@ -54,6 +63,8 @@ RecordInspector::RecordInspector(QWidget *Parent) : QWidget(Parent) {
     layout->addWidget(State);
     layout->addWidget(Fields, 3);
     layout->addWidget(Bytes, 2);
+    layout->addWidget(ReferencedByTitle);
+    layout->addWidget(ReferencedBy, 1);
 
     connect(Fields, &QTableWidget::currentCellChanged, this, [this](int Row) {
         ShowBytes();
@@ -89,6 +100,7 @@ void RecordInspector::ShowRecord(int Record, bool Deleted, const std::vector<uin
 }
 
 void RecordInspector::ShowNothing(const QString &Why) {
+    ShowReferences({}, false);
     record_ = -1;
     bytes_.clear();
     lines_.clear();
@@ -140,6 +152,14 @@ void RecordInspector::ShowBytes() {
     }
     html += QStringLiteral("</pre>");
     Bytes->setHtml(html);
+}
+
+void RecordInspector::ShowReferences(const QStringList &Lines, bool Shown) {
+    ReferencedBy->clear();
+    ReferencedBy->addItems(Lines);
+    ReferencedByTitle->setText(Lines.isEmpty() ? QStringLiteral("Referenced by: nothing") : QStringLiteral("Referenced by:"));
+    ReferencedByTitle->setVisible(Shown);
+    ReferencedBy->setVisible(Shown);
 }
 
 }  // namespace zebedit

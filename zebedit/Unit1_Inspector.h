@@ -12,6 +12,7 @@
 #include "RecordBits.h"
 
 class QLabel;
+class QListWidget;
 class QTableWidget;
 class QTextEdit;
 class QToolButton;
@@ -28,6 +29,10 @@ class RecordInspector : public QWidget {
     QTextEdit *Bytes;
     QLabel *State;
     QToolButton *FloatButton;
+    // "Referenced by": the records of other tables whose references (in the
+    // schema in use) reach the shown record; activating one shows it.
+    QLabel *ReferencedByTitle;
+    QListWidget *ReferencedBy;
 
     enum Column { NameColumn, TypeColumn, OffsetColumn, WidthColumn, HexColumn, BinaryColumn, ValueColumn, RangeColumn };
     struct FieldLine {
@@ -36,6 +41,9 @@ class RecordInspector : public QWidget {
     };
     void ShowRecord(int Record, bool Deleted, const std::vector<uint8_t> &RecordBytes, const std::vector<FieldLine> &Lines);
     void ShowNothing(const QString &Why);
+    // The lines of "Referenced by"; hidden when no schema names a reference
+    // to the table (Shown false).
+    void ShowReferences(const QStringList &Lines, bool Shown);
     // Selects a field's line without reporting it.
     void SelectField(int Field);
     int SelectedField() const;
@@ -45,6 +53,7 @@ class RecordInspector : public QWidget {
 
   signals:
     void FieldSelected(int Field);
+    void ReferenceChosen(int Line);
 
   private:
     void ShowBytes();

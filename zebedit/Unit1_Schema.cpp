@@ -5,14 +5,19 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 #include <QSettings>
+#include <QStatusBar>
 
 #include "ActionError.h"
+#include "CellInteger.h"
 #include "NameText.h"
+#include "ReferenceTarget.h"
 #include "SchemaCheck.h"
 #include "Session.h"
 #include "Unit1.h"
+#include "Unit1_Inspector.h"
 #include "ValueLabels.h"
 
 namespace zebedit {
@@ -78,6 +83,8 @@ void TForm1::ChooseSchemaFile() {
 void TForm1::UseSchemaOfFile() {
     schema_.reset();
     schemaFile_.clear();
+    incoming_.reset();
+    jumpBack_.clear();
     std::optional<std::string> chosen;
     const QString remembered = Settings().value(SchemaKey(DatabaseFileName)).toString();
     if (!remembered.isEmpty() && QFileInfo::exists(remembered)) chosen = QFile::encodeName(remembered).toStdString();
@@ -123,16 +130,90 @@ void TForm1::UseSchema(zebtable::SchemaFile Schema, const QString &Path) {
 }
 
 void TForm1::AnnotateTable(const zebtable::Session &Database, const zebtable::TableCells &Cells,
-                           std::shared_ptr<const zebtable::ValueLabels> &Labels, std::vector<QString> &Tips) const {
+                           std::shared_ptr<const zebtable::ValueLabels> &Labels, std::vector<QString> &Tips,
+                           std::shared_ptr<const zebtable::IncomingReferences> &Incoming) const {
     Labels.reset();
     Tips.clear();
+    Incoming.reset();
     if (!schema_) return;
     Labels = std::make_shared<const zebtable::ValueLabels>(Database, Cells.Table(), Cells.Fields(), *schema_);
+    Incoming = std::make_shared<const zebtable::IncomingReferences>(Database, *schema_, Cells);
     const zebtable::TableNotes *notes = schema_->Table(zebtable::NameText(Cells.Table().Name));
     for (const zebtable::FieldInfo &field : Cells.Fields()) {
         const zebtable::FieldNotes *fieldNotes = notes ? notes->Field(zebtable::NameText(field.Name)) : nullptr;
         Tips.push_back(fieldNotes ? FieldTip(*fieldNotes) : QString());
     }
+}
+
+// Following references ---------------------------------------------------------
+
+void TForm1::FollowReference() {
+    RunAction([this] {
+        const GridModel &grid = StringGrid1->Grid();
+        const QModelIndex current = StringGrid1->currentIndex();
+        const auto table = ShownTableName();
+        if (!schema_ || !table || !current.isValid() || !grid.HasTable()) return;
+        const int record = grid.RecordOfRow(current.row());
+        const int field = current.column();
+        if (record < 0 || field < 0 || field >= grid.FieldCount()) return;
+        const std::string tableName = zebtable::NameText(*table);
+        const std::string fieldName = zebtable::NameText(grid.Cells().Fields()[static_cast<size_t>(field)].Name);
+        const zebtable::FieldNotes *notes = schema_->Field(tableName, fieldName);
+        if (!notes || !notes->Reference) {
+            StatusBar1Panel->setText(QStringLiteral("%1 refers to nothing in the schema.").arg(Utf8(fieldName)));
+            return;
+        }
+        const zebtable::FieldReference &reference = *notes->Reference;
+        const std::optional<int64_t> value = zebtable::CellInteger(grid.Cells(), field, record);
+        std::optional<zebtable::TableInfo> target;
+        std::optional<int> targetRecord;
+        int showField = 0;
+        {
+            const zebtable::Session database(FileArgument(), zebtable::Session::Access::Read);
+            target = zebtable::FindTableByText(zebtable::ReadTables(database), reference.Table);
+            if (target && value) {
+                targetRecord = zebtable::ReferenceTarget(database, reference).Record(*value);
+                const std::vector<zebtable::FieldInfo> fields = zebtable::ReadFields(database, *target);
+                if (const zebtable::FieldInfo *show = zebtable::FindFieldByText(fields, reference.Show)) showField = show->Index;
+            }
+        }
+        if (!target || !targetRecord)
+            throw zebtable::ActionError("Record " + std::to_string(record) + ", field " + fieldName + " of table " + tableName + ": " +
+                                        grid.CellText(field, record) + " refers to no live record of " + reference.Table + ".");
+        jumpBack_.push_back({shownTableIndex_, record, field});
+        ShowHit(target->Index, *targetRecord, showField);
+    });
+}
+
+void TForm1::GoBackFromReference() {
+    RunAction([this] {
+        if (jumpBack_.empty()) return;
+        const Place place = jumpBack_.back();
+        jumpBack_.pop_back();
+        if (place.Table < 0 || place.Table >= ListBox1->count()) return;
+        ShowHit(place.Table, place.Record, place.Field);
+    });
+}
+
+void TForm1::ShowReferringCells(int Record) {
+    referringCells_.clear();
+    const GridModel &grid = StringGrid1->Grid();
+    if (!incoming_ || incoming_->Empty() || !grid.HasTable()) return Inspector1->ShowReferences({}, false);
+    referringCells_ = incoming_->To(grid.Cells(), Record);
+    QStringList lines;
+    for (const zebtable::ReferringCell &cell : referringCells_)
+        lines << QStringLiteral("%1 record %2, %3").arg(Utf8(cell.TableName)).arg(cell.Record).arg(Utf8(cell.FieldName));
+    Inspector1->ShowReferences(lines, true);
+}
+
+void TForm1::ShowReferringCell(int Line) {
+    RunAction([this, Line] {
+        if (Line < 0 || static_cast<size_t>(Line) >= referringCells_.size()) return;
+        const zebtable::ReferringCell cell = referringCells_[static_cast<size_t>(Line)];
+        const QModelIndex current = StringGrid1->currentIndex();
+        if (current.isValid()) jumpBack_.push_back({shownTableIndex_, StringGrid1->Grid().RecordOfRow(current.row()), current.column()});
+        ShowHit(cell.Table, cell.Record, cell.Field);
+    });
 }
 
 }  // namespace zebedit

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPersistentModelIndex>
 #include <QPointer>
@@ -200,6 +201,17 @@ void StringGridView::PaintCorner() {
     option.text = model_->CornerText();
     option.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     painter.drawControl(QStyle::CE_Header, option);
+}
+
+void StringGridView::mousePressEvent(QMouseEvent *Event) {
+    const QModelIndex at = indexAt(Event->position().toPoint());
+    if (Event->button() == Qt::LeftButton && (Event->modifiers() & Qt::ControlModifier) && at.isValid()) {
+        setCurrentIndex(at);
+        Event->accept();
+        emit ControlClickCell(at);
+        return;
+    }
+    QTableView::mousePressEvent(Event);
 }
 
 }  // namespace zebedit

@@ -56,9 +56,12 @@ class StringGridView : public QTableView {
     // The in-place editor's whole text, at every change the user makes and
     // once more when editing ends.
     void SetEditText(int ACol, int ARow, const QString &Value);
+    // A click with Ctrl on a cell, which it focuses: follow its reference.
+    void ControlClickCell(const QModelIndex &Index);
 
   protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
+    void mousePressEvent(QMouseEvent *Event) override;
 
   private:
     void EditTextChanged(const QModelIndex &Index, const QString &Value);

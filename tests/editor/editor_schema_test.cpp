@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "EditorHarness.h"
+#include "Unit1_Inspector.h"
 
 using namespace zebedittest;
 using zebtest::Bytes;
@@ -67,6 +68,8 @@ class SchemaTest : public QObject {
     void aSchemaBesideTheFileLabelsItsValues();
     void aChosenSchemaIsRememberedForTheFile();
     void aMalformedSchemaIsSaidAndTheFileShownWithout();
+    void referencesAreFollowedAndComeBack();
+    void theInspectorListsTheRecordsThatReferToTheShownOne();
 };
 
 void SchemaTest::aSchemaBesideTheFileLabelsItsValues() {
@@ -138,6 +141,100 @@ void SchemaTest::aMalformedSchemaIsSaidAndTheFileShownWithout() {
     editor.ClickTable(0);
     QCOMPARE(Shown(editor, 0, 1), QStringLiteral("0"));
     QCOMPARE(editor.Form().ListBox1->count(), 2);
+}
+
+namespace {
+
+// The shown table's list position and the focused cell as record and field.
+struct Focus {
+    int Table, Record, Field;
+    bool operator==(const Focus &) const = default;
+};
+Focus FocusOf(EditorHarness &Editor) {
+    const QModelIndex at = Editor.Form().StringGrid1->currentIndex();
+    return {Editor.Form().ListBox1->currentRow(), Editor.Grid().RecordOfRow(at.row()), at.column()};
+}
+
+void FocusCell(EditorHarness &Editor, int Record, int Field) {
+    Editor.Form().StringGrid1->setCurrentIndex(Editor.Grid().index(Editor.Grid().RowOfRecord(Record), Field));
+}
+
+class ArmyWithSchema : public EditorHarness {
+  public:
+    ArmyWithSchema() : Path(WriteDatabase("army.db", Army())) {
+        WriteText(Path + ".schema.json", ArmySchema);
+        OpenFile(Path);
+        TakeShown();
+        ClickTable(0);
+    }
+    const QString Path;
+};
+
+}  // namespace
+
+void SchemaTest::referencesAreFollowedAndComeBack() {
+    ArmyWithSchema editor;
+    zebedit::TForm1 &form = editor.Form();
+    // F12 on Anna's weapon (1) shows ITEM record 1 at its shown field.
+    FocusCell(editor, 0, 2);
+    QTest::keyClick(&form, Qt::Key_F12);
+    editor.Settle();
+    QCOMPARE(FocusOf(editor), (Focus{1, 1, 0}));
+    QCOMPARE(editor.Cell(1, 2), QStringLiteral("Bow"));
+    // F12 on a field that refers to nothing moves nothing.
+    QTest::keyClick(&form, Qt::Key_F12);
+    editor.Settle();
+    QCOMPARE(FocusOf(editor), (Focus{1, 1, 0}));
+    // Alt+Left comes back to the cell followed.
+    QTest::keyClick(&form, Qt::Key_Left, Qt::AltModifier);
+    editor.Settle();
+    QCOMPARE(FocusOf(editor), (Focus{0, 0, 2}));
+
+    // A click with Ctrl on Bert's weapon (0) follows it too.
+    const QRect cell = form.StringGrid1->visualRect(editor.Grid().index(editor.Grid().RowOfRecord(1), 2));
+    QTest::mouseClick(form.StringGrid1->viewport(), Qt::LeftButton, Qt::ControlModifier, cell.center());
+    editor.Settle();
+    QCOMPARE(FocusOf(editor), (Focus{1, 0, 0}));
+    QTest::keyClick(&form, Qt::Key_Left, Qt::AltModifier);
+    editor.Settle();
+    QCOMPARE(FocusOf(editor), (Focus{0, 1, 2}));
+    QVERIFY(editor.TakeShown().empty());
+
+    // Cid's weapon (9) reaches nothing: said, and the focus stays.
+    FocusCell(editor, 2, 2);
+    QTest::keyClick(&form, Qt::Key_F12);
+    editor.Settle();
+    const std::vector<ShownMessage> shown = editor.TakeShown();
+    QCOMPARE(shown.size(), size_t{1});
+    QCOMPARE(shown[0].Text, QStringLiteral("Record 2, field WPN of table UNIT: 9 refers to no live record of ITEM."));
+    QCOMPARE(FocusOf(editor), (Focus{0, 2, 2}));
+}
+
+void SchemaTest::theInspectorListsTheRecordsThatReferToTheShownOne() {
+    ArmyWithSchema editor;
+    zebedit::TForm1 &form = editor.Form();
+    QTest::keyClick(&form, Qt::Key_F4);
+    editor.Settle();
+    zebedit::RecordInspector &inspector = *form.Inspector1;
+    // UNIT is the target of no reference: no list.
+    editor.ClickCell(1, 1);
+    QVERIFY(inspector.ReferencedBy->isHidden());
+
+    editor.ClickTable(1);
+    editor.ClickCell(1, 1);  // ITEM record 0, Sword: Bert's weapon
+    QVERIFY(!inspector.ReferencedBy->isHidden());
+    QCOMPARE(inspector.ReferencedBy->count(), 1);
+    QCOMPARE(inspector.ReferencedBy->item(0)->text(), QStringLiteral("UNIT record 1, WPN"));
+    editor.ClickCell(2, 1);  // Bow: Anna's
+    QCOMPARE(inspector.ReferencedBy->item(0)->text(), QStringLiteral("UNIT record 0, WPN"));
+
+    // Choosing a line shows that record; Alt+Left comes back.
+    emit inspector.ReferencedBy->itemActivated(inspector.ReferencedBy->item(0));
+    editor.Settle();
+    QCOMPARE(FocusOf(editor), (Focus{0, 0, 2}));
+    QTest::keyClick(&form, Qt::Key_Left, Qt::AltModifier);
+    editor.Settle();
+    QCOMPARE(FocusOf(editor), (Focus{1, 1, 0}));
 }
 
 QTEST_MAIN(SchemaTest)
