@@ -230,6 +230,9 @@ class TForm1 : public QWidget {
                        std::shared_ptr<const zebtable::IncomingReferences> &Incoming) const;
     // "Referenced by" of the focused record; a line of it shown.
     void ShowReferringCells(int Record);
+    // The flag fields' boxes of the focused record; a box ticked or cleared.
+    void ShowFlagsOfRecord(int Record);
+    void ToggleFlag(int Field, int Bit, bool On);
     void ShowReferringCell(int Line);
 
     // The record inspector.

@@ -268,6 +268,9 @@ void TForm1::ConnectHandlers() {
     shortcut(QKeySequence(Qt::ALT | Qt::Key_Left), &TForm1::GoBackFromReference);
     connect(StringGrid1, &StringGridView::ControlClickCell, this, [this] { FollowReference(); });
     connect(Inspector1, &RecordInspector::ReferenceChosen, this, &TForm1::ShowReferringCell);
+    // A box changes inside its own signal: the write waits until that is over.
+    connect(Inspector1, &RecordInspector::FlagToggled, this,
+            [this](int Field, int Bit, bool On) { PostAction([this, Field, Bit, On] { ToggleFlag(Field, Bit, On); }); });
     shortcut(QKeySequence(Qt::Key_F7), &TForm1::NextDifference);
     shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F7), &TForm1::PreviousDifference);
     connect(ComparePanel1->NextButton, &QPushButton::clicked, this, &TForm1::NextDifference);

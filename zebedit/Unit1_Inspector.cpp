@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QTableWidget>
@@ -53,6 +54,12 @@ RecordInspector::RecordInspector(QWidget *Parent) : QWidget(Parent) {
     connect(ReferencedBy, &QListWidget::itemActivated, this,
             [this](QListWidgetItem *Item) { emit ReferenceChosen(ReferencedBy->row(Item)); });
 
+    FlagsBox = new QWidget(this);
+    FlagsBox->setObjectName(QStringLiteral("InspectorFlags"));
+    new QVBoxLayout(FlagsBox);
+    FlagsBox->layout()->setContentsMargins(0, 0, 0, 0);
+    FlagsBox->hide();
+
     auto *top = new QHBoxLayout;
     top->addWidget(title);
     top->addStretch();
@@ -63,6 +70,7 @@ RecordInspector::RecordInspector(QWidget *Parent) : QWidget(Parent) {
     layout->addWidget(State);
     layout->addWidget(Fields, 3);
     layout->addWidget(Bytes, 2);
+    layout->addWidget(FlagsBox);
     layout->addWidget(ReferencedByTitle);
     layout->addWidget(ReferencedBy, 1);
 
@@ -101,6 +109,7 @@ void RecordInspector::ShowRecord(int Record, bool Deleted, const std::vector<uin
 
 void RecordInspector::ShowNothing(const QString &Why) {
     ShowReferences({}, false);
+    ShowFlags({}, false);
     record_ = -1;
     bytes_.clear();
     lines_.clear();
@@ -160,6 +169,25 @@ void RecordInspector::ShowReferences(const QStringList &Lines, bool Shown) {
     ReferencedByTitle->setText(Lines.isEmpty() ? QStringLiteral("Referenced by: nothing") : QStringLiteral("Referenced by:"));
     ReferencedByTitle->setVisible(Shown);
     ReferencedBy->setVisible(Shown);
+}
+
+void RecordInspector::ShowFlags(const std::vector<FlagLine> &Flags, bool Editable) {
+    for (QObject *child : FlagsBox->children())
+        if (child->isWidgetType()) delete child;
+    QString shownField;
+    for (const FlagLine &flag : Flags) {
+        if (flag.FieldName != shownField) {
+            shownField = flag.FieldName;
+            FlagsBox->layout()->addWidget(new QLabel(QStringLiteral("<b>%1</b>").arg(shownField.toHtmlEscaped()), FlagsBox));
+        }
+        auto *box = new QCheckBox(QStringLiteral("%1: %2").arg(flag.Bit).arg(flag.Label), FlagsBox);
+        box->setObjectName(QStringLiteral("InspectorFlag_%1_%2").arg(flag.Field).arg(flag.Bit));
+        box->setChecked(flag.On);
+        box->setEnabled(Editable);
+        connect(box, &QCheckBox::toggled, this, [this, flag](bool On) { emit FlagToggled(flag.Field, flag.Bit, On); });
+        FlagsBox->layout()->addWidget(box);
+    }
+    FlagsBox->setVisible(!Flags.empty());
 }
 
 }  // namespace zebedit

@@ -33,6 +33,9 @@ class RecordInspector : public QWidget {
     // schema in use) reach the shown record; activating one shows it.
     QLabel *ReferencedByTitle;
     QListWidget *ReferencedBy;
+    // The bits of the record's flag fields (those the schema names bits
+    // of), one check box each, named InspectorFlag_FIELD_BIT.
+    QWidget *FlagsBox;
 
     enum Column { NameColumn, TypeColumn, OffsetColumn, WidthColumn, HexColumn, BinaryColumn, ValueColumn, RangeColumn };
     struct FieldLine {
@@ -44,6 +47,13 @@ class RecordInspector : public QWidget {
     // The lines of "Referenced by"; hidden when no schema names a reference
     // to the table (Shown false).
     void ShowReferences(const QStringList &Lines, bool Shown);
+    struct FlagLine {
+        int Field = 0, Bit = 0;
+        QString FieldName, Label;
+        bool On = false;
+    };
+    // The flag check boxes; none hides them. Editable false greys them.
+    void ShowFlags(const std::vector<FlagLine> &Flags, bool Editable);
     // Selects a field's line without reporting it.
     void SelectField(int Field);
     int SelectedField() const;
@@ -54,6 +64,8 @@ class RecordInspector : public QWidget {
   signals:
     void FieldSelected(int Field);
     void ReferenceChosen(int Line);
+    // The user ticked or cleared a flag's box.
+    void FlagToggled(int Field, int Bit, bool On);
 
   private:
     void ShowBytes();

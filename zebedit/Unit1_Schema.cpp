@@ -216,4 +216,37 @@ void TForm1::ShowReferringCell(int Line) {
     });
 }
 
+// Flags ---------------------------------------------------------------------------
+
+void TForm1::ShowFlagsOfRecord(int Record) {
+    const GridModel &grid = StringGrid1->Grid();
+    const auto table = ShownTableName();
+    std::vector<RecordInspector::FlagLine> flags;
+    const zebtable::TableNotes *notes = schema_ && table ? schema_->Table(zebtable::NameText(*table)) : nullptr;
+    for (int field = 0; notes && field < grid.FieldCount(); ++field) {
+        const zebtable::FieldInfo &info = grid.Cells().Fields()[static_cast<size_t>(field)];
+        const zebtable::FieldNotes *fieldNotes = notes->Field(zebtable::NameText(info.Name));
+        const std::optional<int64_t> value = zebtable::CellInteger(grid.Cells(), field, Record);
+        if (!fieldNotes || !value) continue;
+        for (const zebtable::FlagEntry &flag : fieldNotes->Flags)
+            if (static_cast<uint32_t>(flag.Bit) < info.BitCount && flag.Bit < 63)
+                flags.push_back({field, flag.Bit, Utf8(fieldNotes->Name), Utf8(flag.Label), ((*value >> flag.Bit) & 1) != 0});
+    }
+    Inspector1->ShowFlags(flags, !readOnly_);
+}
+
+void TForm1::ToggleFlag(int Field, int Bit, bool On) {
+    const GridModel &grid = StringGrid1->Grid();
+    const QModelIndex current = StringGrid1->currentIndex();
+    if (!current.isValid() || !grid.HasTable() || Bit < 0 || Bit >= 63) return;
+    const int record = grid.RecordOfRow(current.row());
+    const std::optional<int64_t> value = zebtable::CellInteger(grid.Cells(), Field, record);
+    if (!value) return;
+    const int64_t bit = int64_t{1} << Bit;
+    const int64_t changed = On ? (*value | bit) : (*value & ~bit);
+    // Written as if typed into the cell: the same rules, undo step and refusals.
+    WriteEditedCell(Field + 1, current.row() + 1, QString::number(changed));
+    UpdateInspector();
+}
+
 }  // namespace zebedit

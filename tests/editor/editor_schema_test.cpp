@@ -1,6 +1,7 @@
 // The schema in the window: found beside the file or chosen with the Schema
 // button (and remembered for the file), labels beside the values, the
 // field names' tooltips, and what the schema finds said once at open.
+#include <QCheckBox>
 #include <QListWidget>
 #include <QStandardPaths>
 #include <QTest>
@@ -15,22 +16,23 @@ using zebtest::TableSpec;
 
 namespace {
 
-// UNIT: CLS (an enum), WPN (an ITEM by record number); Cid's class and
-// weapon reach nothing. ITEM: NAME.
+// UNIT: CLS (an enum), WPN (an ITEM by record number), FLAG (bits); Cid's
+// class and weapon reach nothing. ITEM: NAME.
 zebtest::DatabaseSpec Army() {
     TableSpec unit;
     unit.Name = "UNIT";
     unit.RecordSize = 12;
-    unit.Fields = {{0, "NAME", 0, 64}, {3, "CLS", 64, 4}, {3, "WPN", 68, 8}};
+    unit.Fields = {{0, "NAME", 0, 64}, {3, "CLS", 64, 4}, {3, "WPN", 68, 8}, {3, "FLAG", 76, 5}};
     const struct {
         const char *Name;
-        uint64_t Class, Weapon;
-    } rows[] = {{"Anna", 0, 1}, {"Bert", 1, 0}, {"Cid", 7, 9}};
+        uint64_t Class, Weapon, Flags;
+    } rows[] = {{"Anna", 0, 1, 9}, {"Bert", 1, 0, 0}, {"Cid", 7, 9, 31}};
     for (const auto &row : rows) {
         Bytes record = zebtest::Record(12);
         PutText(record, 0, 8, row.Name);
         zebtest::SetBits(record, 64, 4, row.Class);
         zebtest::SetBits(record, 68, 8, row.Weapon);
+        zebtest::SetBits(record, 76, 5, row.Flags);
         unit.Records.push_back(record);
     }
     TableSpec item;
@@ -50,7 +52,8 @@ zebtest::DatabaseSpec Army() {
 const char *const ArmySchema = R"({"format": "zeb-schema", "version": 1, "tables": {
   "UNIT": {"label": "Units", "fields": {
     "CLS": {"label": "Class", "description": "What the unit fights as", "enum": {"0": "Archer", "1": "Knight"}},
-    "WPN": {"reference": {"table": "ITEM", "show": "NAME"}}}}}})";
+    "WPN": {"reference": {"table": "ITEM", "show": "NAME"}},
+    "FLAG": {"flags": {"0": "Flying", "3": "Boss"}}}}}})";
 
 void WriteText(const QString &Path, const std::string &Text) { zebtest::WriteFile(Path.toStdString(), Bytes(Text.begin(), Text.end())); }
 
@@ -70,6 +73,7 @@ class SchemaTest : public QObject {
     void aMalformedSchemaIsSaidAndTheFileShownWithout();
     void referencesAreFollowedAndComeBack();
     void theInspectorListsTheRecordsThatReferToTheShownOne();
+    void flagBitsAreCheckBoxesThatWriteTheField();
 };
 
 void SchemaTest::aSchemaBesideTheFileLabelsItsValues() {
@@ -235,6 +239,39 @@ void SchemaTest::theInspectorListsTheRecordsThatReferToTheShownOne() {
     QTest::keyClick(&form, Qt::Key_Left, Qt::AltModifier);
     editor.Settle();
     QCOMPARE(FocusOf(editor), (Focus{1, 1, 0}));
+}
+
+void SchemaTest::flagBitsAreCheckBoxesThatWriteTheField() {
+    ArmyWithSchema editor;
+    zebedit::TForm1 &form = editor.Form();
+    QTest::keyClick(&form, Qt::Key_F4);
+    editor.Settle();
+    editor.ClickCell(1, 1);  // Anna: FLAG 9, bits 0 and 3
+    zebedit::RecordInspector &inspector = *form.Inspector1;
+    QVERIFY(!inspector.FlagsBox->isHidden());
+    auto *flying = inspector.FlagsBox->findChild<QCheckBox *>(QStringLiteral("InspectorFlag_3_0"));
+    auto *boss = inspector.FlagsBox->findChild<QCheckBox *>(QStringLiteral("InspectorFlag_3_3"));
+    QVERIFY(flying && boss);
+    QCOMPARE(flying->text(), QStringLiteral("0: Flying"));
+    QVERIFY(flying->isChecked());
+    QVERIFY(boss->isChecked());
+
+    // Clearing a box writes the field as a typed value would.
+    flying->click();
+    editor.Settle();
+    QCOMPARE(ReadInteger(editor.Path, "UNIT", "FLAG", 0), 8);
+    QCOMPARE(editor.Cell(4, 1), QStringLiteral("8"));
+    flying = inspector.FlagsBox->findChild<QCheckBox *>(QStringLiteral("InspectorFlag_3_0"));
+    QVERIFY(flying && !flying->isChecked());
+    // One step of the history undoes it.
+    form.UndoChange();
+    editor.Settle();
+    QCOMPARE(ReadInteger(editor.Path, "UNIT", "FLAG", 0), 9);
+
+    // A table without flag fields shows no boxes.
+    editor.ClickTable(1);
+    editor.ClickCell(1, 1);
+    QVERIFY(inspector.FlagsBox->isHidden());
 }
 
 QTEST_MAIN(SchemaTest)
