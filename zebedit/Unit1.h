@@ -52,6 +52,7 @@ struct SchemaFile;
 namespace zebedit {
 
 class ComparePanel;
+class ProfilePanel;
 class FindAllWindow;
 class FindBar;
 class RecordInspector;
@@ -82,8 +83,10 @@ class TForm1 : public QWidget {
     QToolButton *ReadOnlyButton, *FindButton, *InspectorButton, *UndoButton, *RedoButton, *ImportButton, *CancelLoadButton;
     // Comparing with another file and its panel; applying a patch file.
     QToolButton *CompareButton, *PatchButton;
-    // Choosing the schema file of the shown file (docs/schema.md).
-    QToolButton *SchemaButton;
+    // Choosing the schema file of the shown file (docs/schema.md); the
+    // profile of the focused column in a window of its own.
+    QToolButton *SchemaButton, *ProfileButton;
+    ProfilePanel *ProfilePanel1;
     ComparePanel *ComparePanel1;
     FindBar *FindBar1;
     FindAllWindow *FindAllWindow1;
@@ -149,6 +152,7 @@ class TForm1 : public QWidget {
     void ChooseSchemaFile();     // the Schema button
     void FollowReference();      // F12, a click with Ctrl: the record the focused cell refers to
     void GoBackFromReference();  // Alt+Left: where the last reference was followed from
+    void ToggleProfile();        // F6, the Profile button
 
   protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
@@ -232,6 +236,8 @@ class TForm1 : public QWidget {
     void ShowReferringCells(int Record);
     // The flag fields' boxes of the focused record; a box ticked or cleared.
     void ShowFlagsOfRecord(int Record);
+    // The profile of the focused column, when its window is shown.
+    void UpdateProfile();
     void ToggleFlag(int Field, int Bit, bool On);
     void ShowReferringCell(int Line);
 

@@ -304,6 +304,7 @@ void TForm1::LoadSelectedTable(std::optional<int> FocusRecord, std::optional<int
     }
     UpdateCommandStates();
     UpdateMatches(false);
+    UpdateProfile();
 
     GroupBox3->setTitle(QStringLiteral("Field Info:"));
     Label9->setText(QStringLiteral("Type:"));

@@ -23,6 +23,7 @@
 #include "Unit1_FindAll.h"
 #include "Unit1_FindBar.h"
 #include "Unit1_Inspector.h"
+#include "Unit1_ProfilePanel.h"
 
 namespace zebedit {
 namespace {
@@ -116,6 +117,10 @@ void TForm1::CreateComponents() {
                              QStringLiteral("Schema: the file of labels, value names and references for this file"), false);
     SchemaButton->setText(QStringLiteral("Schema"));
     SchemaButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ProfileButton = addButton("ProfileButton", ImageList1.Inspect, QStringLiteral("Column profile (F6)"), true);
+    ProfileButton->setText(QStringLiteral("Profile"));
+    ProfileButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ProfileButton->setCheckable(true);
 
     GroupBox1 = MakeGroupBox(this, "GroupBox1", QStringLiteral("DB Info: "), {10, 48, 150, 50});
     Label2 = MakeLabel(GroupBox1, "Label2", QStringLiteral("Table Count:"), 8, 24, 138);
@@ -157,6 +162,8 @@ void TForm1::CreateComponents() {
     Inspector1->hide();
     ComparePanel1 = new ComparePanel(this);
     ComparePanel1->hide();
+    ProfilePanel1 = new ProfilePanel(this);
+    ProfilePanel1->hide();
 
     StatusBar1 = Named(new QStatusBar(this), "StatusBar1");
     StatusBar1->setGeometry(0, ClientHeight - 22, ClientWidth, 22);
@@ -265,6 +272,9 @@ void TForm1::ConnectHandlers() {
     connect(PatchButton, &QToolButton::clicked, this, &TForm1::ApplyPatch);
     connect(SchemaButton, &QToolButton::clicked, this, &TForm1::ChooseSchemaFile);
     shortcut(QKeySequence(Qt::Key_F12), &TForm1::FollowReference);
+    shortcut(QKeySequence(Qt::Key_F6), &TForm1::ToggleProfile);
+    connect(ProfileButton, &QToolButton::clicked, this, &TForm1::ToggleProfile);
+    connect(StringGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { UpdateProfile(); });
     shortcut(QKeySequence(Qt::ALT | Qt::Key_Left), &TForm1::GoBackFromReference);
     connect(StringGrid1, &StringGridView::ControlClickCell, this, [this] { FollowReference(); });
     connect(Inspector1, &RecordInspector::ReferenceChosen, this, &TForm1::ShowReferringCell);

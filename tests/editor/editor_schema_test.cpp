@@ -2,13 +2,16 @@
 // button (and remembered for the file), labels beside the values, the
 // field names' tooltips, and what the schema finds said once at open.
 #include <QCheckBox>
+#include <QLabel>
 #include <QListWidget>
+#include <QTableWidget>
 #include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
 
 #include "EditorHarness.h"
 #include "Unit1_Inspector.h"
+#include "Unit1_ProfilePanel.h"
 
 using namespace zebedittest;
 using zebtest::Bytes;
@@ -74,6 +77,7 @@ class SchemaTest : public QObject {
     void referencesAreFollowedAndComeBack();
     void theInspectorListsTheRecordsThatReferToTheShownOne();
     void flagBitsAreCheckBoxesThatWriteTheField();
+    void theProfileWindowFollowsTheFocusedColumn();
 };
 
 void SchemaTest::aSchemaBesideTheFileLabelsItsValues() {
@@ -272,6 +276,32 @@ void SchemaTest::flagBitsAreCheckBoxesThatWriteTheField() {
     editor.ClickTable(1);
     editor.ClickCell(1, 1);
     QVERIFY(inspector.FlagsBox->isHidden());
+}
+
+void SchemaTest::theProfileWindowFollowsTheFocusedColumn() {
+    ArmyWithSchema editor;
+    zebedit::TForm1 &form = editor.Form();
+    editor.ClickCell(1, 2);  // CLS: 0, 1, 7
+    QTest::keyClick(&form, Qt::Key_F6);
+    editor.Settle();
+    zebedit::ProfilePanel &panel = *form.ProfilePanel1;
+    QVERIFY(panel.isVisible());
+    QVERIFY(form.ProfileButton->isChecked());
+    QCOMPARE(panel.Title->text(), QStringLiteral("<b>CLS</b>"));
+    QCOMPARE(panel.Numbers->text(), QStringLiteral("Live records: 3\nDistinct values: 3\nMinimum: 0\nMaximum: 7\nMean: 2.66667"));
+    QCOMPARE(panel.Top->rowCount(), 3);
+    QCOMPARE(panel.Top->item(0, 0)->text(), QStringLiteral("0"));
+    QCOMPARE(panel.Histogram->Counts().size(), zebtable::ProfileHistogramBins);
+    QCOMPARE(panel.Histogram->Counts().front(), uint64_t{1});
+    QCOMPARE(panel.Histogram->Counts().back(), uint64_t{1});
+
+    editor.ClickCell(1, 1);  // NAME: texts, no numbers
+    QCOMPARE(panel.Title->text(), QStringLiteral("<b>NAME</b>"));
+    QVERIFY(panel.Numbers->text().endsWith(QStringLiteral("Minimum: -\nMaximum: -\nMean: -")));
+    QVERIFY(panel.Histogram->Counts().empty());
+    QTest::keyClick(&form, Qt::Key_F6);
+    editor.Settle();
+    QVERIFY(!panel.isVisible());
 }
 
 QTEST_MAIN(SchemaTest)
