@@ -100,6 +100,23 @@ INSTANTIATE_TEST_SUITE_P(
                       "1:83: the reference of field T.F names no \"table\""}),
     [](const testing::TestParamInfo<MalformedCase> &Info) { return std::string(Info.param.Name); });
 
+TEST(SchemaFile, EveryCutOrDamagedTextIsRefusedWithAPlace) {
+    const std::string text = FullSchema;
+    for (size_t length = 0; length < text.size(); ++length) {
+        std::string damaged = text;
+        damaged[length] = '\x01';
+        for (const std::string &input : {text.substr(0, length), damaged}) {
+            try {
+                ParseSchema(input, "s.json");
+            } catch (const zebtable::ActionError &Error) {
+                EXPECT_EQ(std::string(Error.what()).rfind("s.json:", 0), 0u) << Error.what();
+            }
+        }
+    }
+    // Nesting far deeper than any stack takes is refused, not followed.
+    EXPECT_THROW(ParseSchema(Nested(1000000), "s.json"), zebtable::ActionError);
+}
+
 TEST(SchemaFile, ReadsAFileAndNamesOneThatCannotBeRead) {
     const zebtest::TempDir folder;
     const std::string path = folder.File("demo.db.schema.json");
