@@ -204,6 +204,14 @@ void GridModel::SetAnnotations(std::shared_ptr<const zebtable::ValueLabels> Labe
     if (ShownRecordCount() > 0 && FieldCount() > 0) emit dataChanged(index(0, 0), index(ShownRecordCount() - 1, FieldCount() - 1));
 }
 
+std::vector<std::pair<QString, QString>> GridModel::EnumChoices(int Field) const {
+    std::vector<std::pair<QString, QString>> choices;
+    if (!labels_ || Field < 0 || Field >= FieldCount() || IsHexColumn(Field)) return choices;
+    for (const zebtable::EnumEntry &entry : labels_->EnumChoices(static_cast<size_t>(Field)))
+        choices.emplace_back(QString::number(entry.Value), QString::number(entry.Value) + QStringLiteral(" \u00B7 ") + FromUtf8(entry.Label));
+    return choices;
+}
+
 QString GridModel::ValueLabel(int Field, int Record) const {
     if (!labels_ || !cells_ || IsHexColumn(Field) || !labels_->HasLabels(static_cast<size_t>(Field))) return {};
     const auto label = labels_->LabelOf(static_cast<size_t>(Field), cells_->CellText(Field, Record));

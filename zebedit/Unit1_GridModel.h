@@ -75,6 +75,9 @@ class GridModel : public QAbstractTableModel {
     void SetAnnotations(std::shared_ptr<const zebtable::ValueLabels> Labels, std::vector<QString> HeaderTips);
     // The label shown beside a cell's value; empty when none.
     QString ValueLabel(int Field, int Record) const;
+    // An enum field's values to choose from while editing: the value's text
+    // and "value · label"; empty for other fields.
+    std::vector<std::pair<QString, QString>> EnumChoices(int Field) const;
     // A cell's text as the grid shows it (hex for a hex column).
     QString ShownText(int Field, int Record) const;
     // The record shown in model row Row, or -1 when the row shows none.

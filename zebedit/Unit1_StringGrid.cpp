@@ -3,7 +3,10 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QCompleter>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QStandardItemModel>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QStyleOptionHeader>
@@ -43,6 +46,14 @@ class CellEditor : public QLineEdit {
     bool event(QEvent *Event) override {
         // The editor's end: no text of its own any more.
         if (Event->type() == QEvent::DeferredDelete) return QLineEdit::event(Event);
+        if (Event->type() == QEvent::KeyPress && completer()) {
+            const auto *key = static_cast<QKeyEvent *>(Event);
+            if (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier)) {
+                completer()->setCompletionPrefix(QString());
+                completer()->complete();
+                return true;
+            }
+        }
         const QString before = text();
         const QPointer<CellEditor> alive(this);
         const bool handled = QLineEdit::event(Event);
@@ -74,6 +85,7 @@ class InplaceEditDelegate : public QStyledItemDelegate {
         connect(editor, &CellEditor::Edited, this, [this, cell = QPersistentModelIndex(Index)](const QString &Text) {
             if (cell.isValid()) emit TextChanged(cell, Text);
         });
+        if (const auto *grid = qobject_cast<const GridModel *>(Index.model())) AddEnumChoices(*editor, grid->EnumChoices(Index.column()));
         return editor;
     }
 
@@ -87,6 +99,25 @@ class InplaceEditDelegate : public QStyledItemDelegate {
 
   signals:
     void TextChanged(const QModelIndex &Index, const QString &Text) const;
+
+  private:
+    // An enum field's values drop down as "3 · Archer" while a number is
+    // typed, and all of them on Alt+Down; choosing one types its number,
+    // which the input rules check as any typed text.
+    static void AddEnumChoices(CellEditor &Editor, const std::vector<std::pair<QString, QString>> &Choices) {
+        if (Choices.empty()) return;
+        auto *items = new QStandardItemModel(&Editor);
+        for (const auto &[value, shown] : Choices) {
+            auto *item = new QStandardItem(shown);
+            item->setData(value, Qt::UserRole);
+            items->appendRow(item);
+        }
+        auto *completer = new QCompleter(items, &Editor);
+        completer->setObjectName(QStringLiteral("EnumChoices"));
+        completer->setCompletionRole(Qt::UserRole);
+        completer->setCaseSensitivity(Qt::CaseInsensitive);
+        Editor.setCompleter(completer);
+    }
 };
 
 }  // namespace

@@ -108,6 +108,11 @@ std::optional<std::string> ValueLabels::ValueNamed(size_t Field, std::string_vie
     return std::to_string(*named);
 }
 
+std::vector<EnumEntry> ValueLabels::EnumChoices(size_t Field) const {
+    if (!HasLabels(Field) || !fields_[Field].Notes->Enum) return {};
+    return *fields_[Field].Notes->Enum;
+}
+
 std::unique_ptr<DataFile> ReadWithLabels(std::unique_ptr<DataFile> Data, std::shared_ptr<const ValueLabels> Labels,
                                          std::vector<FieldInfo> Fields) {
     return std::make_unique<LabelledDataFile>(std::move(Data), std::move(Labels), std::move(Fields));

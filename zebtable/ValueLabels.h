@@ -31,6 +31,9 @@ class ValueLabels {
     // The value's text that Label names, when it names exactly one value;
     // none otherwise.
     std::optional<std::string> ValueNamed(size_t Field, std::string_view Label) const;
+    // An enum field's values and their labels, in the schema's order, for
+    // a list to choose from; empty for any other field.
+    std::vector<EnumEntry> EnumChoices(size_t Field) const;
 
   private:
     struct Labelled {

@@ -2,7 +2,9 @@
 // button (and remembered for the file), labels beside the values, the
 // field names' tooltips, and what the schema finds said once at open.
 #include <QCheckBox>
+#include <QCompleter>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
 #include <QStandardPaths>
@@ -78,6 +80,7 @@ class SchemaTest : public QObject {
     void theInspectorListsTheRecordsThatReferToTheShownOne();
     void flagBitsAreCheckBoxesThatWriteTheField();
     void theProfileWindowFollowsTheFocusedColumn();
+    void anEnumCellOffersItsValuesWhileTyped();
 };
 
 void SchemaTest::aSchemaBesideTheFileLabelsItsValues() {
@@ -302,6 +305,30 @@ void SchemaTest::theProfileWindowFollowsTheFocusedColumn() {
     QTest::keyClick(&form, Qt::Key_F6);
     editor.Settle();
     QVERIFY(!panel.isVisible());
+}
+
+void SchemaTest::anEnumCellOffersItsValuesWhileTyped() {
+    ArmyWithSchema editor;
+    QStringList offered;
+    editor.TypeIntoCell(3, 2, QStringLiteral("0"), [&](int) {
+        QLineEdit *line = editor.Editor();
+        QVERIFY(line && line->completer());
+        const QAbstractItemModel *choices = line->completer()->model();
+        for (int row = 0; row < choices->rowCount(); ++row) offered << choices->index(row, 0).data().toString();
+    });
+    QCOMPARE(offered, (QStringList{QStringLiteral("0 \u00B7 Archer"), QStringLiteral("1 \u00B7 Knight")}));
+    editor.KeyIntoEditor(Qt::Key_Return);
+    editor.Settle();
+    QCOMPARE(ReadInteger(editor.Path, "UNIT", "CLS", 2), 0);  // Cid: 7 before
+    QCOMPARE(Shown(editor, 2, 1), QStringLiteral("0 \u00B7 Archer"));
+
+    // A field without an enum offers nothing.
+    editor.TypeIntoCell(1, 3, QStringLiteral("0"), [&](int) {
+        QVERIFY(editor.Editor());
+        QVERIFY(!editor.Editor()->completer());
+    });
+    editor.KeyIntoEditor(Qt::Key_Escape);
+    editor.Settle();
 }
 
 QTEST_MAIN(SchemaTest)
