@@ -1,7 +1,10 @@
 // Writes the demo database in both layouts into the folder given as the only
-// argument (default: the current folder): demo-crc.db and demo-sum.db.
+// argument (default: the current folder): demo-crc.db and demo-sum.db, each
+// with the example schema beside it (demo-crc.db.schema.json), which the
+// editor and zebtool find there.
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <string>
 
 #include "DemoDatabase.h"
@@ -12,6 +15,7 @@ int main(int argc, char **argv) {
         for (const bool crc : {true, false}) {
             const std::string path = folder + (crc ? "/demo-crc.db" : "/demo-sum.db");
             zebtest::WriteFile(path, zebtest::BuildImage(zebdemo::DemoDatabase(crc)));
+            std::filesystem::copy_file(ZEB_DEMO_SCHEMA, path + ".schema.json", std::filesystem::copy_options::overwrite_existing);
             std::printf("%s\n", path.c_str());
         }
     } catch (const std::exception &Error) {

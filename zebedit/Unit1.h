@@ -18,12 +18,15 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "DatabaseCheck.h"
 #include "FileCompare.h"
+#include "IncomingReferences.h"
+#include "SchemaFile.h"
 #include "UndoHistory.h"
 #include "Unit1_Icons.h"
 #include "Unit1_StringGrid.h"
@@ -43,11 +46,15 @@ struct CheckReport;
 enum class DataFormat;
 class Session;
 class TableCells;
+class ValueLabels;
+class IncomingReferences;
+struct SchemaFile;
 }
 
 namespace zebedit {
 
 class ComparePanel;
+class ProfilePanel;
 class FindAllWindow;
 class FindBar;
 class RecordInspector;
@@ -79,6 +86,10 @@ class TForm1 : public QWidget {
     QToolButton *ReadOnlyButton, *FindButton, *InspectorButton, *UndoButton, *RedoButton, *ImportButton, *CancelLoadButton;
     // Comparing with another file and its panel; applying a patch file.
     QToolButton *CompareButton, *PatchButton;
+    // Choosing the schema file of the shown file (docs/schema.md); the
+    // profile of the focused column in a window of its own.
+    QToolButton *SchemaButton, *ProfileButton;
+    ProfilePanel *ProfilePanel1;
     ComparePanel *ComparePanel1;
     FindBar *FindBar1;
     FindAllWindow *FindAllWindow1;
@@ -144,6 +155,10 @@ class TForm1 : public QWidget {
     void CopyRecordFromOther();  // the focused record from the other file
     void CloseComparison();
     void ApplyPatch();           // the Apply patch button
+    void ChooseSchemaFile();     // the Schema button
+    void FollowReference();      // F12, a click with Ctrl: the record the focused cell refers to
+    void GoBackFromReference();  // Alt+Left: where the last reference was followed from
+    void ToggleProfile();        // F6, the Profile button
 
   protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
@@ -249,6 +264,23 @@ class TForm1 : public QWidget {
     void CopyFromOtherFile(bool WholeRecord);
     void ShowDifferenceLine(int Line);
 
+    // The schema: the one of a file just opened (chosen for it before, or
+    // beside it), one put to use (what it finds said once), and the labels
+    // and header tooltips of a table being loaded.
+    void UseSchemaOfFile();
+    void UseSchema(zebtable::SchemaFile Schema, const QString &Path);
+    void AnnotateTable(const zebtable::Session &Database, const zebtable::TableCells &Cells,
+                       std::shared_ptr<const zebtable::ValueLabels> &Labels, std::vector<QString> &Tips,
+                       std::shared_ptr<const zebtable::IncomingReferences> &Incoming) const;
+    // "Referenced by" of the focused record; a line of it shown.
+    void ShowReferringCells(int Record);
+    // The flag fields' boxes of the focused record; a box ticked or cleared.
+    void ShowFlagsOfRecord(int Record);
+    // The profile of the focused column, when its window is shown.
+    void UpdateProfile();
+    void ToggleFlag(int Field, int Bit, bool On);
+    void ShowReferringCell(int Line);
+
     // The record inspector.
     void UpdateInspector();
     void SetInspectorFloating(bool Floating);
@@ -298,6 +330,16 @@ class TForm1 : public QWidget {
     QString compareFile_;   // the other file of the comparison; empty when none
     std::vector<zebtable::TableComparison> comparison_;
     std::vector<std::pair<int, int>> compareLines_;  // per line of the list: table, and cell or -1
+    std::shared_ptr<const zebtable::SchemaFile> schema_;  // none: the file is shown without one
+    QString schemaFile_;
+    // The records of other tables that point at the shown table's, and the
+    // lines of "Referenced by" for the shown record.
+    std::shared_ptr<const zebtable::IncomingReferences> incoming_;
+    std::vector<zebtable::ReferringCell> referringCells_;
+    struct Place {
+        int Table, Record, Field;
+    };
+    std::vector<Place> jumpBack_;  // where each followed reference was followed from
 
     // ListBox1 reloads on a click on the selected table too; these tell a
     // click that changed the selection (already loaded) from one that did not.

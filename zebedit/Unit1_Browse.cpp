@@ -141,6 +141,7 @@ void TForm1::OpenDatabasePath(const QString &path) {
         ReadOnlyButton->setChecked(readOnly);
     }
     SetReadOnly(readOnly);
+    UseSchemaOfFile();
 }
 
 bool TForm1::ConfirmEditingDamagedFile(const zebtable::CheckReport &Check, bool MayEdit) {
@@ -204,6 +205,7 @@ void TForm1::UpdateCommandStates() {
     ImportButton->setEnabled(shown && !readOnly_);
     CompareButton->setEnabled(!DatabaseFileName.isEmpty());
     PatchButton->setEnabled(!DatabaseFileName.isEmpty() && !readOnly_);
+    SchemaButton->setEnabled(!DatabaseFileName.isEmpty());
     ComparePanel1->CopyValueButton->setEnabled(shown && !readOnly_);
     ComparePanel1->CopyRecordButton->setEnabled(shown && !readOnly_);
     UpdateHistoryButtons();
@@ -279,9 +281,13 @@ void TForm1::LoadSelectedTable(std::optional<int> FocusRecord, std::optional<int
         if (!loaded) SelectShownTable();
     }};
     std::optional<zebtable::TableCells> cells;
+    std::shared_ptr<const zebtable::ValueLabels> labels;
+    std::vector<QString> headerTips;
+    std::shared_ptr<const zebtable::IncomingReferences> incoming;
     {
         zebtable::Session database(FileArgument(), zebtable::Session::Access::Read);
         cells = ReadCellsWithFeedback(database, tableIndex);
+        if (cells) AnnotateTable(database, *cells, labels, headerTips, incoming);
     }
     if (!cells) return;
     loaded = true;
@@ -295,6 +301,8 @@ void TForm1::LoadSelectedTable(std::optional<int> FocusRecord, std::optional<int
     if (reload)
         for (int f = 0; f < fieldCount; ++f) hex[static_cast<size_t>(f)] = grid.IsHexColumn(f);
     grid.Show(std::move(*cells));
+    grid.SetAnnotations(std::move(labels), std::move(headerTips));
+    incoming_ = std::move(incoming);
     shownTableIndex_ = tableIndex;
     StringGrid1->SetCornerText(QString::fromLatin1(zebtable::messages::RecordColumnTitle.data(),
                                                    static_cast<qsizetype>(zebtable::messages::RecordColumnTitle.size())));
@@ -330,6 +338,7 @@ void TForm1::LoadSelectedTable(std::optional<int> FocusRecord, std::optional<int
     }
     UpdateCommandStates();
     UpdateMatches(false);
+    UpdateProfile();
 
     // The field information of the focused cell, as the file holds it now.
     const QModelIndex focused = StringGrid1->currentIndex();

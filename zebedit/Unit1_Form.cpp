@@ -24,6 +24,7 @@
 #include "Unit1_FindBar.h"
 #include "Unit1_Inspector.h"
 #include "Unit1_SplitHandle.h"
+#include "Unit1_ProfilePanel.h"
 
 namespace zebedit {
 namespace {
@@ -117,6 +118,14 @@ void TForm1::CreateComponents() {
     CompareButton = addButton("CompareButton", ImageList1.Compare,
                               QStringLiteral("Compare with another file (next difference: F7, previous: Shift+F7)"), false);
     PatchButton = addButton("PatchButton", ImageList1.Patch, QStringLiteral("Apply patch: a patch file's changes, all or nothing"), false);
+    SchemaButton = addButton("SchemaButton", ImageList1.Inspect,
+                             QStringLiteral("Schema: the file of labels, value names and references for this file"), false);
+    SchemaButton->setText(QStringLiteral("Schema"));
+    SchemaButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ProfileButton = addButton("ProfileButton", ImageList1.Inspect, QStringLiteral("Column profile (F6)"), true);
+    ProfileButton->setText(QStringLiteral("Profile"));
+    ProfileButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ProfileButton->setCheckable(true);
 
     GroupBox1 = MakeGroupBox(this, "GroupBox1", QStringLiteral("DB Info: "), {10, 48, 150, 50});
     Label2 = MakeLabel(GroupBox1, "Label2", QStringLiteral("Table Count:"), 8, 24, 138);
@@ -160,6 +169,8 @@ void TForm1::CreateComponents() {
     ComparePanel1->hide();
     InspectorHandle = new SplitHandle(this);
     InspectorHandle->hide();
+    ProfilePanel1 = new ProfilePanel(this);
+    ProfilePanel1->hide();
 
     StatusBar1 = Named(new QStatusBar(this), "StatusBar1");
     StatusBar1->setGeometry(0, ClientHeight - 22, ClientWidth, 22);
@@ -263,6 +274,17 @@ void TForm1::ConnectHandlers() {
     connect(ImportButton, &QToolButton::clicked, this, &TForm1::ImportData);
     connect(CompareButton, &QToolButton::clicked, this, &TForm1::CompareWithFile);
     connect(PatchButton, &QToolButton::clicked, this, &TForm1::ApplyPatch);
+    connect(SchemaButton, &QToolButton::clicked, this, &TForm1::ChooseSchemaFile);
+    shortcut(QKeySequence(Qt::Key_F12), &TForm1::FollowReference);
+    shortcut(QKeySequence(Qt::Key_F6), &TForm1::ToggleProfile);
+    connect(ProfileButton, &QToolButton::clicked, this, &TForm1::ToggleProfile);
+    connect(StringGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { UpdateProfile(); });
+    shortcut(QKeySequence(Qt::ALT | Qt::Key_Left), &TForm1::GoBackFromReference);
+    connect(StringGrid1, &StringGridView::ControlClickCell, this, [this] { FollowReference(); });
+    connect(Inspector1, &RecordInspector::ReferenceChosen, this, &TForm1::ShowReferringCell);
+    // A box changes inside its own signal: the write waits until that is over.
+    connect(Inspector1, &RecordInspector::FlagToggled, this,
+            [this](int Field, int Bit, bool On) { PostAction([this, Field, Bit, On] { ToggleFlag(Field, Bit, On); }); });
     shortcut(QKeySequence(Qt::Key_F7), &TForm1::NextDifference);
     shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F7), &TForm1::PreviousDifference);
     connect(ComparePanel1->NextButton, &QPushButton::clicked, this, &TForm1::NextDifference);

@@ -129,6 +129,8 @@ QString GridModel::GridCell(int Column, int Row) const {
 void GridModel::Clear() {
     beginResetModel();
     cells_.reset();
+    labels_.reset();
+    headerTips_.clear();
     corner_.clear();
     rowOrder_.clear();
     filters_.clear();
@@ -144,6 +146,8 @@ void GridModel::SetCornerText(const QString &Text) { corner_ = Text; }
 void GridModel::Show(zebtable::TableCells Cells) {
     beginResetModel();
     cells_ = std::make_unique<zebtable::TableCells>(std::move(Cells));
+    labels_.reset();
+    headerTips_.clear();
     rowOrder_.clear();
     filters_.clear();
     Refilter();
@@ -171,7 +175,11 @@ QVariant GridModel::data(const QModelIndex &Index, int Role) const {
     if (!checkIndex(Index, CheckIndexOption::IndexIsValid) || !IsValueCell(Index.row(), Index.column())) return {};
     const int record = RecordOfRow(Index.row());
     switch (Role) {
-    case Qt::DisplayRole:
+    case Qt::DisplayRole: {
+        const QString label = ValueLabel(Index.column(), record);
+        if (label.isEmpty()) return ShownText(Index.column(), record);
+        return ShownText(Index.column(), record) + QStringLiteral(" \u00B7 ") + label;
+    }
     case Qt::EditRole: return ShownText(Index.column(), record);
     case Qt::ForegroundRole:
         // A deleted record keeps its slot and its values; it is shown greyed.
@@ -189,7 +197,33 @@ QVariant GridModel::data(const QModelIndex &Index, int Role) const {
     }
 }
 
+void GridModel::SetAnnotations(std::shared_ptr<const zebtable::ValueLabels> Labels, std::vector<QString> HeaderTips) {
+    labels_ = std::move(Labels);
+    headerTips_ = std::move(HeaderTips);
+    if (FieldCount() > 0) emit headerDataChanged(Qt::Horizontal, 0, FieldCount() - 1);
+    if (ShownRecordCount() > 0 && FieldCount() > 0) emit dataChanged(index(0, 0), index(ShownRecordCount() - 1, FieldCount() - 1));
+}
+
+std::vector<std::pair<QString, QString>> GridModel::EnumChoices(int Field) const {
+    std::vector<std::pair<QString, QString>> choices;
+    if (!labels_ || Field < 0 || Field >= FieldCount() || IsHexColumn(Field)) return choices;
+    for (const zebtable::EnumEntry &entry : labels_->EnumChoices(static_cast<size_t>(Field)))
+        choices.emplace_back(QString::number(entry.Value), QString::number(entry.Value) + QStringLiteral(" \u00B7 ") + FromUtf8(entry.Label));
+    return choices;
+}
+
+QString GridModel::ValueLabel(int Field, int Record) const {
+    if (!labels_ || !cells_ || IsHexColumn(Field) || !labels_->HasLabels(static_cast<size_t>(Field))) return {};
+    const auto label = labels_->LabelOf(static_cast<size_t>(Field), cells_->CellText(Field, Record));
+    return label ? FromUtf8(*label) : QString();
+}
+
 QVariant GridModel::headerData(int Section, Qt::Orientation Orientation, int Role) const {
+    if (Role == Qt::ToolTipRole && Orientation == Qt::Horizontal) {
+        if (Section < 0 || static_cast<size_t>(Section) >= headerTips_.size() || headerTips_[static_cast<size_t>(Section)].isEmpty())
+            return {};
+        return headerTips_[static_cast<size_t>(Section)];
+    }
     if (Role != Qt::DisplayRole) return {};
     if (Orientation == Qt::Horizontal) {
         if (Section < 0 || Section >= FieldCount()) return QString();

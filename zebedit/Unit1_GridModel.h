@@ -18,6 +18,7 @@
 #include "CellFilter.h"
 #include "CellSearch.h"
 #include "TableCells.h"
+#include "ValueLabels.h"
 
 namespace zebedit {
 
@@ -68,6 +69,16 @@ class GridModel : public QAbstractTableModel {
     // Shows an integer field's cells as "$" and the hex of their bits.
     void SetHexColumn(int Field, bool Hex);
     bool IsHexColumn(int Field) const;
+    // The schema's notes on the shown table: a label shown beside each value
+    // that has one ("3 · Archer"; the cell's text, which edits, copies and
+    // finds see, stays the number), and each field's header tooltip (empty:
+    // none). They go when a table is shown anew.
+    void SetAnnotations(std::shared_ptr<const zebtable::ValueLabels> Labels, std::vector<QString> HeaderTips);
+    // The label shown beside a cell's value; empty when none.
+    QString ValueLabel(int Field, int Record) const;
+    // An enum field's values to choose from while editing: the value's text
+    // and "value · label"; empty for other fields.
+    std::vector<std::pair<QString, QString>> EnumChoices(int Field) const;
     // A cell's text as the grid shows it (hex for a hex column).
     QString ShownText(int Field, int Record) const;
     // The record shown in model row Row, or -1 when the row shows none.
@@ -105,6 +116,8 @@ class GridModel : public QAbstractTableModel {
     uint64_t currentMatch_ = ~uint64_t{0};
     std::unordered_set<uint64_t> differences_;
     std::vector<bool> hexColumns_;
+    std::shared_ptr<const zebtable::ValueLabels> labels_;
+    std::vector<QString> headerTips_;
 };
 
 }  // namespace zebedit

@@ -74,6 +74,8 @@ void TForm1::UpdateInspector() {
     }
     Inspector1->ShowRecord(record, deleted, bytes, lines);
     if (current.isValid()) Inspector1->SelectField(current.column());
+    ShowReferringCells(record);
+    ShowFlagsOfRecord(record);
 }
 
 }  // namespace zebedit

@@ -3,7 +3,9 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QCheckBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QToolButton>
@@ -44,6 +46,20 @@ RecordInspector::RecordInspector(QWidget *Parent) : QWidget(Parent) {
     Bytes->setReadOnly(true);
     Bytes->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
+    ReferencedByTitle = new QLabel(QStringLiteral("Referenced by:"), this);
+    ReferencedBy = new QListWidget(this);
+    ReferencedBy->setObjectName(QStringLiteral("InspectorReferencedBy"));
+    ReferencedByTitle->hide();
+    ReferencedBy->hide();
+    connect(ReferencedBy, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem *Item) { emit ReferenceChosen(ReferencedBy->row(Item)); });
+
+    FlagsBox = new QWidget(this);
+    FlagsBox->setObjectName(QStringLiteral("InspectorFlags"));
+    new QVBoxLayout(FlagsBox);
+    FlagsBox->layout()->setContentsMargins(0, 0, 0, 0);
+    FlagsBox->hide();
+
     auto *top = new QHBoxLayout;
     top->addWidget(title);
     top->addStretch();
@@ -54,6 +70,9 @@ RecordInspector::RecordInspector(QWidget *Parent) : QWidget(Parent) {
     layout->addWidget(State);
     layout->addWidget(Fields, 3);
     layout->addWidget(Bytes, 2);
+    layout->addWidget(FlagsBox);
+    layout->addWidget(ReferencedByTitle);
+    layout->addWidget(ReferencedBy, 1);
 
     connect(Fields, &QTableWidget::currentCellChanged, this, [this](int Row) {
         ShowBytes();
@@ -90,6 +109,8 @@ void RecordInspector::ShowRecord(int Record, bool Deleted, const std::vector<uin
 }
 
 void RecordInspector::ShowNothing(const QString &Why) {
+    ShowReferences({}, false);
+    ShowFlags({}, false);
     record_ = -1;
     bytes_.clear();
     lines_.clear();
@@ -141,6 +162,33 @@ void RecordInspector::ShowBytes() {
     }
     html += QStringLiteral("</pre>");
     Bytes->setHtml(html);
+}
+
+void RecordInspector::ShowReferences(const QStringList &Lines, bool Shown) {
+    ReferencedBy->clear();
+    ReferencedBy->addItems(Lines);
+    ReferencedByTitle->setText(Lines.isEmpty() ? QStringLiteral("Referenced by: nothing") : QStringLiteral("Referenced by:"));
+    ReferencedByTitle->setVisible(Shown);
+    ReferencedBy->setVisible(Shown);
+}
+
+void RecordInspector::ShowFlags(const std::vector<FlagLine> &Flags, bool Editable) {
+    for (QObject *child : FlagsBox->children())
+        if (child->isWidgetType()) delete child;
+    QString shownField;
+    for (const FlagLine &flag : Flags) {
+        if (flag.FieldName != shownField) {
+            shownField = flag.FieldName;
+            FlagsBox->layout()->addWidget(new QLabel(QStringLiteral("<b>%1</b>").arg(shownField.toHtmlEscaped()), FlagsBox));
+        }
+        auto *box = new QCheckBox(QStringLiteral("%1: %2").arg(flag.Bit).arg(flag.Label), FlagsBox);
+        box->setObjectName(QStringLiteral("InspectorFlag_%1_%2").arg(flag.Field).arg(flag.Bit));
+        box->setChecked(flag.On);
+        box->setEnabled(Editable);
+        connect(box, &QCheckBox::toggled, this, [this, flag](bool On) { emit FlagToggled(flag.Field, flag.Bit, On); });
+        FlagsBox->layout()->addWidget(box);
+    }
+    FlagsBox->setVisible(!Flags.empty());
 }
 
 }  // namespace zebedit

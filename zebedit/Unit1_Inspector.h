@@ -13,6 +13,7 @@
 #include "RecordBits.h"
 
 class QLabel;
+class QListWidget;
 class QTableWidget;
 class QTextEdit;
 class QToolButton;
@@ -29,6 +30,13 @@ class RecordInspector : public QWidget {
     QTextEdit *Bytes;
     QLabel *State;
     QToolButton *FloatButton;
+    // "Referenced by": the records of other tables whose references (in the
+    // schema in use) reach the shown record; activating one shows it.
+    QLabel *ReferencedByTitle;
+    QListWidget *ReferencedBy;
+    // The bits of the record's flag fields (those the schema names bits
+    // of), one check box each, named InspectorFlag_FIELD_BIT.
+    QWidget *FlagsBox;
 
     enum Column { NameColumn, TypeColumn, OffsetColumn, WidthColumn, HexColumn, BinaryColumn, ValueColumn, RangeColumn };
     struct FieldLine {
@@ -39,6 +47,16 @@ class RecordInspector : public QWidget {
     };
     void ShowRecord(int Record, bool Deleted, const std::vector<uint8_t> &RecordBytes, const std::vector<FieldLine> &Lines);
     void ShowNothing(const QString &Why);
+    // The lines of "Referenced by"; hidden when no schema names a reference
+    // to the table (Shown false).
+    void ShowReferences(const QStringList &Lines, bool Shown);
+    struct FlagLine {
+        int Field = 0, Bit = 0;
+        QString FieldName, Label;
+        bool On = false;
+    };
+    // The flag check boxes; none hides them. Editable false greys them.
+    void ShowFlags(const std::vector<FlagLine> &Flags, bool Editable);
     // Selects a field's line without reporting it.
     void SelectField(int Field);
     int SelectedField() const;
@@ -48,6 +66,9 @@ class RecordInspector : public QWidget {
 
   signals:
     void FieldSelected(int Field);
+    void ReferenceChosen(int Line);
+    // The user ticked or cleared a flag's box.
+    void FlagToggled(int Field, int Bit, bool On);
 
   private:
     void ShowBytes();

@@ -4,7 +4,10 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QHeaderView>
+#include <QMouseEvent>
+#include <QCompleter>
 #include <QLineEdit>
+#include <QStandardItemModel>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QStyleOptionHeader>
@@ -45,6 +48,14 @@ class CellEditor : public QLineEdit {
     bool event(QEvent *Event) override {
         // The editor's end: no text of its own any more.
         if (Event->type() == QEvent::DeferredDelete) return QLineEdit::event(Event);
+        if (Event->type() == QEvent::KeyPress && completer()) {
+            const auto *key = static_cast<QKeyEvent *>(Event);
+            if (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier)) {
+                completer()->setCompletionPrefix(QString());
+                completer()->complete();
+                return true;
+            }
+        }
         const QString before = text();
         const QPointer<CellEditor> alive(this);
         const bool handled = QLineEdit::event(Event);
@@ -77,6 +88,7 @@ class InplaceEditDelegate : public QStyledItemDelegate {
             if (cell.isValid()) emit TextChanged(cell, Text);
         });
         editor->setProperty(CellProperty, QVariant::fromValue(QPersistentModelIndex(Index)));
+        if (const auto *grid = qobject_cast<const GridModel *>(Index.model())) AddEnumChoices(*editor, grid->EnumChoices(Index.column()));
         return editor;
     }
 
@@ -104,6 +116,24 @@ class InplaceEditDelegate : public QStyledItemDelegate {
 
   private:
     static constexpr const char *CellProperty = "zebeditCell";
+
+    // An enum field's values drop down as "3 · Archer" while a number is
+    // typed, and all of them on Alt+Down; choosing one types its number,
+    // which the input rules check as any typed text.
+    static void AddEnumChoices(CellEditor &Editor, const std::vector<std::pair<QString, QString>> &Choices) {
+        if (Choices.empty()) return;
+        auto *items = new QStandardItemModel(&Editor);
+        for (const auto &[value, shown] : Choices) {
+            auto *item = new QStandardItem(shown);
+            item->setData(value, Qt::UserRole);
+            items->appendRow(item);
+        }
+        auto *completer = new QCompleter(items, &Editor);
+        completer->setObjectName(QStringLiteral("EnumChoices"));
+        completer->setCompletionRole(Qt::UserRole);
+        completer->setCaseSensitivity(Qt::CaseInsensitive);
+        Editor.setCompleter(completer);
+    }
 };
 
 }  // namespace
@@ -251,6 +281,17 @@ void StringGridView::PaintCorner() {
     option.text = model_->CornerText();
     option.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     painter.drawControl(QStyle::CE_Header, option);
+}
+
+void StringGridView::mousePressEvent(QMouseEvent *Event) {
+    const QModelIndex at = indexAt(Event->position().toPoint());
+    if (Event->button() == Qt::LeftButton && (Event->modifiers() & Qt::ControlModifier) && at.isValid()) {
+        setCurrentIndex(at);
+        Event->accept();
+        emit ControlClickCell(at);
+        return;
+    }
+    QTableView::mousePressEvent(Event);
 }
 
 }  // namespace zebedit

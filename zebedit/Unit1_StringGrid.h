@@ -65,10 +65,13 @@ class StringGridView : public QTableView {
     void EditCancelled(int ACol, int ARow);
     // A key that would type text reached the grid while it takes no edits.
     void TypedWhileReadOnly();
+    // A click with Ctrl on a cell, which it focuses: follow its reference.
+    void ControlClickCell(const QModelIndex &Index);
 
   protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
     void keyPressEvent(QKeyEvent *Event) override;
+    void mousePressEvent(QMouseEvent *Event) override;
 
   private:
     void EditTextChanged(const QModelIndex &Index, const QString &Value);

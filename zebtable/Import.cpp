@@ -16,6 +16,7 @@
 #include "Session.h"
 #include "TableCells.h"
 #include "TextColumn.h"
+#include "ValueLabels.h"
 #include "zebcore.h"
 
 namespace zebtable {
@@ -102,6 +103,8 @@ class ImportPlanner {
     ImportPlan Plan() {
         ReadSchema();
         data_ = DataFile::Open(request_.DataPath, DataFormatOfPath(request_.DataPath, request_.Format));
+        if (request_.Labels)
+            data_ = ReadWithLabels(std::move(data_), std::make_shared<ValueLabels>(database_, table_, fields_, *request_.Labels), fields_);
         ReadHeader();
         ReserveChanges();
         if (key_) IndexKeys();

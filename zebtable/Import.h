@@ -28,6 +28,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,7 @@
 
 #include "DataFile.h"
 #include "Schema.h"
+#include "SchemaFile.h"
 
 namespace zebtable {
 
@@ -46,6 +48,10 @@ struct ImportRequest {
     std::optional<DataFormat> Format;     // none: told by the data file's extension
     std::optional<std::string> KeyField;  // the key field's name as shown; none: match by record number
     bool AddUnmatched = false;            // add rows that match no record as new records
+    // With a schema: a cell of an enum or reference field may hold a label
+    // that the schema gives its value (ValueLabels.h), as an export with
+    // labels writes it; a label that names exactly one value is taken as it.
+    std::shared_ptr<const SchemaFile> Labels;
 };
 
 struct ImportRefusal {

@@ -6,6 +6,7 @@
 #include "Messages.h"
 #include "NameText.h"
 #include "TableRows.h"
+#include "ValueLabels.h"
 #include "formats/DelimitedWriter.h"
 #include "formats/JsonWriter.h"
 
@@ -15,7 +16,7 @@ namespace {
 // The machine formats' decimal separator, whatever the locale.
 constexpr std::string_view FullStop = ".";
 
-uint64_t WriteDelimited(TableRows &Rows, formats::DelimitedFormat Format, std::ostream &Output) {
+uint64_t WriteDelimited(TableRows &Rows, const ValueLabels *Labels, formats::DelimitedFormat Format, std::ostream &Output) {
     formats::DelimitedWriter writer(Output, Format);
     writer.WriteField(messages::RecordColumnTitle);
     for (const FieldInfo &field : Rows.Fields()) writer.WriteField(NameText(field.Name));
@@ -25,7 +26,15 @@ uint64_t WriteDelimited(TableRows &Rows, formats::DelimitedFormat Format, std::o
     for (int record = 0; record < Rows.RecordCount(); ++record) {
         Rows.Read(record);
         writer.WriteField(std::string_view(number, static_cast<size_t>(std::to_chars(number, number + sizeof number, record).ptr - number)));
-        for (size_t f = 0; f < fields; ++f) writer.WriteField(Rows.Text(f));
+        for (size_t f = 0; f < fields; ++f) {
+            if (Labels && Labels->HasLabels(f)) {
+                if (const auto label = Labels->LabelOf(f, Rows.Text(f))) {
+                    writer.WriteField(*label);
+                    continue;
+                }
+            }
+            writer.WriteField(Rows.Text(f));
+        }
         writer.EndRow();
     }
     return static_cast<uint64_t>(Rows.RecordCount());
@@ -63,7 +72,7 @@ void WriteJsonValue(formats::JsonArrayWriter &Writer, std::string_view Name, Fie
     }
 }
 
-uint64_t WriteJson(TableRows &Rows, std::ostream &Output) {
+uint64_t WriteJson(TableRows &Rows, const ValueLabels *Labels, std::ostream &Output) {
     formats::JsonArrayWriter writer(Output);
     std::vector<std::string> names;
     for (const FieldInfo &field : Rows.Fields()) names.push_back(NameText(field.Name));
@@ -74,6 +83,12 @@ uint64_t WriteJson(TableRows &Rows, std::ostream &Output) {
         writer.WriteInteger("record", record);
         writer.WriteBoolean("deleted", Rows.Deleted());
         for (size_t f = 0; f < fields; ++f) {
+            if (Labels && Labels->HasLabels(f)) {
+                if (const auto label = Labels->LabelOf(f, Rows.Text(f))) {
+                    writer.WriteString(names[f], *label);
+                    continue;
+                }
+            }
             if (Rows.Text(f) == "0" && Rows.NegativeZero(f))
                 writer.WriteFloat(names[f], -0.0f);
             else
@@ -105,12 +120,16 @@ std::string_view ExportExtension(ExportFormat Format) {
     return {};
 }
 
-uint64_t ExportTable(const Session &Database, const TableInfo &Table, ExportFormat Format, std::ostream &Output) {
+uint64_t ExportTable(const Session &Database, const TableInfo &Table, ExportFormat Format, std::ostream &Output,
+                     const SchemaFile *Labels) {
     TableRows rows(Database, Table, std::string(FullStop));
+    std::optional<ValueLabels> labels;
+    if (Labels) labels.emplace(Database, Table, rows.Fields(), *Labels);
+    const ValueLabels *used = labels ? &*labels : nullptr;
     switch (Format) {
-    case ExportFormat::Csv: return WriteDelimited(rows, formats::DelimitedFormat::Csv, Output);
-    case ExportFormat::Tsv: return WriteDelimited(rows, formats::DelimitedFormat::Tsv, Output);
-    case ExportFormat::Json: return WriteJson(rows, Output);
+    case ExportFormat::Csv: return WriteDelimited(rows, used, formats::DelimitedFormat::Csv, Output);
+    case ExportFormat::Tsv: return WriteDelimited(rows, used, formats::DelimitedFormat::Tsv, Output);
+    case ExportFormat::Json: return WriteJson(rows, used, Output);
     case ExportFormat::Workbook: break;
     }
     throw std::logic_error("a workbook is written to a file, not a stream");

@@ -26,6 +26,7 @@
 #include <string_view>
 
 #include "Schema.h"
+#include "SchemaFile.h"
 
 namespace zebtable {
 
@@ -39,8 +40,11 @@ std::string_view ExportExtension(ExportFormat Format);  // ".csv", ...
 
 // Writes the table (as calls by its name reach it) in a text format (CSV,
 // TSV or JSON) to Output; the number of records written. A stream that fails
-// raises std::runtime_error.
-uint64_t ExportTable(const Session &Database, const TableInfo &Table, ExportFormat Format, std::ostream &Output);
+// raises std::runtime_error. With Labels, a cell of an enum or reference
+// field whose value the schema gives a label (ValueLabels.h) holds the label
+// in place of the number (in JSON as a string).
+uint64_t ExportTable(const Session &Database, const TableInfo &Table, ExportFormat Format, std::ostream &Output,
+                     const SchemaFile *Labels = nullptr);
 
 // Whether this build writes workbooks.
 bool WorkbookExportAvailable();

@@ -18,7 +18,7 @@ const std::vector<Command> &AllCommands() {
          "and its width in bits.\n"
          "  --json   the same as a JSON array",
          {{"json"}}, 2, 2, RunFields},
-        {"export", "export FILE TABLE [--format csv|tsv|json|xls] [--output PATH]",
+        {"export", "export FILE TABLE [--format csv|tsv|json|xls] [--output PATH] [--labels [--schema S]]",
          "a table as CSV, TSV, JSON or an Excel 97-2003 workbook",
          "Writes every record in use of the table, deleted ones included, with the texts the editor's\n"
          "grid shows: a header row of \"REC #\" and the field names, then one row per record. Floats use\n"
@@ -31,9 +31,12 @@ const std::vector<Command> &AllCommands() {
          "                names the format when it is one of these\n"
          "  --output P    write to the file P (replaced only when complete) instead of standard output;\n"
          "                a workbook without --output goes beside FILE, named after the table\n"
-         "                (TABLE.xls, as the editor's export names it)",
-         {{"format", true}, {"output", true}}, 2, 2, RunExport},
-        {"import", "import FILE TABLE DATA [--key FIELD] [--add] [--dry-run] [--format csv|tsv|xls] [--list] [--force]",
+         "                (TABLE.xls, as the editor's export names it)\n"
+         "  --labels      write the schema's labels in place of the numbers they stand for: an enum\n"
+         "                value's label, a reference's target's \"show\" text (csv, tsv, json)\n"
+         "  --schema S    the schema file for --labels; without it, FILE.schema.json",
+         {{"format", true}, {"output", true}, {"labels"}, {"schema", true}}, 2, 2, RunExport},
+        {"import", "import FILE TABLE DATA [--key FIELD] [--add] [--dry-run] [--format csv|tsv|xls] [--list] [--labels [--schema S]] [--force]",
          "values from CSV, TSV or a workbook into a table, all or nothing",
          "Reads DATA (CSV, TSV or an Excel 97-2003 workbook, told by its extension or --format; a\n"
          "workbook's number cells as their numbers, whole ones without \".0\"): a\n"
@@ -48,8 +51,11 @@ const std::vector<Command> &AllCommands() {
          "  --dry-run     report what would change; write nothing\n"
          "  --format F    csv, tsv or xls, whatever the extension of DATA\n"
          "  --list        list every changed cell with its old and new text\n"
+         "  --labels      take the schema's labels (as export --labels writes them) for the values\n"
+         "                they name, where a label names exactly one value\n"
+         "  --schema S    the schema file for --labels; without it, FILE.schema.json\n"
          "  --force       write into a file that the check finds damaged (see below)",
-         {{"key", true}, {"add"}, {"dry-run"}, {"format", true}, {"list"}, {"force"}}, 3, 3, RunImport},
+         {{"key", true}, {"add"}, {"dry-run"}, {"format", true}, {"list"}, {"labels"}, {"schema", true}, {"force"}}, 3, 3, RunImport},
         {"get", "get FILE TABLE FIELD RECORD", "the text of one cell, as the grid shows it",
          "Prints the text of the field in the record, as the editor's grid shows it.", {}, 4, 4, RunGet},
         {"set", "set FILE TABLE FIELD RECORD VALUE [--force]", "one cell, checked as the editor checks a typed value",
@@ -90,11 +96,14 @@ const std::vector<Command> &AllCommands() {
          "lost.\n"
          "  --force   write into a file that the check finds damaged (see below)",
          {{"force"}}, 1, 1, RunCompact},
-        {"check", "check FILE", "\"ok\", or one line per problem of the file",
+        {"check", "check FILE [--schema S]", "\"ok\", or one line per problem of the file",
          "Checks the file's check words, counts, offsets and records and prints \"ok\", or one line per\n"
-         "problem naming where it is (table, record, field) and what was expected and found. Status 1\n"
-         "when problems were found.",
-         {}, 1, 1, RunCheck},
+         "problem naming where it is (table, record, field) and what was expected and found. Then, with\n"
+         "a schema (docs/schema.md), the values of live records that are none of their enum's values\n"
+         "and references that reach no live record, by table, record and field. Status 1 when problems\n"
+         "were found. What the schema names that the file lacks is said once on standard error.\n"
+         "  --schema S   the schema file; without it, FILE.schema.json when there is one",
+         {{"schema", true}}, 1, 1, RunCheck},
         {"diff", "diff FILE_A FILE_B [--table T] [--summary] [--format text|csv|json|patch] [--key FIELD]",
          "what changed from one file to another",
          "Compares FILE_B with FILE_A as the grid shows them: tables added and removed, fields added,\n"
@@ -128,6 +137,22 @@ const std::vector<Command> &AllCommands() {
          "  --output OUT  the merged file (\"-\": standard output)\n"
          "  --prefer S    resolve conflicts with ours' or theirs' text",
          {{"output", true}, {"prefer", true}}, 3, 3, RunMerge},
+        {"stats", "stats FILE TABLE [--field F] [--json]", "the profile of a table's columns",
+         "Prints for each field of the table, over its live records: their number, the number of\n"
+         "distinct values, the least and the greatest value and the mean (\"-\" for a field without\n"
+         "numbers), the ten most frequent values with their counts, most frequent first, and the\n"
+         "counts of a histogram of 20 equal bins from the least to the greatest value.\n"
+         "  --field F   this field only\n"
+         "  --json      the same as a JSON array of one object per field",
+         {{"field", true}, {"json"}}, 2, 2, RunStats},
+        {"schema", "schema draft FILE [--output PATH]", "a first schema file made from the data",
+         "Writes a schema (docs/schema.md) naming every table and field of FILE, for you to edit: a\n"
+         "field with at most 16 distinct values over at least 50 live records gets an enum of them with\n"
+         "empty labels; a field whose values all lie among the values of another table's field that is\n"
+         "unique there, or else among another table's live record numbers, gets a reference to it; a\n"
+         "field that holds one value in every live record says so in its description.\n"
+         "  --output P   write to the file P, which must not exist yet, instead of standard output",
+         {{"output", true}}, 2, 2, RunSchema},
         {"dump", "dump FILE", "the whole file as stable text, for diff.textconv",
          "Prints the layout, then per table its counts, fields and one line per record (its number,\n"
          "live or deleted, and the cells' texts, tab-separated). The same file gives the same text.",

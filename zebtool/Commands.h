@@ -45,5 +45,7 @@ int RunDiff(const Arguments &Args);
 int RunApply(const Arguments &Args);
 int RunMerge(const Arguments &Args);
 int RunDump(const Arguments &Args);
+int RunStats(const Arguments &Args);
+int RunSchema(const Arguments &Args);
 
 }  // namespace zebtool

@@ -1,21 +1,37 @@
-// check: the library's check of a file.
+// check: the library's check of a file, then the check against its schema.
 #include "Commands.h"
 #include "Console.h"
 #include "DatabaseCheck.h"
+#include "SchemaCheck.h"
+#include "SchemaOption.h"
 #include "Session.h"
 #include "StandardStreams.h"
 
 namespace zebtool {
+namespace {
+
+void PrintProblems(const zebtable::CheckReport &Report) {
+    for (const std::string &line : Report.Lines) Out() << line << '\n';
+    if (Report.Unlisted() > 0) Out() << "... and " << Report.Unlisted() << " more problems\n";
+}
+
+}  // namespace
 
 int RunCheck(const Arguments &Args) {
+    const std::optional<zebtable::SchemaFile> schema = SchemaInUse(Args, Args.At(0));
     const zebtable::Session database(InputPath(Args.At(0)), zebtable::Session::Access::Read);
     const zebtable::CheckReport report = zebtable::CheckDatabase(database);
-    if (report.ProblemCount == 0) {
+    zebtable::CheckReport schemaReport;
+    if (schema) {
+        ReportSchemaMismatches(*schema, database);
+        schemaReport = zebtable::CheckAgainstSchema(database, *schema);
+    }
+    if (report.ProblemCount == 0 && schemaReport.ProblemCount == 0) {
         Out() << "ok\n";
         return ExitDone;
     }
-    for (const std::string &line : report.Lines) Out() << line << '\n';
-    if (report.Unlisted() > 0) Out() << "... and " << report.Unlisted() << " more problems\n";
+    PrintProblems(report);
+    PrintProblems(schemaReport);
     return ExitFound;
 }
 

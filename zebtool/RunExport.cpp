@@ -10,6 +10,7 @@
 #include "FileOutput.h"
 #include "NameText.h"
 #include "Resolve.h"
+#include "SchemaOption.h"
 #include "Session.h"
 #include "StandardStreams.h"
 #include "TableExport.h"
@@ -63,8 +64,19 @@ int RunExport(const Arguments &Args) {
         throw UsageError("this build writes no Excel workbooks (.xls); export as csv, tsv or json");
     if (output && SameFile(*output, Args.At(0))) throw UsageError("--output names the database file itself");
 
+    std::optional<zebtable::SchemaFile> labels;
+    if (Args.Has("labels")) {
+        if (format == zebtable::ExportFormat::Workbook) throw UsageError("--labels is for csv, tsv and json exports");
+        labels = SchemaInUse(Args, Args.At(0));
+        if (!labels) throw UsageError("--labels needs a schema: --schema S, or " + zebtable::SchemaPathBeside(Args.At(0)));
+    } else if (Args.Has("schema")) {
+        throw UsageError("--schema is used with --labels");
+    }
+
     const zebtable::Session database(InputPath(Args.At(0)), zebtable::Session::Access::Read);
     const zebtable::TableInfo table = ResolveTable(database, Args.At(1));
+    if (labels) ReportSchemaMismatches(*labels, database);
+    const zebtable::SchemaFile *used = labels ? &*labels : nullptr;
     const std::string shown = zebtable::NameText(table.Name);
     if (format == zebtable::ExportFormat::Workbook) {
         const std::string path = output ? *output : WorkbookBeside(Args.At(0), table.Name);
@@ -74,12 +86,12 @@ int RunExport(const Arguments &Args) {
         return ExitDone;
     }
     if (!output) {
-        zebtable::ExportTable(database, table, format, Out());
+        zebtable::ExportTable(database, table, format, Out(), used);
         return ExitDone;
     }
     zebtable::FileOutput file(*output);
     try {
-        zebtable::ExportTable(database, table, format, file.Stream());
+        zebtable::ExportTable(database, table, format, file.Stream(), used);
     } catch (const std::runtime_error &) {
         file.ThrowIfFailed();  // the reason the stream could not give
         throw;

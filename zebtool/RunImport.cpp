@@ -1,4 +1,5 @@
 // import: values from a data file into a table, all or nothing.
+#include <memory>
 #include <string>
 
 #include "ActionError.h"
@@ -8,6 +9,7 @@
 #include "DataFile.h"
 #include "Import.h"
 #include "ImportReport.h"
+#include "SchemaOption.h"
 #include "Session.h"
 
 namespace zebtool {
@@ -39,6 +41,13 @@ int RunImport(const Arguments &Args) {
     }
     if (const auto key = Args.Value("key")) request.KeyField = ArgumentText(*key);
     request.AddUnmatched = Args.Has("add");
+    if (Args.Has("labels")) {
+        auto schema = SchemaInUse(Args, path);
+        if (!schema) throw UsageError("--labels needs a schema: --schema S, or " + zebtable::SchemaPathBeside(path));
+        request.Labels = std::make_shared<const zebtable::SchemaFile>(std::move(*schema));
+    } else if (Args.Has("schema")) {
+        throw UsageError("--schema is used with --labels");
+    }
     zebtable::DataFormat format;
     try {
         format = zebtable::DataFormatOfPath(request.DataPath, request.Format);

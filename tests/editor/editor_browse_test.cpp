@@ -155,7 +155,7 @@ void BrowseTest::windowOpensAtTheDesignersSizeAndResizes() {
     const QList<QToolButton *> order = {form.ToolButton1, form.ToolButton4,    form.ToolButton9, form.ToolButton7,
                                         form.ToolButton5, form.ReadOnlyButton, form.FindButton,  form.InspectorButton,
                                         form.UndoButton,  form.RedoButton,     form.ImportButton,
-                                        form.CompareButton, form.PatchButton};
+                                        form.CompareButton, form.PatchButton,  form.SchemaButton, form.ProfileButton};
     QCOMPARE(actions.size(), 2 * order.size());
     for (int i = 0; i < order.size(); ++i) {
         QVERIFY(actions[2 * i]->isSeparator());
