@@ -111,6 +111,9 @@ if [ "$editor" == ON ]; then
   missing=""
   while IFS= read -r pe; do
     for dll in $(imported_dlls $objdump64 "$pe"); do
+      # API sets (api-ms-win-*, ext-ms-*) name parts of the system that its
+      # loader resolves; they are no files to ship.
+      case "${dll,,}" in api-ms-win-*|ext-ms-*) continue ;; esac
       if [ -z "$(find "$app" -maxdepth 1 -iname "$dll")" ] && [ -z "$(find "$system32" -maxdepth 1 -iname "$dll")" ]; then
         missing+="${pe#$app/} needs $dll"$'\n'
       fi

@@ -173,8 +173,8 @@ void RecordInspector::ShowReferences(const QStringList &Lines, bool Shown) {
 }
 
 void RecordInspector::ShowFlags(const std::vector<FlagLine> &Flags, bool Editable) {
-    for (QObject *child : FlagsBox->children())
-        if (child->isWidgetType()) delete child;
+    // The list of children changes as each is deleted: delete from a copy.
+    qDeleteAll(FlagsBox->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
     QString shownField;
     for (const FlagLine &flag : Flags) {
         if (flag.FieldName != shownField) {

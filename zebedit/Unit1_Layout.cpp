@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "Unit1.h"
+#include "Unit1_Settings.h"
 #include "Unit1_FindBar.h"
 #include "Unit1_Inspector.h"
 #include "Unit1_SplitHandle.h"
@@ -28,10 +29,6 @@ namespace {
 // the information boxes, and ends above the status bar.
 constexpr int GridLeft = 168, GridTop = 112, RightMargin = 8, BottomMargin = 32, HandleWidth = 4;
 constexpr int MinimumInspectorWidth = 160, MinimumGridWidth = 160;
-
-// Where the window remembers its layout (the system's place for the
-// settings of this organisation and program).
-const QString Organisation = QStringLiteral("zeb"), Program = QStringLiteral("zebedit");
 
 }  // namespace
 
@@ -88,7 +85,7 @@ void TForm1::DragInspectorEdge(int Delta) {
 }
 
 void TForm1::RestoreSettings() {
-    const QSettings settings(Organisation, Program);
+    const QSettings settings = EditorSettings();
     inspectorWidth_ = settings.value(QStringLiteral("window/inspectorWidth"), inspectorWidth_).toInt();
     const QByteArray geometry = settings.value(QStringLiteral("window/geometry")).toByteArray();
     if (geometry.isEmpty() || !restoreGeometry(geometry)) {
@@ -103,7 +100,7 @@ void TForm1::RestoreSettings() {
 
 void TForm1::SaveSettings() {
     RememberLayout();
-    QSettings settings(Organisation, Program);
+    QSettings settings = EditorSettings();
     settings.setValue(QStringLiteral("window/geometry"), saveGeometry());
     settings.setValue(QStringLiteral("window/inspectorWidth"), inspectorWidth_);
     // Hidden by the user, not with the closed window.
@@ -131,7 +128,7 @@ void TForm1::RememberLayout() {
         layout.Hex.push_back(grid.IsHexColumn(field));
         layout.Filters << (field < StringGrid1->Filters().BoxCount() ? StringGrid1->Filters().BoxText(field) : QString());
     }
-    QSettings settings(Organisation, Program);
+    QSettings settings = EditorSettings();
     settings.beginGroup(LayoutKey(*table));
     settings.setValue(QStringLiteral("header"), layout.Header);
     QVariantList hex;
@@ -149,7 +146,7 @@ const TForm1::TableLayout *TForm1::ShowColumnLayout() {
     auto kept = tableLayouts_.find(*table);
     if (kept == tableLayouts_.end()) {
         // Left so in an earlier run.
-        QSettings settings(Organisation, Program);
+        QSettings settings = EditorSettings();
         settings.beginGroup(LayoutKey(*table));
         if (settings.contains(QStringLiteral("header"))) {
             TableLayout layout;
@@ -172,7 +169,7 @@ void TForm1::ResetColumnLayout() {
     const auto table = ShownTableName();
     if (!table) return;
     tableLayouts_.erase(*table);
-    QSettings(Organisation, Program).remove(LayoutKey(*table));
+    EditorSettings().remove(LayoutKey(*table));
     QHeaderView *header = StringGrid1->horizontalHeader();
     for (int field = 0; field < StringGrid1->Grid().FieldCount(); ++field) {
         header->showSection(field);

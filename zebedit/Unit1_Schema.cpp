@@ -17,6 +17,7 @@
 #include "SchemaCheck.h"
 #include "Session.h"
 #include "Unit1.h"
+#include "Unit1_Settings.h"
 #include "Unit1_Inspector.h"
 #include "ValueLabels.h"
 
@@ -31,7 +32,7 @@ QString SchemaKey(const QString &DatabaseFile) {
     return QStringLiteral("schemas/") + QString::fromLatin1(QFileInfo(DatabaseFile).absoluteFilePath().toUtf8().toHex());
 }
 
-QSettings Settings() { return QSettings(QSettings::UserScope, QStringLiteral("zeb"), QStringLiteral("zebedit")); }
+QSettings Settings() { return EditorSettings(); }
 
 // What a field's header says of it: label, description, unit, values.
 QString FieldTip(const zebtable::FieldNotes &Notes) {

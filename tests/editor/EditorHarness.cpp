@@ -20,7 +20,10 @@ namespace {
 
 // Points the window's settings at Folder before any window reads them.
 std::string UseSettingsFolder(const zebtest::TempDir &Folder) {
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(Folder.Path()));
+    // An ini file there on every system (the system's own format on Windows
+    // is the registry, which no folder redirects).
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(Folder.Path()));
     return Folder.Path();
 }
 

@@ -317,7 +317,7 @@ void DesktopTest::panelsFollowEveryActionAndClearForAnotherFile() {
     QCOMPARE(form.FindAllWindow1->Hits->topLevelItemCount(), 0);
     QCOMPARE(form.FindAllWindow1->Summary->text(), "");
     QCOMPARE(form.GroupBox3->title(), "Field Info:");
-    QCOMPARE(form.StatusBar1Panel->text(), other);
+    QCOMPARE(form.StatusBar1Panel->text(), QDir::toNativeSeparators(other));
 }
 
 void DesktopTest::namesInTheListAndTheTitleAlike() {

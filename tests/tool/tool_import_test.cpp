@@ -250,16 +250,19 @@ TEST_P(ToolImport, AFileThatCannotBeSavedIsLeftAsItWas) {
     EXPECT_TRUE(Contains(run.Err, "The database could not be saved to " + db_)) << run.Err;
     EXPECT_EQ(ReadFile(db_), before);
 }
-#else
-TEST_P(ToolMainImport, WorkbooksAreRefusedClearlyWhereTheBuildHasNone) {
-    const ToolRun exported = RunZebtool({"export", db_, "UNIT", "--format", "xls"});
-    EXPECT_EQ(exported.Status, 2);
-    EXPECT_TRUE(Contains(exported.Err, "this build writes no Excel workbooks (.xls)")) << exported.Err;
-    const ToolRun imported = RunZebtool({"import", db_, "UNIT", Write("unit.xls", "")});
-    EXPECT_EQ(imported.Status, 2);
-    EXPECT_TRUE(Contains(imported.Err, "this build reads no Excel workbooks (.xls)")) << imported.Err;
-}
 #endif
+
+// Every build writes and reads workbooks, Windows included.
+TEST_P(ToolMainImport, AWorkbookExportImportsBackWithNothingChanged) {
+    const std::string workbook = dir_.File("unit.xls");
+    const ToolRun exported = RunZebtool({"export", db_, "UNIT", "--output", workbook});
+    ASSERT_EQ(exported.Status, 0) << exported.Err;
+    const Bytes before = ReadFile(db_);
+    const ToolRun imported = RunZebtool({"import", db_, "UNIT", workbook});
+    EXPECT_EQ(imported.Status, 0) << imported.Err;
+    EXPECT_TRUE(Contains(imported.Out, "nothing to change: the file was not touched")) << imported.Out;
+    EXPECT_EQ(ReadFile(db_), before);
+}
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ToolMainImport, ::testing::Bool(), LayoutName);
 INSTANTIATE_TEST_SUITE_P(Layouts, ToolImport, ::testing::Bool(), LayoutName);
