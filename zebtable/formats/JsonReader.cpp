@@ -89,12 +89,12 @@ class JsonParser {
             const uint32_t line = line_, column = column_;
             std::string name = ReadString();
             for (const auto &member : Value.Members)
-                if (member.first == name) throw JsonSyntaxError(line, column, "the member \"" + name + "\" is named twice");
+                if (member.Name == name) throw JsonSyntaxError(line, column, "the member \"" + name + "\" is named twice");
             SkipSpace();
             Expect(':', "':' after the member name");
             SkipSpace();
             JsonValue member = ReadValue(Depth);
-            Value.Members.emplace_back(std::move(name), std::move(member));
+            Value.Members.push_back({std::move(name), std::move(member)});
             SkipSpace();
             if (Peek() == ',' && !AtEnd()) {
                 Advance();
@@ -233,7 +233,7 @@ class JsonParser {
 
 const JsonValue *JsonValue::Member(std::string_view Name) const {
     for (const auto &member : Members)
-        if (member.first == Name) return &member.second;
+        if (member.Name == Name) return &member.Value;
     return nullptr;
 }
 
