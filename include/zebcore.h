@@ -11,8 +11,8 @@
  *  - Buffers and property records are owned by the caller; the library writes
  *    them only during the call. The caller never frees anything that the
  *    library allocated, and the library never frees the caller's memory.
- *  - Failure is reported through the result: -1, 0, 0.0, false or 65535
- *    depending on the call (each says which). A failure result may also be a
+ *  - Failure is reported through the result: -1, 0, 0.0, false or
+ *    ZEB_NO_RECORD (65535) depending on the call (each says which). A failure result may also be a
  *    genuine value; ZEBGetLastError tells, and says why. No exception ever
  *    leaves a call.
  *  - Changes live in memory until ZEBSave writes the whole file back;
@@ -56,10 +56,21 @@ enum {
     ZEB_FT_INTEGER = 718
 };
 
+/* The record index that names no record: a table's FirstDeleted when no
+ * record is deleted, and ZEBTableAddRecord's result when nothing was added.
+ * Record indexes are 16-bit, so no record ever has it. */
+enum { ZEB_NO_RECORD = 65535 };
+
+/* The two file layouts, as ZEBDatabaseGetLayout reports them. */
+enum {
+    ZEB_LAYOUT_SUM = 0, /* check words are byte sums */
+    ZEB_LAYOUT_CRC = 1  /* check words are CRC-32 */
+};
+
 /* Filled by ZEBTableGetProperties. Name is input: the address of a caller
  * buffer of at least five bytes that receives the table's name and a zero
- * byte, or null. The other members are output. FirstDeleted is 65535 when
- * the table has no deleted record to reuse. */
+ * byte, or null. The other members are output. FirstDeleted is
+ * ZEB_NO_RECORD when the table has no deleted record to reuse. */
 typedef struct TableProperties {
     char *Name;
     int32_t FieldCount;
@@ -125,7 +136,8 @@ ZEBAPI bool ZEBCALL ZEBFieldGetProperties(int32_t Handle, const char *TableName,
 
 /* Adds an all-zero live record: reuses the deleted record the table names,
  * else a spare slot, else grows the table by one slot when the low byte of
- * Grow is nonzero. The new record's index, or 65535 when nothing was added. */
+ * Grow is nonzero. The new record's index, or ZEB_NO_RECORD when nothing was
+ * added. */
 ZEBAPI int32_t ZEBCALL ZEBTableRecordAdd(int32_t Handle, const char *TableName,
                                         int32_t Grow);
 
@@ -236,8 +248,8 @@ ZEBAPI int32_t ZEBCALL ZEBTableRecordRead(int32_t Handle, const char *TableName,
 ZEBAPI int32_t ZEBCALL ZEBDatabaseCheck(int32_t Handle, char *Report, int32_t ReportSize);
 
 /* Which of the two file layouts the database was read in, and is written in
- * on save: 1 for the CRC layout, 0 for the byte-sum layout, -1 for a handle
- * that is not open. */
+ * on save: ZEB_LAYOUT_CRC (1), ZEB_LAYOUT_SUM (0), or -1 for a handle that
+ * is not open. */
 ZEBAPI int32_t ZEBCALL ZEBDatabaseGetLayout(int32_t Handle);
 
 /* The reason why the last call on this thread failed, or the empty text when
