@@ -95,7 +95,8 @@ fi
 echo "screenshot: $work/zebedit-window.png"
 
 # Closed as a user closes it: the window manager's Alt+F4.
-xdotool key --window "$window" alt+F4 || true
+# (The window is gone once it closes; xdotool's complaint about that is noise.)
+xdotool key --window "$window" alt+F4 2>/dev/null || true
 for _ in $(seq 60); do kill -0 "$editor" 2>/dev/null || break; sleep 0.5; done
 if kill -0 "$editor" 2>/dev/null; then
   echo "FAILED: the editor did not close"

@@ -95,7 +95,17 @@ check "64-bit zebtool.exe imports zebcore.dll and system DLLs only" "" \
 echo "=== 64-bit tests under wine64$([ "$editor" == ON ] && echo ", the editor's on the offscreen platform")"
 prefix=$PWD/build/win64/wineprefix
 started=$(date +%s)
+# One wineserver serves every test program of the run: the prefix is created
+# first, then a server that stays until it is stopped. Without it a program
+# started just as the last one's server times out finds that server gone
+# ("recvmsg: Connection reset by peer") and fails before it runs.
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+scripts/wine-run.sh "$prefix" cmd.exe /c ver >/dev/null 2>&1 || true
+WINEPREFIX=$prefix "$wineserver" -w
+WINEPREFIX=$prefix "$wineserver" -p
 if ! ctest --preset win64; then failures=$((failures + 1)); fi
+WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null || true
+WINEPREFIX=$prefix "$wineserver" -w 2>/dev/null || true
 echo "wine tests took $(($(date +%s) - started)) s (the first run also creates the wine prefix)"
 
 if [ "$editor" == ON ]; then
@@ -127,7 +137,6 @@ if [ "$editor" == ON ]; then
   if ! scripts/test-windows-window.sh "$app"; then failures=$((failures + 1)); fi
 fi
 # Let the prefix's wineserver finish before returning.
-wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 WINEPREFIX=$prefix "$wineserver" -w 2>/dev/null || true
 
 if [ "$failures" -ne 0 ]; then
