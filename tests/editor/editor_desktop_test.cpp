@@ -24,6 +24,7 @@
 
 #include "EditorHarness.h"
 #include "Unit1_FindAll.h"
+#include "Unit1_FindBar.h"
 #include "Unit1_Inspector.h"
 #include "Unit1_ReplaceDialog.h"
 
@@ -89,6 +90,7 @@ class DesktopTest : public QObject {
     void fieldTypesHaveOneName();
     void inspectorShowsAStringsBytesInOrderAndFollowsEdits();
     void replaceWorksOnTheCharactersOfHexStrings();
+    void findWorksOnTheCharactersOfHexStrings();
     void panelsFollowEveryActionAndClearForAnotherFile();
     void namesInTheListAndTheTitleAlike();
     void windowResizesAndRemembersItsLayout();
@@ -275,6 +277,37 @@ void DesktopTest::replaceWorksOnTheCharactersOfHexStrings() {
     editor.Settle();
     QCOMPARE(ReadString(editor.Path, "ITEM", "DESC", 0), std::string("Cape\x01"));
     QCOMPARE(editor.Cell(1, 1), "$4361706501");
+}
+
+void DesktopTest::findWorksOnTheCharactersOfHexStrings() {
+    GameSession editor;
+    zebedit::TForm1 &form = editor.Form();
+    editor.ClickTable(1);
+    QCOMPARE(editor.Cell(1, 1), "$536869656C6401");
+    // Find in all tables: the hex digits 6C of "Shield" are no match, its
+    // letters in any case are, and the hit shows the cell as the grid does.
+    QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    editor.Settle();
+    QTreeWidget *hits = form.FindAllWindow1->Hits;
+    const auto searchAll = [&](const QString &Text) {
+        form.FindAllWindow1->Text->setText(Text);
+        QTest::mouseClick(form.FindAllWindow1->FindButton, Qt::LeftButton);
+        editor.Settle();
+    };
+    searchAll("6C");
+    QCOMPARE(hits->topLevelItemCount(), 0);
+    searchAll("shield");
+    QCOMPARE(hits->topLevelItemCount(), 1);
+    QCOMPARE(hits->topLevelItem(0)->text(0), "ITEM");
+    QCOMPARE(hits->topLevelItem(0)->text(3), "$536869656C6401");
+    // The find bar over the shown table alike.
+    form.activateWindow();
+    QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier);
+    editor.Settle();
+    form.FindBar1->Text->setText("5");
+    QCOMPARE(form.FindBar1->Count->text(), "no match");
+    form.FindBar1->Text->setText("ield");
+    QCOMPARE(form.FindBar1->Count->text(), "1 of 1");
 }
 
 void DesktopTest::panelsFollowEveryActionAndClearForAnotherFile() {
