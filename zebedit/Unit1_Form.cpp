@@ -157,7 +157,6 @@ void TForm1::CreateComponents() {
     StringGrid1 = Named(new StringGridView(this), "StringGrid1");
     StringGrid1->setGeometry(168, 112, 833, 545);
     StringGrid1->setEnabled(false);
-    StringGrid1->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
 
     FindBar1 = new FindBar(this);
     FindBar1->hide();
@@ -233,7 +232,7 @@ void TForm1::ConnectHandlers() {
     connect(FindBar1, &FindBar::PreviousRequested, this, &TForm1::FindPrevious);
     connect(FindBar1, &FindBar::Closed, this, &TForm1::CloseFindBar);
     connect(&StringGrid1->Filters(), &FilterHeader::FilterEdited, this, [this] { ApplyFilters(); });
-    connect(StringGrid1->horizontalHeader(), &QWidget::customContextMenuRequested, this, &TForm1::ShowColumnMenu);
+    connect(StringGrid1, &StringGridView::ColumnMenuRequested, this, &TForm1::ShowColumnMenu);
     connect(StringGrid1->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this] { UpdateMatches(false); });
     connect(FindAllWindow1, &FindAllWindow::SearchRequested, this, [this] { RunAction([this] { SearchAllTables(); }); });
     connect(FindAllWindow1, &FindAllWindow::HitChosen, this,

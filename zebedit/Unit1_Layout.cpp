@@ -124,6 +124,7 @@ void TForm1::RememberLayout() {
     const GridModel &grid = StringGrid1->Grid();
     TableLayout layout;
     layout.Header = StringGrid1->horizontalHeader()->saveState();
+    layout.Frozen = StringGrid1->FrozenCount();
     for (int field = 0; field < grid.FieldCount(); ++field) {
         layout.Hex.push_back(grid.IsHexColumn(field));
         layout.Filters << (field < StringGrid1->Filters().BoxCount() ? StringGrid1->Filters().BoxText(field) : QString());
@@ -135,6 +136,7 @@ void TForm1::RememberLayout() {
     for (const bool on : layout.Hex) hex << on;
     settings.setValue(QStringLiteral("hex"), hex);
     settings.setValue(QStringLiteral("filters"), layout.Filters);
+    settings.setValue(QStringLiteral("frozen"), layout.Frozen);
     settings.endGroup();
     tableLayouts_[*table] = std::move(layout);
 }
@@ -153,15 +155,18 @@ const TForm1::TableLayout *TForm1::ShowColumnLayout() {
             layout.Header = settings.value(QStringLiteral("header")).toByteArray();
             for (const QVariant &on : settings.value(QStringLiteral("hex")).toList()) layout.Hex.push_back(on.toBool());
             layout.Filters = settings.value(QStringLiteral("filters")).toStringList();
+            layout.Frozen = settings.value(QStringLiteral("frozen"), 0).toInt();
             kept = tableLayouts_.emplace(*table, std::move(layout)).first;
         }
     }
     // A layout of another shape (the file's fields changed) is no guide.
     if (kept == tableLayouts_.end() || static_cast<int>(kept->second.Hex.size()) != fields ||
         !StringGrid1->horizontalHeader()->restoreState(kept->second.Header)) {
+        StringGrid1->SetFrozenCount(0);
         StringGrid1->SizeColumnsToTexts();
         return nullptr;
     }
+    StringGrid1->SetFrozenCount(kept->second.Frozen);
     return &kept->second;
 }
 
@@ -176,6 +181,7 @@ void TForm1::ResetColumnLayout() {
         header->moveSection(header->visualIndex(field), field);
         StringGrid1->Grid().SetHexColumn(field, false);
     }
+    StringGrid1->SetFrozenCount(0);
     StringGrid1->ResetSortingAndWidths();
     StringGrid1->SizeColumnsToTexts();
     StringGrid1->Filters().ResetBoxes(StringGrid1->Grid().FieldCount());
