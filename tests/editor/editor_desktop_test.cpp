@@ -498,7 +498,17 @@ void DesktopTest::columnLayoutIsRememberedPerFileAndResets() {
 }
 
 void DesktopTest::frozenColumnsStayAtTheLeftAndTakeEdits() {
-    GameSession editor;
+    // UNIT with 40 records, so that the rows scroll too.
+    zebtest::DatabaseSpec spec = Game();
+    for (int r = 3; r < 40; ++r) {
+        Bytes record = zebtest::Record(18);
+        PutText(record, 0, 8, "Unit" + std::to_string(r));
+        spec.Tables[0].Records.push_back(record);
+    }
+    EditorHarness editor;
+    const QString path = editor.WriteDatabase("game.db", spec);
+    editor.OpenFile(path);
+    editor.ClickTable(0);
     zebedit::TForm1 &form = editor.Form();
     zebedit::StringGridView &grid = *form.StringGrid1;
     zebedit::FrozenColumns &frozen = grid.Frozen();
@@ -528,6 +538,13 @@ void DesktopTest::frozenColumnsStayAtTheLeftAndTakeEdits() {
     QCOMPARE(grid.Filters().Box(0)->parentWidget(), frozen.horizontalHeader());
     QVERIFY(grid.Filters().Box(0)->isVisible());
     QCOMPARE(grid.Filters().Box(2)->parentWidget(), header);
+    // Scrolled down as well: the frozen rows follow.
+    QScrollBar *down = grid.verticalScrollBar();
+    QVERIFY(down->maximum() > 0);
+    down->setValue(down->maximum());
+    QCOMPARE(frozen.verticalScrollBar()->value(), down->value());
+    QCOMPARE(CellOnScreen(frozen, 39, 0), QPoint(cells.x(), CellOnScreen(grid, 39, 0).y()));
+    down->setValue(0);
 
     // Text typed into a frozen cell is edited there and reaches the file;
     // the grid stays where it was scrolled and has the keys again.
@@ -536,7 +553,7 @@ void DesktopTest::frozenColumnsStayAtTheLeftAndTakeEdits() {
     QVERIFY(QTest::qWaitForWindowActive(&form));
     editor.TypeIntoCell(2, 1, "Mage");
     QVERIFY(editor.Editor() && frozen.isAncestorOf(editor.Editor()));
-    QCOMPARE(ReadString(editor.Path, "UNIT", "NAME", 1), "Mage");
+    QCOMPARE(ReadString(path, "UNIT", "NAME", 1), "Mage");
     editor.KeyIntoEditor(Qt::Key_Return);
     QVERIFY(!editor.Editor());
     QCOMPARE(editor.Cell(1, 2), "Mage");
@@ -562,7 +579,7 @@ void DesktopTest::frozenColumnsStayAtTheLeftAndTakeEdits() {
     QCOMPARE(editor.Grid().ShownRecordCount(), 1);
     grid.Filters().Box(0)->clear();
     editor.Settle();
-    QCOMPARE(editor.Grid().ShownRecordCount(), 3);
+    QCOMPARE(editor.Grid().ShownRecordCount(), 40);
     QHeaderView *frozenNames = frozen.horizontalHeader();
     const QPoint lvl(frozenNames->sectionViewportPosition(1) + 50, frozenNames->viewport()->height() / 2);
     QTest::mouseClick(frozenNames->viewport(), Qt::LeftButton, {}, lvl);
@@ -581,6 +598,13 @@ void DesktopTest::frozenColumnsStayAtTheLeftAndTakeEdits() {
     QCOMPARE(frozen.CoveredWidth(), 600);
     header->setSectionHidden(0, false);
     editor.Settle();
+    // X dragged to the front is frozen with NAME.
+    header->moveSection(header->visualIndex(3), 0);
+    editor.Settle();
+    QVERIFY(frozen.IsFrozen(3) && frozen.IsFrozen(0) && !frozen.IsFrozen(1));
+    QCOMPARE(frozen.horizontalHeader()->logicalIndex(0), 3);
+    header->moveSection(0, 3);
+    editor.Settle();
     frozenNames->resizeSection(1, 150);
     QCOMPARE(grid.columnWidth(1), 150);
     QCOMPARE(frozen.CoveredWidth(), 250);
@@ -593,7 +617,7 @@ void DesktopTest::frozenColumnsStayAtTheLeftAndTakeEdits() {
     editor.TypeIntoCell(1, 1, "Bow");
     QVERIFY(editor.Editor() && grid.viewport()->isAncestorOf(editor.Editor()));
     editor.KeyIntoEditor(Qt::Key_Return);
-    QCOMPARE(ReadString(editor.Path, "UNIT", "NAME", 2), "Bow");  // the first row, sorted by LVL descending
+    QCOMPARE(ReadString(path, "UNIT", "NAME", 2), "Bow");  // the first row, sorted by LVL descending
 }
 
 void DesktopTest::frozenColumnsAreRememberedAndReset() {
