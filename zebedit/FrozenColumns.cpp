@@ -6,8 +6,8 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
-#include "Unit1_FilterHeader.h"
-#include "Unit1_StringGrid.h"
+#include "FilterHeader.h"
+#include "GridView.h"
 
 namespace zebedit {
 namespace {
@@ -33,7 +33,7 @@ class FrozenHeader : public QHeaderView {
 
 }  // namespace
 
-FrozenColumns::FrozenColumns(StringGridView &Grid, FilterHeader &Filters)
+FrozenColumns::FrozenColumns(GridView &Grid, FilterHeader &Filters)
     : QTableView(&Grid), grid_(Grid), gridScrollMode_(Grid.horizontalScrollMode()) {
     setObjectName(QStringLiteral("FrozenColumns"));
     auto *names = new FrozenHeader(Filters, this);

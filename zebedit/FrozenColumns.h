@@ -14,13 +14,13 @@
 namespace zebedit {
 
 class FilterHeader;
-class StringGridView;
+class GridView;
 
 class FrozenColumns : public QTableView {
     Q_OBJECT
 
   public:
-    FrozenColumns(StringGridView &Grid, FilterHeader &Filters);
+    FrozenColumns(GridView &Grid, FilterHeader &Filters);
 
     // How many shown columns from the left are frozen (0: none); the count
     // stays when columns are hidden, shown or moved, and the columns it
@@ -52,7 +52,7 @@ class FrozenColumns : public QTableView {
   private:
     void PlaceOverGrid();
 
-    StringGridView &grid_;
+    GridView &grid_;
     int count_ = 0;
     bool following_ = false;
     QAbstractItemView::ScrollMode gridScrollMode_;
