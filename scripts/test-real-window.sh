@@ -2,8 +2,9 @@
 # Drives the editor's real window as a person would: a virtual display with a
 # window manager, keys typed with xdotool, and the file read back with zebtool
 # after each step. Checks that the search text of Ctrl+Shift+F lands in the
-# find box and not in a cell, and that Esc puts back what a cell held. Leaves
-# a screenshot of the window in <build>/real-window.png.
+# find box and not in a cell, that Esc puts back what a cell held, and that a
+# frozen column takes the keys. Leaves a screenshot of the window in
+# <build>/real-window.png.
 # Usage: scripts/test-real-window.sh [build folder]
 set -euo pipefail
 build=$(cd "${1:-build/default}" && pwd)
@@ -31,7 +32,8 @@ pids+=($!)
 sleep 1
 
 "$build/zebedit/zebedit" &
-pids+=($!)
+editor=$!
+pids+=($editor)
 window=$(xdotool search --sync --name "^zebedit - " | head -1)
 xdotool windowactivate --sync "$window"
 sleep 0.5
@@ -74,4 +76,25 @@ hp_after=$("$zebtool" get "$db" UNIT HP 0)
 xdotool windowsize "$window" 1340 820; step
 xdotool key ctrl+Home Down Down F4; step
 import -window "$window" "$build/real-window.png"
-echo "PASS: the find box took the keys ('$name_after' unchanged), Esc put back HP $hp_before; screenshot $build/real-window.png"
+
+# The window narrower, so that the grid scrolls; NAME frozen from its
+# header's menu (the menu's second item), the grid scrolled to its last
+# column and the focus back to NAME: the frozen cell takes the keys, and Esc
+# puts it back.
+xdotool windowsize "$window" 1000 820; step
+xdotool mousemove --window "$window" $((168 + 100)) $((112 + 8)) click 3; step
+xdotool key Down Down Return; step
+xdotool key ctrl+Home End; step
+xdotool key Home; step
+xdotool type --delay 30 "Frost"; step
+name_frozen=$("$zebtool" get "$db" UNIT NAME 0)
+import -window "$window" "$build/real-window-frozen.png"
+[ "$name_frozen" = "Frost" ] || fail "typing into the frozen NAME wrote '$name_frozen'"
+xdotool key Escape; step
+name_back=$("$zebtool" get "$db" UNIT NAME 0)
+[ "$name_back" = "$name_after" ] || fail "Esc left the frozen NAME at '$name_back', it was '$name_after'"
+# Closed, the window keeps the frozen column with the table's layout.
+xdotool key alt+F4
+for _ in $(seq 50); do kill -0 "$editor" 2>/dev/null || break; sleep 0.1; done
+grep -q "frozen=1$" "$XDG_CONFIG_HOME/zeb/zebedit.conf" || fail "the frozen column was not remembered"
+echo "PASS: the find box took the keys ('$name_after' unchanged), Esc put back HP $hp_before and the frozen NAME; screenshot $build/real-window.png"

@@ -62,11 +62,22 @@ void FilterHeader::updateGeometries() {
     PlaceBoxes();
 }
 
+void FilterHeader::SetFrozenHeader(QHeaderView *Header) {
+    frozen_ = Header;
+    connect(Header, &QHeaderView::sectionResized, this, &FilterHeader::PlaceBoxes);
+    connect(Header, &QHeaderView::sectionMoved, this, &FilterHeader::PlaceBoxes);
+    connect(Header, &QHeaderView::geometriesChanged, this, &FilterHeader::PlaceBoxes);
+}
+
 void FilterHeader::PlaceBoxes() {
-    const int top = viewport()->height();
     for (int field = 0; field < BoxCount(); ++field) {
         QLineEdit *box = boxes_[static_cast<size_t>(field)];
-        box->setGeometry(sectionViewportPosition(field), top, sectionSize(field), BoxHeight());
+        QHeaderView *names = frozen_ && field < frozen_->count() && !frozen_->isSectionHidden(field) ? frozen_ : this;
+        if (box->parentWidget() != names) {
+            box->setParent(names);
+            box->show();
+        }
+        box->setGeometry(names->sectionViewportPosition(field), names->viewport()->height(), names->sectionSize(field), BoxHeight());
     }
 }
 

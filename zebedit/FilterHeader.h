@@ -1,6 +1,7 @@
 // The grid's row of field names with a filter box under each name. A box
 // reports its text as it changes; a box whose text is no filter is marked
-// and says why in its tooltip.
+// and says why in its tooltip. The boxes of frozen columns lie in the
+// frozen columns' header, under their names.
 #pragma once
 
 #include <QHeaderView>
@@ -24,6 +25,11 @@ class FilterHeader : public QHeaderView {
     void SetBoxError(int Field, const QString &Error);
 
     QSize sizeHint() const override;
+    // The height of the row of boxes below the names.
+    int BoxHeight() const;
+    // The header of the frozen columns, over the left of this one: the box
+    // of each section it shows lies in it.
+    void SetFrozenHeader(QHeaderView *Header);
 
   signals:
     void FilterEdited(int Field, const QString &Text);
@@ -35,9 +41,9 @@ class FilterHeader : public QHeaderView {
 
   private:
     void PlaceBoxes();
-    int BoxHeight() const;
 
     std::vector<QLineEdit *> boxes_;
+    QHeaderView *frozen_ = nullptr;
 };
 
 }  // namespace zebedit

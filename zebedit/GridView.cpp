@@ -1,5 +1,7 @@
 #include "GridView.h"
 
+#include "FrozenColumns.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -10,6 +12,7 @@
 #include <QStandardItemModel>
 #include <QPersistentModelIndex>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QStylePainter>
@@ -143,12 +146,7 @@ GridView::GridView(QWidget *Parent)
     setHorizontalHeader(filters_);
     connect(filters_, &FilterHeader::BoxesReset, this, [this] { updateGeometries(); });
     setModel(model_);
-    auto *delegate = new InplaceEditDelegate(this);
-    setItemDelegate(delegate);
-    connect(delegate, &InplaceEditDelegate::TextChanged, this, &GridView::EditTextChanged);
-    connect(delegate, &InplaceEditDelegate::Cancelled, this,
-            [this](const QModelIndex &Index) { emit EditCancelled(Index.column() + 1, Index.row() + 1); });
-    connect(delegate, &QAbstractItemDelegate::closeEditor, this, [this] { ++editSerial_; });
+    UseCellEditors(*this);
     setEditTriggers(DoubleClicked | EditKeyPressed | AnyKeyPressed);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -180,12 +178,29 @@ GridView::GridView(QWidget *Parent)
             [this](const QModelIndex &Index) { emit ClickCell(Index.row() + 1, Index.column() + 1); });
     connect(columns, &QHeaderView::sectionClicked, this, [this](int Section) { emit ClickCell(0, Section + 1); });
     connect(rows, &QHeaderView::sectionClicked, this, [this](int Section) { emit ClickCell(Section + 1, 0); });
+    columns->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(columns, &QWidget::customContextMenuRequested, this,
+            [this, columns](const QPoint &At) { emit ColumnMenuRequested(columns->logicalIndexAt(At), columns->mapToGlobal(At)); });
 
     corner_ = findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly);
     if (corner_) {
         corner_->installEventFilter(this);
         connect(model_, &QAbstractItemModel::modelReset, corner_, qOverload<>(&QWidget::update));
     }
+
+    frozen_ = new FrozenColumns(*this, *filters_);
+    UseCellEditors(*frozen_);
+}
+
+void GridView::UseCellEditors(QAbstractItemView &View) {
+    // A delegate of its own for each view: a view closes the editors its
+    // delegate reports closed.
+    auto *delegate = new InplaceEditDelegate(&View);
+    View.setItemDelegate(delegate);
+    connect(delegate, &InplaceEditDelegate::TextChanged, this, &GridView::EditTextChanged);
+    connect(delegate, &InplaceEditDelegate::Cancelled, this,
+            [this](const QModelIndex &Index) { emit EditCancelled(Index.column() + 1, Index.row() + 1); });
+    connect(delegate, &QAbstractItemDelegate::closeEditor, this, [this] { ++editSerial_; });
 }
 
 void GridView::SetCornerText(const QString &Text) {
@@ -229,10 +244,16 @@ void GridView::ReapplySorting() {
 }
 
 void GridView::SetEditorText(const QString &Text) {
-    if (auto *editor = qobject_cast<CellEditor *>(indexWidget(currentIndex()))) editor->SetTextQuietly(Text);
+    if (auto *editor = qobject_cast<CellEditor *>(OpenEditor())) editor->SetTextQuietly(Text);
+}
+
+QWidget *GridView::OpenEditor() const {
+    if (QWidget *editor = indexWidget(currentIndex())) return editor;
+    return frozen_->indexWidget(currentIndex());
 }
 
 void GridView::CloseEditor() {
+    frozen_->CloseEditor();
     if (state() != EditingState) return;
     if (QWidget *editor = indexWidget(currentIndex())) closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
 }
@@ -241,6 +262,38 @@ void GridView::SetReadOnly(bool ReadOnly) {
     if (ReadOnly) CloseEditor();
     model_->SetReadOnly(ReadOnly);
     setEditTriggers(ReadOnly ? NoEditTriggers : DoubleClicked | EditKeyPressed | AnyKeyPressed);
+    frozen_->setEditTriggers(editTriggers());
+}
+
+int GridView::FrozenCount() const { return frozen_->Count(); }
+
+void GridView::SetFrozenCount(int Count) { frozen_->SetCount(Count); }
+
+void GridView::FreezeColumnsUpTo(int Column) { frozen_->FreezeUpTo(Column); }
+
+bool GridView::edit(const QModelIndex &Index, EditTrigger Trigger, QEvent *Event) {
+    if (Index.isValid() && frozen_->IsFrozen(Index.column())) return frozen_->EditCell(Index, Trigger, Event);
+    return QTableView::edit(Index, Trigger, Event);
+}
+
+void GridView::scrollTo(const QModelIndex &Index, ScrollHint Hint) {
+    const int covered = frozen_->CoveredWidth();
+    if (covered == 0 || !Index.isValid() || isColumnHidden(Index.column())) return QTableView::scrollTo(Index, Hint);
+    QScrollBar *across = horizontalScrollBar();
+    const int before = across->value();
+    QTableView::scrollTo(Index, Hint);
+    if (frozen_->IsFrozen(Index.column())) {
+        across->setValue(before);
+        return;
+    }
+    // The grid scrolls by pixels while columns are frozen.
+    const int hiddenWidth = covered - columnViewportPosition(Index.column());
+    if (hiddenWidth > 0) across->setValue(across->value() - hiddenWidth);
+}
+
+void GridView::updateGeometries() {
+    QTableView::updateGeometries();
+    if (frozen_) frozen_->Follow();
 }
 
 void GridView::keyPressEvent(QKeyEvent *Event) {
@@ -284,14 +337,16 @@ void GridView::PaintCorner() {
 }
 
 void GridView::mousePressEvent(QMouseEvent *Event) {
-    const QModelIndex at = indexAt(Event->position().toPoint());
-    if (Event->button() == Qt::LeftButton && (Event->modifiers() & Qt::ControlModifier) && at.isValid()) {
-        setCurrentIndex(at);
-        Event->accept();
-        emit ControlClickCell(at);
-        return;
-    }
-    QTableView::mousePressEvent(Event);
+    if (!TakeControlClick(*this, *Event)) QTableView::mousePressEvent(Event);
+}
+
+bool GridView::TakeControlClick(QAbstractItemView &View, QMouseEvent &Event) {
+    const QModelIndex at = View.indexAt(Event.position().toPoint());
+    if (Event.button() != Qt::LeftButton || !(Event.modifiers() & Qt::ControlModifier) || !at.isValid()) return false;
+    setCurrentIndex(at);
+    Event.accept();
+    emit ControlClickCell(at);
+    return true;
 }
 
 }  // namespace zebedit

@@ -4,6 +4,10 @@
 // corner cell's text. It reports clicks and in-place edits in the grid's own
 // coordinates (fixed row and column counted).
 //
+// The first shown columns may be frozen (FrozenColumns): they stay at the
+// left while the grid scrolls right. The grid keeps the keyboard, the focused
+// cell and the selection; a frozen cell's edit is reported as any other.
+//
 // An edit is reported after the in-place editor has finished with the key
 // (or paste) that changed its text, never from inside the editor's own
 // change signal, so the handler may set the editor's text again.
@@ -16,6 +20,8 @@
 #include "GridModel.h"
 
 namespace zebedit {
+
+class FrozenColumns;
 
 class GridView : public QTableView {
     Q_OBJECT
@@ -54,6 +60,23 @@ class GridView : public QTableView {
     int EditSerial() const { return editSerial_; }
     // Typing never jumps to a row whose text starts with the keys.
     void keyboardSearch(const QString &Search) override;
+    // The open in-place editor, in the grid or over a frozen column; none
+    // while no cell is edited.
+    QWidget *OpenEditor() const;
+
+    // How many shown columns from the left are frozen (0: none).
+    int FrozenCount() const;
+    void SetFrozenCount(int Count);
+    // Freezes the shown columns from the left up to and including Column.
+    void FreezeColumnsUpTo(int Column);
+    FrozenColumns &Frozen() { return *frozen_; }
+
+    // A click with Ctrl on a cell of View (the grid or its frozen columns)
+    // focuses the cell and reports it; false for any other press.
+    bool TakeControlClick(QAbstractItemView &View, QMouseEvent &Event);
+    // A frozen column stays where it is; a cell right of them scrolls into
+    // sight beside them, not under them.
+    void scrollTo(const QModelIndex &Index, ScrollHint Hint = EnsureVisible) override;
 
   signals:
     // A click on a cell, a field name (ARow 0) or a record number (ACol 0).
@@ -67,18 +90,30 @@ class GridView : public QTableView {
     void TypedWhileReadOnly();
     // A click with Ctrl on a cell, which it focuses: follow its reference.
     void ControlClickCell(const QModelIndex &Index);
+    // The context menu of a field name (Field -1: right of the last one), at
+    // the screen point Global.
+    void ColumnMenuRequested(int Field, const QPoint &Global);
 
   protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
     void keyPressEvent(QKeyEvent *Event) override;
     void mousePressEvent(QMouseEvent *Event) override;
+    // A frozen cell is edited over the frozen columns.
+    bool edit(const QModelIndex &Index, EditTrigger Trigger, QEvent *Event) override;
+    void updateGeometries() override;
 
   private:
+    // The frozen columns move the focus and open editors as the grid does.
+    friend class FrozenColumns;
+
+    // Gives View the grid's in-place editors, whose edits the grid reports.
+    void UseCellEditors(QAbstractItemView &View);
     void EditTextChanged(const QModelIndex &Index, const QString &Value);
     void PaintCorner();
 
     GridModel *model_;
     FilterHeader *filters_;
+    FrozenColumns *frozen_ = nullptr;
     QAbstractButton *corner_ = nullptr;
     int editSerial_ = 0;
 };

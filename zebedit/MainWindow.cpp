@@ -157,7 +157,6 @@ void MainWindow::CreateComponents() {
     gridView = Named(new GridView(this), "StringGrid1");
     gridView->setGeometry(168, 112, 833, 545);
     gridView->setEnabled(false);
-    gridView->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
 
     findBar = new FindBar(this);
     findBar->hide();
@@ -233,7 +232,7 @@ void MainWindow::ConnectHandlers() {
     connect(findBar, &FindBar::PreviousRequested, this, &MainWindow::FindPrevious);
     connect(findBar, &FindBar::Closed, this, &MainWindow::CloseFindBar);
     connect(&gridView->Filters(), &FilterHeader::FilterEdited, this, [this] { ApplyFilters(); });
-    connect(gridView->horizontalHeader(), &QWidget::customContextMenuRequested, this, &MainWindow::ShowColumnMenu);
+    connect(gridView, &GridView::ColumnMenuRequested, this, &MainWindow::ShowColumnMenu);
     connect(gridView->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this] { UpdateMatches(false); });
     connect(findAllWindow, &FindAllWindow::SearchRequested, this, [this] { RunAction([this] { SearchAllTables(); }); });
     connect(findAllWindow, &FindAllWindow::HitChosen, this,

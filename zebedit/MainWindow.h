@@ -190,13 +190,15 @@ class MainWindow : public QWidget {
     void RestoreSettings();
     void SaveSettings();
     // A table's column layout (widths, order, hidden columns, sort, hex
-    // columns, filters): kept when the table is left, for this run and in
-    // the settings under the file's full path; shown again when the table
-    // is shown again. A table without one gets widths that fit its texts.
+    // columns, filters, frozen columns): kept when the table is left, for
+    // this run and in the settings under the file's full path; shown again
+    // when the table is shown again. A table without one gets widths that
+    // fit its texts.
     struct TableLayout {
         QByteArray Header;  // the header's state: widths, order, hidden columns, sort
         std::vector<bool> Hex;
         QStringList Filters;
+        int Frozen = 0;  // shown columns frozen from the left
     };
     void RememberLayout();
     // Shows the shown table's kept layout, if any, and returns it.
@@ -239,7 +241,9 @@ class MainWindow : public QWidget {
     // Searches all tables again once the running action is over, when the
     // find-in-all-tables window shows results of an earlier search.
     void RefreshFindAllLater();
-    void ShowColumnMenu(const QPoint &At);
+    // The menu of a field's name (Field -1: right of the last one) at the
+    // screen point Global.
+    void ShowColumnMenu(int Field, const QPoint &Global);
 
     // Undo: every change to the file is a step of the history, taken around
     // the action that makes it.

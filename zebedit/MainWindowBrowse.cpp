@@ -94,7 +94,9 @@ void MainWindow::OpenDatabasePath(const QString &path) {
         check = zebtable::CheckDatabase(database);
     }
     // The window shows the new file only once it could be read; the history
-    // of changes belongs to the file shown before.
+    // of changes belongs to the file shown before, and the shown table's
+    // column layout is kept for when that file is opened again.
+    RememberLayout();
     if (path != DatabaseFileName) {
         history_.Clear();
         CloseComparison();  // it compared the file shown before

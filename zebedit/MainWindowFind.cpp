@@ -128,18 +128,17 @@ void MainWindow::FindPrevious() {
     ShowMatch(matchIndex_ - 1);
 }
 
-void MainWindow::ShowColumnMenu(const QPoint &At) {
+void MainWindow::ShowColumnMenu(int Field, const QPoint &Global) {
     GridModel &grid = gridView->Grid();
     QHeaderView *header = gridView->horizontalHeader();
     if (!grid.HasTable()) return;
-    const int field = header->logicalIndexAt(At);
-    const zebtable::FieldInfo *info = ShownField(field);
+    const zebtable::FieldInfo *info = ShownField(Field);
     QMenu menu(this);
     if (info && info->Kind != zebtable::FieldKind::Text && info->Kind != zebtable::FieldKind::Float) {
         QAction *hex = menu.addAction(QStringLiteral("Show in Hex"));
         hex->setCheckable(true);
-        hex->setChecked(grid.IsHexColumn(field));
-        connect(hex, &QAction::toggled, this, [&grid, field](bool On) { grid.SetHexColumn(field, On); });
+        hex->setChecked(grid.IsHexColumn(Field));
+        connect(hex, &QAction::toggled, this, [&grid, Field](bool On) { grid.SetHexColumn(Field, On); });
     }
     // Every column, shown or hidden; the last shown one stays.
     QMenu *columns = menu.addMenu(QStringLiteral("Columns"));
@@ -151,8 +150,12 @@ void MainWindow::ShowColumnMenu(const QPoint &At) {
         shown->setEnabled(header->isSectionHidden(f) || header->count() - header->hiddenSectionCount() > 1);
         connect(shown, &QAction::toggled, this, [header, f](bool On) { header->setSectionHidden(f, !On); });
     }
+    if (Field >= 0 && Field < grid.FieldCount())
+        menu.addAction(QStringLiteral("Freeze Columns up to Here"), this, [this, Field] { gridView->FreezeColumnsUpTo(Field); });
+    if (gridView->FrozenCount() > 0)
+        menu.addAction(QStringLiteral("Unfreeze Columns"), this, [this] { gridView->SetFrozenCount(0); });
     menu.addAction(QStringLiteral("Reset Column Layout"), this, [this] { ResetColumnLayout(); });
-    menu.exec(header->mapToGlobal(At));
+    menu.exec(Global);
 }
 
 // Find in all tables ---------------------------------------------------------

@@ -124,6 +124,7 @@ void MainWindow::RememberLayout() {
     const GridModel &grid = gridView->Grid();
     TableLayout layout;
     layout.Header = gridView->horizontalHeader()->saveState();
+    layout.Frozen = gridView->FrozenCount();
     for (int field = 0; field < grid.FieldCount(); ++field) {
         layout.Hex.push_back(grid.IsHexColumn(field));
         layout.Filters << (field < gridView->Filters().BoxCount() ? gridView->Filters().BoxText(field) : QString());
@@ -135,6 +136,7 @@ void MainWindow::RememberLayout() {
     for (const bool on : layout.Hex) hex << on;
     settings.setValue(QStringLiteral("hex"), hex);
     settings.setValue(QStringLiteral("filters"), layout.Filters);
+    settings.setValue(QStringLiteral("frozen"), layout.Frozen);
     settings.endGroup();
     tableLayouts_[*table] = std::move(layout);
 }
@@ -153,15 +155,18 @@ const MainWindow::TableLayout *MainWindow::ShowColumnLayout() {
             layout.Header = settings.value(QStringLiteral("header")).toByteArray();
             for (const QVariant &on : settings.value(QStringLiteral("hex")).toList()) layout.Hex.push_back(on.toBool());
             layout.Filters = settings.value(QStringLiteral("filters")).toStringList();
+            layout.Frozen = settings.value(QStringLiteral("frozen"), 0).toInt();
             kept = tableLayouts_.emplace(*table, std::move(layout)).first;
         }
     }
     // A layout of another shape (the file's fields changed) is no guide.
     if (kept == tableLayouts_.end() || static_cast<int>(kept->second.Hex.size()) != fields ||
         !gridView->horizontalHeader()->restoreState(kept->second.Header)) {
+        gridView->SetFrozenCount(0);
         gridView->SizeColumnsToTexts();
         return nullptr;
     }
+    gridView->SetFrozenCount(kept->second.Frozen);
     return &kept->second;
 }
 
@@ -176,6 +181,7 @@ void MainWindow::ResetColumnLayout() {
         header->moveSection(header->visualIndex(field), field);
         gridView->Grid().SetHexColumn(field, false);
     }
+    gridView->SetFrozenCount(0);
     gridView->ResetSortingAndWidths();
     gridView->SizeColumnsToTexts();
     gridView->Filters().ResetBoxes(gridView->Grid().FieldCount());

@@ -72,6 +72,29 @@ void FindInColumn(const TextColumn &Column, int Field, std::string_view Needle, 
     }
 }
 
+// Needle (folded when case does not matter) in a column of strings: the
+// cells in the "$"-hex form by their characters, the others by their text.
+void FindInStrings(const FieldInfo &Info, const TextColumn &Column, int Field, std::string_view Needle,
+                   const FindOptions &Options, std::vector<CellRef> &Found) {
+    std::vector<CellRef> hits;
+    FindInColumn(Column, Field, Needle, Options, hits);
+    // Only a cell in the hex form begins with "$": those are matched again.
+    std::erase_if(hits, [&](const CellRef &Cell) { return Column.Cell(static_cast<size_t>(Cell.Record)).starts_with('$'); });
+    bool hexHits = false;
+    for (size_t i = 0; i < Column.CellCount(); ++i) {
+        const std::string_view text = Column.Cell(i);
+        if (!text.starts_with('$')) continue;
+        // The needle is folded already, and folding it again changes nothing.
+        const auto characters = HexStringCharacters(Info, text);
+        if (CellMatches(characters ? *characters : text, Needle, Options)) {
+            hits.push_back({Field, static_cast<int>(i)});
+            hexHits = true;
+        }
+    }
+    if (hexHits) std::sort(hits.begin(), hits.end(), [](const CellRef &A, const CellRef &B) { return A.Record < B.Record; });
+    Found.insert(Found.end(), hits.begin(), hits.end());
+}
+
 // Whether Needle (folded when case does not matter) can occur in a number's
 // text: digits, signs, the separator, the exponent mark and NAN and INF.
 bool CanBeInNumber(std::string_view Needle, std::string_view Separator) {
@@ -142,30 +165,16 @@ std::string ReplaceAll(std::string_view Text, std::string_view Needle, std::stri
     return result;
 }
 
-// A string cell in the "$"-hex form stands for the characters it holds: a
-// replace matches and rewrites those characters, never the hex digits, and
-// the result goes back in the form the cell shows (hex again when it still
-// needs it). Returns the new cell text, or none when the characters hold no
-// match; a replacement beyond Latin-1 gives the plain text, which the input
-// rules then refuse with their reason.
-std::optional<std::string> ReplaceInHexString(std::string_view Old, std::string_view Needle, std::string_view Replacement,
-                                              const FindOptions &Options) {
-    const HexInput bytes = DecodeHexInput(Old);
-    if (bytes.State != HexInput::Decoded) return std::nullopt;
-    const std::string characters = Latin1ToUtf8(bytes.Bytes);
-    if (!CellMatches(characters, Needle, Options)) return std::nullopt;
-    const std::string needle = Options.MatchCase ? std::string(Needle) : Fold(Needle);
-    const std::string replaced =
-        Options.WholeCell ? std::string(Replacement) : ReplaceAll(characters, needle, Replacement, Options);
-    const auto stored = Utf8ToLatin1(replaced);
-    return stored ? StringCellText(*stored) : replaced;
-}
-
-bool IsHexStringCell(const TableCells &Cells, int Field, std::string_view Text) {
-    return Cells.Fields()[static_cast<size_t>(Field)].Kind == FieldKind::Text && !Text.empty() && Text.front() == '$';
-}
-
 }  // namespace
+
+std::optional<std::string> HexStringCharacters(const FieldInfo &Field, std::string_view CellText) {
+    // A string cell shows "$" first only in the hex form: a text that begins
+    // with "$" itself is shown in hex too.
+    if (Field.Kind != FieldKind::Text || CellText.empty() || CellText.front() != '$') return std::nullopt;
+    const HexInput bytes = DecodeHexInput(CellText);
+    if (bytes.State != HexInput::Decoded) return std::nullopt;
+    return Latin1ToUtf8(bytes.Bytes);
+}
 
 bool CellMatches(std::string_view CellText, std::string_view Needle, const FindOptions &Options) {
     if (Needle.empty()) return false;
@@ -179,8 +188,11 @@ std::vector<CellRef> FindCells(const TableCells &Cells, std::string_view Needle,
     if (Needle.empty()) return found;
     const std::string needle = Options.MatchCase ? std::string(Needle) : Fold(Needle);
     for (int f = 0; f < Cells.FieldCount(); ++f) {
+        const FieldInfo &field = Cells.Fields()[static_cast<size_t>(f)];
         if (Cells.KeepsValues(f))
             FindInValues(Cells, f, needle, Options, found);
+        else if (field.Kind == FieldKind::Text)
+            FindInStrings(field, Cells.LoadedTexts(f), f, needle, Options, found);
         else
             FindInColumn(Cells.LoadedTexts(f), f, needle, Options, found);
     }
@@ -190,8 +202,11 @@ std::vector<CellRef> FindCells(const TableCells &Cells, std::string_view Needle,
     if (!changed.empty()) {
         const std::set<std::pair<int, int>> redo(changed.begin(), changed.end());
         std::erase_if(found, [&redo](const CellRef &Cell) { return redo.count({Cell.Field, Cell.Record}) != 0; });
-        for (const auto &[field, record] : redo)
-            if (CellMatches(Cells.CellText(field, record), Needle, Options)) found.push_back({field, record});
+        for (const auto &[field, record] : redo) {
+            const std::string text = Cells.CellText(field, record);
+            const auto characters = HexStringCharacters(Cells.Fields()[static_cast<size_t>(field)], text);
+            if (CellMatches(characters ? *characters : text, Needle, Options)) found.push_back({field, record});
+        }
         std::sort(found.begin(), found.end(),
                   [](const CellRef &A, const CellRef &B) { return A.Field != B.Field ? A.Field < B.Field : A.Record < B.Record; });
     }
@@ -209,29 +224,18 @@ ReplacePlan PlanReplace(const TableCells &Cells, std::string_view Needle, std::s
                         const FindOptions &Options, std::optional<int> OnlyField, std::string_view Separator) {
     ReplacePlan plan;
     const std::string needle = Options.MatchCase ? std::string(Needle) : Fold(Needle);
-    // The cells whose text matches, and every string cell in the "$"-hex
-    // form, whose characters decide instead of its text.
-    std::vector<CellRef> candidates = FindCells(Cells, Needle, Options);
-    if (Needle.empty()) return plan;
-    for (int f = 0; f < Cells.FieldCount(); ++f) {
-        if (Cells.Fields()[static_cast<size_t>(f)].Kind != FieldKind::Text || (OnlyField && f != *OnlyField)) continue;
-        for (int r = 0; r < Cells.RecordCount(); ++r)
-            if (IsHexStringCell(Cells, f, Cells.CellText(f, r))) candidates.push_back({f, r});
-    }
-    std::sort(candidates.begin(), candidates.end(),
-              [](const CellRef &A, const CellRef &B) { return A.Field != B.Field ? A.Field < B.Field : A.Record < B.Record; });
-    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-    for (const CellRef &cell : candidates) {
+    // The cells that find finds are the ones replace rewrites.
+    for (const CellRef &cell : FindCells(Cells, Needle, Options)) {
         if (OnlyField && cell.Field != *OnlyField) continue;
         const std::string old = Cells.CellText(cell.Field, cell.Record);
-        std::string replaced;
-        if (IsHexStringCell(Cells, cell.Field, old)) {
-            auto rewritten = ReplaceInHexString(old, Needle, Replacement, Options);
-            if (!rewritten) continue;
-            replaced = std::move(*rewritten);
-        } else {
-            replaced = Options.WholeCell ? std::string(Replacement) : ReplaceAll(old, needle, Replacement, Options);
-        }
+        const auto characters = HexStringCharacters(Cells.Fields()[static_cast<size_t>(cell.Field)], old);
+        std::string replaced =
+            Options.WholeCell ? std::string(Replacement) : ReplaceAll(characters ? *characters : old, needle, Replacement, Options);
+        // A string in the "$"-hex form goes back in the form the cell shows
+        // (hex again when it still needs it); a replacement beyond Latin-1
+        // stays plain text, which the input rules refuse with their reason.
+        if (characters)
+            if (const auto stored = Utf8ToLatin1(replaced)) replaced = StringCellText(*stored);
         if (replaced == old) continue;
         const auto &fields = Cells.Fields();
         const FieldInfo &field = fields[static_cast<size_t>(fields[static_cast<size_t>(cell.Field)].NameOwner)];

@@ -1,7 +1,9 @@
 // Finding text in a table's cells, and the replaces that follow: every cell
 // whose text holds what is sought (or is it, with "whole cell"), in any
 // letter case unless "match case" is on; letter case folds the ASCII letters
-// and the Latin-1 ones, the characters a stored string can hold.
+// and the Latin-1 ones, the characters a stored string can hold. A string
+// cell shown in the "$"-hex form is matched on the characters it holds,
+// never on its hex digits, by find and replace alike.
 #pragma once
 
 #include <optional>
@@ -14,6 +16,7 @@
 namespace zebtable {
 
 class TableCells;
+struct FieldInfo;
 
 struct FindOptions {
     bool MatchCase = false;
@@ -25,7 +28,12 @@ struct CellRef {
     bool operator==(const CellRef &) const = default;
 };
 
-// Whether a cell's text matches.
+// The characters, in UTF-8, that a cell of Field stands for when it is a
+// string shown in the "$"-hex form; none for every other cell, which stands
+// for its text.
+std::optional<std::string> HexStringCharacters(const FieldInfo &Field, std::string_view CellText);
+
+// Whether a text matches.
 bool CellMatches(std::string_view CellText, std::string_view Needle, const FindOptions &Options);
 
 // Every matching cell, field by field and in record order within a field.

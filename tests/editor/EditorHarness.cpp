@@ -129,10 +129,7 @@ void EditorHarness::Click(QAbstractButton *Button) {
     Settle();
 }
 
-QLineEdit *EditorHarness::Editor() {
-    zebedit::GridView *grid = form_->gridView;
-    return qobject_cast<QLineEdit *>(grid->indexWidget(grid->currentIndex()));
-}
+QLineEdit *EditorHarness::Editor() { return qobject_cast<QLineEdit *>(form_->gridView->OpenEditor()); }
 
 void EditorHarness::TypeIntoCell(int ARow, int ACol, const QString &Keys, const std::function<void(int)> &AfterKey) {
     zebedit::GridView *grid = form_->gridView;

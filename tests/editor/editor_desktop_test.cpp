@@ -1,8 +1,9 @@
 // The window as a desktop program: the keyboard focus where the keys are
 // meant to go, Esc taking back an edit, a read-only grid that says so, file
 // dialogs that delete nothing, panels that follow every action, one name for
-// each field type, and a window that resizes and remembers its layout. Each
-// case is driven through the real window and reads the file back.
+// each field type, a window that resizes and remembers its layout, and
+// frozen columns. Each case is driven through the real window and reads the
+// file back.
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
@@ -14,6 +15,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QDir>
@@ -24,6 +26,8 @@
 
 #include "EditorHarness.h"
 #include "FindAllWindow.h"
+#include "FindBar.h"
+#include "FrozenColumns.h"
 #include "RecordInspector.h"
 #include "ReplaceDialog.h"
 
@@ -75,6 +79,32 @@ bool NoneOpen(const EditorHarness &Editor) {
     return NoDatabaseOpen(Editor.Dir().Write("probe.db", zebtest::BuildImage(zebtest::DatabaseSpec{})));
 }
 
+// Opens the context menu of field name Field in Names, as a right click
+// does, and chooses the item named Item; false when the menu has none.
+bool ChooseFromColumnMenu(QHeaderView &Names, int Field, const QString &Item) {
+    bool chosen = false;
+    QTimer::singleShot(0, &Names, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction *action : menu->actions())
+            if (action->text() == Item) {
+                chosen = true;
+                action->trigger();
+            }
+        menu->close();
+    });
+    const QPoint at(Names.sectionViewportPosition(Field) + Names.sectionSize(Field) / 2, 5);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, Names.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(Names.viewport(), &click);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    return chosen;
+}
+
+// Where a cell of View begins, on the screen.
+QPoint CellOnScreen(const QTableView &View, int Row, int Column) {
+    return View.viewport()->mapToGlobal(View.visualRect(View.model()->index(Row, Column)).topLeft());
+}
+
 }  // namespace
 
 class DesktopTest : public QObject {
@@ -89,11 +119,14 @@ class DesktopTest : public QObject {
     void fieldTypesHaveOneName();
     void inspectorShowsAStringsBytesInOrderAndFollowsEdits();
     void replaceWorksOnTheCharactersOfHexStrings();
+    void findWorksOnTheCharactersOfHexStrings();
     void panelsFollowEveryActionAndClearForAnotherFile();
     void namesInTheListAndTheTitleAlike();
     void windowResizesAndRemembersItsLayout();
     void columnsFitTheirTextsAndKeepTheUsersWidths();
     void columnLayoutIsRememberedPerFileAndResets();
+    void frozenColumnsStayAtTheLeftAndTakeEdits();
+    void frozenColumnsAreRememberedAndReset();
 };
 
 void DesktopTest::findInAllTablesTakesTheKeys() {
@@ -277,6 +310,37 @@ void DesktopTest::replaceWorksOnTheCharactersOfHexStrings() {
     QCOMPARE(editor.Cell(1, 1), "$4361706501");
 }
 
+void DesktopTest::findWorksOnTheCharactersOfHexStrings() {
+    GameSession editor;
+    zebedit::MainWindow &form = editor.Form();
+    editor.ClickTable(1);
+    QCOMPARE(editor.Cell(1, 1), "$536869656C6401");
+    // Find in all tables: the hex digits 6C of "Shield" are no match, its
+    // letters in any case are, and the hit shows the cell as the grid does.
+    QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    editor.Settle();
+    QTreeWidget *hits = form.findAllWindow->Hits;
+    const auto searchAll = [&](const QString &Text) {
+        form.findAllWindow->Text->setText(Text);
+        QTest::mouseClick(form.findAllWindow->FindButton, Qt::LeftButton);
+        editor.Settle();
+    };
+    searchAll("6C");
+    QCOMPARE(hits->topLevelItemCount(), 0);
+    searchAll("shield");
+    QCOMPARE(hits->topLevelItemCount(), 1);
+    QCOMPARE(hits->topLevelItem(0)->text(0), "ITEM");
+    QCOMPARE(hits->topLevelItem(0)->text(3), "$536869656C6401");
+    // The find bar over the shown table alike.
+    form.activateWindow();
+    QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier);
+    editor.Settle();
+    form.findBar->Text->setText("5");
+    QCOMPARE(form.findBar->Count->text(), "no match");
+    form.findBar->Text->setText("ield");
+    QCOMPARE(form.findBar->Count->text(), "1 of 1");
+}
+
 void DesktopTest::panelsFollowEveryActionAndClearForAnotherFile() {
     GameSession editor;
     zebedit::MainWindow &form = editor.Form();
@@ -431,6 +495,155 @@ void DesktopTest::columnLayoutIsRememberedPerFileAndResets() {
     QCOMPARE(restored->logicalIndex(0), 0);
     QCOMPARE(restored->sortIndicatorSection(), -1);
     QCOMPARE(next.gridView->Grid().ShownRecordCount(), 3);
+}
+
+void DesktopTest::frozenColumnsStayAtTheLeftAndTakeEdits() {
+    // UNIT with 40 records, so that the rows scroll too.
+    zebtest::DatabaseSpec spec = Game();
+    for (int r = 3; r < 40; ++r) {
+        Bytes record = zebtest::Record(18);
+        PutText(record, 0, 8, "Unit" + std::to_string(r));
+        spec.Tables[0].Records.push_back(record);
+    }
+    EditorHarness editor;
+    const QString path = editor.WriteDatabase("game.db", spec);
+    editor.OpenFile(path);
+    editor.ClickTable(0);
+    zebedit::MainWindow &form = editor.Form();
+    zebedit::GridView &grid = *form.gridView;
+    zebedit::FrozenColumns &frozen = grid.Frozen();
+    QHeaderView *header = grid.horizontalHeader();
+    // NAME and LVL narrow, SPD and X wider than what is left of the grid.
+    for (const auto &[column, width] : {std::pair(0, 100), std::pair(1, 100), std::pair(2, 500), std::pair(3, 500)})
+        grid.setColumnWidth(column, width);
+    QVERIFY(!ChooseFromColumnMenu(*header, 1, "Unfreeze Columns"));  // nothing frozen yet
+    QVERIFY(ChooseFromColumnMenu(*header, 1, "Freeze Columns up to Here"));
+    QCOMPARE(grid.FrozenCount(), 2);
+    QVERIFY(frozen.isVisible());
+    QCOMPARE(frozen.CoveredWidth(), 200);
+
+    // Scrolled to the far right: the grid's own columns moved, the frozen
+    // ones stay at the left edge of the cells, row for row.
+    QScrollBar *across = grid.horizontalScrollBar();
+    across->setValue(across->maximum());
+    editor.Settle();
+    QVERIFY(across->value() > 0);
+    QVERIFY(grid.columnViewportPosition(0) < 0);
+    const QPoint cells = grid.viewport()->mapToGlobal(QPoint(0, 0));
+    QCOMPARE(CellOnScreen(frozen, 0, 0), QPoint(cells.x(), CellOnScreen(grid, 0, 0).y()));
+    QCOMPARE(CellOnScreen(frozen, 2, 1), QPoint(cells.x() + 100, CellOnScreen(grid, 2, 1).y()));
+    QVERIFY(grid.columnViewportPosition(3) >= frozen.CoveredWidth());
+    QVERIFY(frozen.horizontalHeader()->isSectionHidden(2));
+    // The frozen columns' filter boxes lie under their names.
+    QCOMPARE(grid.Filters().Box(0)->parentWidget(), frozen.horizontalHeader());
+    QVERIFY(grid.Filters().Box(0)->isVisible());
+    QCOMPARE(grid.Filters().Box(2)->parentWidget(), header);
+    // Scrolled down as well: the frozen rows follow.
+    QScrollBar *down = grid.verticalScrollBar();
+    QVERIFY(down->maximum() > 0);
+    down->setValue(down->maximum());
+    QCOMPARE(frozen.verticalScrollBar()->value(), down->value());
+    QCOMPARE(CellOnScreen(frozen, 39, 0), QPoint(cells.x(), CellOnScreen(grid, 39, 0).y()));
+    down->setValue(0);
+
+    // Text typed into a frozen cell is edited there and reaches the file;
+    // the grid stays where it was scrolled and has the keys again.
+    const int scrolled = across->value();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    editor.TypeIntoCell(2, 1, "Mage");
+    QVERIFY(editor.Editor() && frozen.isAncestorOf(editor.Editor()));
+    QCOMPARE(ReadString(path, "UNIT", "NAME", 1), "Mage");
+    editor.KeyIntoEditor(Qt::Key_Return);
+    QVERIFY(!editor.Editor());
+    QCOMPARE(editor.Cell(1, 2), "Mage");
+    QCOMPARE(across->value(), scrolled);
+    QCOMPARE(QApplication::focusWidget(), &grid);
+
+    // The keys move across both parts: Right from LVL brings SPD into sight
+    // beside the frozen columns, Left goes back without scrolling.
+    grid.setCurrentIndex(grid.model()->index(0, 1));
+    QTest::keyClick(&grid, Qt::Key_Right);
+    QCOMPARE(grid.currentIndex().column(), 2);
+    QCOMPARE(grid.columnViewportPosition(2), frozen.CoveredWidth());
+    const int besideFrozen = across->value();
+    QTest::keyClick(&grid, Qt::Key_Left);
+    QCOMPARE(grid.currentIndex().column(), 1);
+    QCOMPARE(across->value(), besideFrozen);
+    QTest::keyClick(&grid, Qt::Key_Tab);
+    QCOMPARE(grid.currentIndex().column(), 2);
+
+    // A filter typed under a frozen name, and a sort by a frozen name.
+    QTest::keyClicks(grid.Filters().Box(0), "mage");
+    editor.Settle();
+    QCOMPARE(editor.Grid().ShownRecordCount(), 1);
+    grid.Filters().Box(0)->clear();
+    editor.Settle();
+    QCOMPARE(editor.Grid().ShownRecordCount(), 40);
+    QHeaderView *frozenNames = frozen.horizontalHeader();
+    const QPoint lvl(frozenNames->sectionViewportPosition(1) + 50, frozenNames->viewport()->height() / 2);
+    QTest::mouseClick(frozenNames->viewport(), Qt::LeftButton, {}, lvl);
+    QTest::mouseClick(frozenNames->viewport(), Qt::LeftButton, {}, lvl);
+    editor.Settle();
+    QCOMPARE(header->sortIndicatorSection(), 1);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    QCOMPARE(editor.Cell(2, 1), "30");
+    QCOMPARE(form.fieldInfoBox->title(), "Field: LVL");
+
+    // The count is of shown columns: with NAME hidden, LVL and SPD are frozen;
+    // a frozen name dragged wider widens the grid's column.
+    header->setSectionHidden(0, true);
+    editor.Settle();
+    QVERIFY(!frozen.IsFrozen(0) && frozen.IsFrozen(1) && frozen.IsFrozen(2));
+    QCOMPARE(frozen.CoveredWidth(), 600);
+    header->setSectionHidden(0, false);
+    editor.Settle();
+    // X dragged to the front is frozen with NAME.
+    header->moveSection(header->visualIndex(3), 0);
+    editor.Settle();
+    QVERIFY(frozen.IsFrozen(3) && frozen.IsFrozen(0) && !frozen.IsFrozen(1));
+    QCOMPARE(frozen.horizontalHeader()->logicalIndex(0), 3);
+    header->moveSection(0, 3);
+    editor.Settle();
+    frozenNames->resizeSection(1, 150);
+    QCOMPARE(grid.columnWidth(1), 150);
+    QCOMPARE(frozen.CoveredWidth(), 250);
+
+    // Unfrozen from a frozen name's menu: the grid is one view again.
+    QVERIFY(ChooseFromColumnMenu(*frozenNames, 0, "Unfreeze Columns"));
+    QCOMPARE(grid.FrozenCount(), 0);
+    QVERIFY(!frozen.isVisible());
+    QCOMPARE(grid.Filters().Box(0)->parentWidget(), header);
+    editor.TypeIntoCell(1, 1, "Bow");
+    QVERIFY(editor.Editor() && grid.viewport()->isAncestorOf(editor.Editor()));
+    editor.KeyIntoEditor(Qt::Key_Return);
+    QCOMPARE(ReadString(path, "UNIT", "NAME", 2), "Bow");  // the first row, sorted by LVL descending
+}
+
+void DesktopTest::frozenColumnsAreRememberedAndReset() {
+    GameSession editor;
+    zebedit::MainWindow &form = editor.Form();
+    QVERIFY(ChooseFromColumnMenu(*form.gridView->horizontalHeader(), 1, "Freeze Columns up to Here"));
+    // Another table, and back: still frozen.
+    editor.ClickTable(1);
+    QCOMPARE(form.gridView->FrozenCount(), 0);
+    editor.ClickTable(0);
+    QCOMPARE(form.gridView->FrozenCount(), 2);
+    // Another file, then this one again: still frozen.
+    editor.OpenFile(editor.WriteDatabase("other.db", Game()));
+    editor.ClickTable(0);
+    QCOMPARE(form.gridView->FrozenCount(), 0);
+    editor.OpenFile(editor.Path);
+    editor.ClickTable(0);
+    QCOMPARE(form.gridView->FrozenCount(), 2);
+    QVERIFY(form.gridView->Frozen().isVisible());
+    // Reset Column Layout unfreezes, for good.
+    QVERIFY(ChooseFromColumnMenu(*form.gridView->horizontalHeader(), 0, "Reset Column Layout"));
+    QCOMPARE(form.gridView->FrozenCount(), 0);
+    QVERIFY(!form.gridView->Frozen().isVisible());
+    editor.ClickTable(1);
+    editor.ClickTable(0);
+    QCOMPARE(form.gridView->FrozenCount(), 0);
 }
 
 QTEST_MAIN(DesktopTest)

@@ -127,6 +127,37 @@ TEST(FindCells, MatchCaseAndWholeCell) {
     EXPECT_EQ(FindCells(cells, "arch", {}), (std::vector<CellRef>{{0, 1}, {0, 4}}));
 }
 
+TEST(FindCells, StringsInTheHexFormAreFoundByTheirCharacters) {
+    const std::vector<FieldInfo> fields = {Field(0, "ITEM", ZEB_FT_STRING, 72), Field(1, "LVL", ZEB_FT_INTEGER, 16)};
+    // "Shield\x01", "A5\x02" and "$A" in the "$"-hex form; "Five5" as plain
+    // text. The number column's texts are no strings: they match as shown.
+    TableCells cells = TableCells::FromColumns({}, fields, {{"$536869656C6401", "$413502", "Five5", "$2441"}, {"5", "53", "0", "1"}},
+                                               std::vector<bool>(4, false));
+    struct Case {
+        std::string Needle;
+        FindOptions Options;
+        std::vector<CellRef> Found;
+    } cases[] = {
+        {"5", {}, {{0, 1}, {0, 2}, {1, 0}, {1, 1}}},  // not the hex digits 5 of "Shield"
+        {"53", {}, {{1, 1}}},
+        {"$", {}, {{0, 3}}},                           // the character, not the form's mark
+        {"$41", {}, {}},
+        {"shield", {}, {{0, 0}}},
+        {"shield", {.MatchCase = true}, {}},
+        {"Shield\x01", {.MatchCase = true, .WholeCell = true}, {{0, 0}}},
+        {"a5\x02", {.WholeCell = true}, {{0, 1}}},
+        {"413502", {.WholeCell = true}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Needle);
+        EXPECT_EQ(FindCells(cells, c.Needle, c.Options), c.Found);
+    }
+    // A cell written since the load is found by the characters it holds now.
+    cells.SetCell(0, 2, "$4D6F753501");
+    EXPECT_EQ(FindCells(cells, "mou5", {}), (std::vector<CellRef>{{0, 2}}));
+    EXPECT_EQ(FindCells(cells, "4D", {}), std::vector<CellRef>{});
+}
+
 TEST(PlanReplace, PreviewsEveryChangeWithTheRefusalsOfTheRules) {
     const TableCells cells = Units();
     ReplacePlan plan = PlanReplace(cells, "0", "9", {}, 1, ".");
