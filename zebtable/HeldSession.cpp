@@ -12,7 +12,6 @@ namespace zebtable {
 namespace {
 
 constexpr std::string_view Separator = ".";
-constexpr int32_t NoRecord = 65535;
 
 // The input rules' verdict on a whole value: empty and unfinished texts
 // are refused too, as in a batch, since a script types no further keys.
@@ -150,7 +149,7 @@ int HeldSession::AddRecord(std::string_view Table) {
     const TableInfo table = this->Table(Table);
     // Grow: when every slot is in use, the table may take one more.
     const int32_t record = ZEBTableRecordAdd(session_.Handle(), table.Name.c_str(), 1);
-    if (record == NoRecord)
+    if (record == ZEB_NO_RECORD)
         throw ActionError("No record could be added to table " + std::string(Table) +
                           ": every slot is in use and the table cannot grow.");
     changed_ = true;

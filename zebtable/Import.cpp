@@ -24,7 +24,6 @@ namespace {
 
 // The machine formats' decimal separator, whatever the locale.
 constexpr std::string_view FullStop = ".";
-constexpr int32_t NoRecord = 65535;
 
 // A value from a data file, as a cell takes it; a data file has no
 // unfinished values, and the empty text of a string field is the empty
@@ -472,8 +471,8 @@ class ImportPlanner {
         std::sort(changedRecords_.begin(), changedRecords_.end());
         bool full = false;
         for (const AddedRow &row : addedRows_) {
-            const int32_t record = full ? NoRecord : ZEBTableRecordAdd(database_.Handle(), table_.Name.c_str(), 1);
-            if (record == NoRecord) {
+            const int32_t record = full ? int32_t{ZEB_NO_RECORD} : ZEBTableRecordAdd(database_.Handle(), table_.Name.c_str(), 1);
+            if (record == ZEB_NO_RECORD) {
                 full = true;
                 Refuse(row.Line, "", "",
                        "no record can be added: every slot of table " + request_.Table + " is in use and it cannot grow");

@@ -19,7 +19,6 @@ namespace {
 
 // The machine formats' decimal separator, whatever the locale.
 const std::string FullStop = ".";
-constexpr int32_t NoRecord = 65535;
 
 // A cell's text as typed: the empty string shows as an empty cell, which
 // typed is no value; "$00" types it.
@@ -248,7 +247,7 @@ class TableWriter {
         for (const int record : deleted) MarkDeleted(record, false);
         for (const PlannedAdd &add : plan_.Added) {
             const int32_t record = ZEBTableRecordAdd(database_.Handle(), plan_.Table.Name.c_str(), 1);
-            if (record == NoRecord || record != add.Number)
+            if (record == ZEB_NO_RECORD || record != add.Number)
                 throw ActionError("No record " + std::to_string(add.Number) + " could be added to table " +
                                   NameText(plan_.Table.Name) + "; nothing was saved.");
             for (const PlannedValue &value : add.Values) Set(value, record);

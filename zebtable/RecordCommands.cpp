@@ -10,8 +10,6 @@
 namespace zebtable {
 namespace {
 
-constexpr int32_t NoRecord = 65535;
-
 TableInfo NamedTable(const Session &Database, const std::string &Table) {
     const auto table = FindTable(ReadTables(Database), Table);
     if (!table) throw ActionError(messages::NoSuchTable(NameText(Table)));
@@ -37,7 +35,7 @@ std::vector<int> AddRecords(const std::string &Path, const std::string &Table, i
     for (int i = 0; i < Count; ++i) {
         // Grow: when every slot is in use, the table may take one more.
         const int32_t record = ZEBTableRecordAdd(database.Handle(), Table.c_str(), 1);
-        if (record == NoRecord) {
+        if (record == ZEB_NO_RECORD) {
             throw ActionError(
                 (i == 0 ? "No record could be added to table " + NameText(Table)
                         : "Only " + std::to_string(i) + " of " + std::to_string(Count) +

@@ -20,8 +20,6 @@
 namespace zebtool {
 namespace {
 
-constexpr int32_t NoDeletedRecord = 0xFFFF;
-
 // A path as JSON text: UTF-8 as it is, any other bytes taken as Latin-1.
 std::string PathText(const std::string &Path) {
     return zebtable::formats::FindInvalidUtf8(Path) == std::string::npos ? Path : zebtable::Latin1ToUtf8(Path);
@@ -53,7 +51,7 @@ int RunInfo(const Arguments &Args) {
             text += ",\"fields\":" + std::to_string(table.FieldCount) + ",\"records\":" +
                     std::to_string(table.RecordCount) + ",\"capacity\":" + std::to_string(table.Capacity) +
                     ",\"deleted\":" + std::to_string(table.DeletedCount) + ",\"firstDeleted\":" +
-                    (table.FirstDeleted == NoDeletedRecord ? "null" : std::to_string(table.FirstDeleted)) + "}";
+                    (table.FirstDeleted == zebtable::NoRecord ? "null" : std::to_string(table.FirstDeleted)) + "}";
         }
         text += tables.empty() ? "]}\n" : "\n]}\n";
         Out() << text;
@@ -66,7 +64,7 @@ int RunInfo(const Arguments &Args) {
     for (const zebtable::TableInfo &table : tables)
         rows.push_back({zebtable::NameText(table.Name), std::to_string(table.FieldCount), std::to_string(table.RecordCount),
                         std::to_string(table.Capacity), std::to_string(table.DeletedCount),
-                        table.FirstDeleted == NoDeletedRecord ? "-" : std::to_string(table.FirstDeleted)});
+                        table.FirstDeleted == zebtable::NoRecord ? "-" : std::to_string(table.FirstDeleted)});
     Out() << '\n';
     PrintColumns(Out(), rows);
     return ExitDone;
