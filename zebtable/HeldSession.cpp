@@ -56,8 +56,7 @@ FieldInfo HeldSession::Field(std::string_view Table, std::string_view Field) con
     const std::vector<FieldInfo> fields = Fields(Table);
     const FieldInfo *field = FindFieldByText(fields, Field);
     if (!field)
-        throw NotFound(NotFound::What::Field,
-                       "Table " + std::string(Table) + " has no field " + std::string(Field) + ".");
+        throw NotFound(NotFound::What::Field, messages::NoSuchField(Table, Field));
     return *field;
 }
 
@@ -135,8 +134,8 @@ size_t HeldSession::SetCells(std::string_view Table, const std::vector<NamedCell
                     WriteCheckedValue(session_, table, *undo->Field, undo->Record, before,
                                       *readers[static_cast<size_t>(undo->Field->Index)]);
             }
-            throw CellRefused(CellPlace(Table, record, Changes[i].Field) + ": the field reads back " + outcome.CellText +
-                              ", not " + inputs[i].CellText);
+            throw CellRefused(CellPlace(Table, record, Changes[i].Field) + ": " +
+                              messages::FieldReadsBack(outcome.CellText, inputs[i].CellText));
         }
         if (outcome.Changed) ++changed;
     }

@@ -132,9 +132,8 @@ class ImportPlanner {
                                      : WriteText(field, record, Plan.ChangedCell(i).NewText, reader, shown);
             if (!written) {
                 const ImportCellChange cell = Plan.ChangedCell(i);
-                throw ActionError("Record " + std::to_string(record) + ", field " + NameText(field.Name) + " of table " +
-                                  request_.Table + " reads back " + std::string(shown.Cell(0)) + ", not " +
-                                  cell.NewText + "; nothing was saved.");
+                throw ActionError(
+                    messages::CellReadsBack(request_.Table, record, NameText(field.Name), shown.Cell(0), cell.NewText));
             }
         }
         if (Plan.ChangedCellCount() == 0 && Plan.Additions.empty()) return false;
@@ -230,7 +229,7 @@ class ImportPlanner {
         }
         if (request_.KeyField) {
             const FieldInfo *key = FindFieldByText(fields_, *request_.KeyField);
-            if (!key) throw ActionError("Table " + request_.Table + " has no field " + *request_.KeyField + ".");
+            if (!key) throw ActionError(messages::NoSuchField(request_.Table, *request_.KeyField));
             key_ = key->Index;
             for (size_t c = 0; c < columns_.size(); ++c)
                 if (columns_[c].Field == key->Index) keyColumn_ = c;

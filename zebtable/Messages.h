@@ -38,5 +38,24 @@ inline std::string NoSuchTable(std::string_view Table) { return "The database ha
 inline std::string NoSuchRecord(std::string_view Table, int Record) {
     return "Table " + std::string(Table) + " has no record " + std::to_string(Record) + ".";
 }
+// Field is the name or the index asked for.
+inline std::string NoSuchField(std::string_view Table, std::string_view Field) {
+    return "Table " + std::string(Table) + " has no field " + std::string(Field) + ".";
+}
+
+// A checked value that the field does not give back once written: Shown is
+// the cell's text after the write, Typed the text checked.
+inline std::string ReadsBack(std::string_view Shown, std::string_view Typed) {
+    return "reads back " + std::string(Shown) + ", not " + std::string(Typed);
+}
+inline std::string FieldReadsBack(std::string_view Shown, std::string_view Typed) {
+    return "the field " + ReadsBack(Shown, Typed);
+}
+// The same of one cell of a batch, which is then not saved.
+inline std::string CellReadsBack(std::string_view Table, int Record, std::string_view Field, std::string_view Shown,
+                                 std::string_view Typed) {
+    return "Record " + std::to_string(Record) + ", field " + std::string(Field) + " of table " + std::string(Table) +
+           " " + ReadsBack(Shown, Typed) + "; nothing was saved.";
+}
 
 }  // namespace zebtable::messages

@@ -9,6 +9,7 @@
 #include "CellReader.h"
 #include "CellWrite.h"
 #include "InputRules.h"
+#include "Messages.h"
 #include "NameText.h"
 #include "Schema.h"
 #include "Session.h"
@@ -216,9 +217,8 @@ class TableWriter {
         const FieldInfo &field = plan_.Fields[static_cast<size_t>(Value.Field)];
         const CellWriteOutcome outcome = WriteCheckedValue(database_, plan_.Table, field, Record, Value.Input, Reader(Value.Field));
         if (!outcome.ReadBack)
-            throw ActionError("Record " + std::to_string(Record) + ", field " + NameText(field.Name) + " of table " +
-                              NameText(plan_.Table.Name) + " reads back " + outcome.CellText + ", not " +
-                              Value.Input.CellText + "; nothing was saved.");
+            throw ActionError(messages::CellReadsBack(NameText(plan_.Table.Name), Record, NameText(field.Name),
+                                                      outcome.CellText, Value.Input.CellText));
     }
 
     void MarkDeleted(int Record, bool Deleted) {
