@@ -149,8 +149,7 @@ int HeldSession::AddRecord(std::string_view Table) {
     // Grow: when every slot is in use, the table may take one more.
     const int32_t record = ZEBTableRecordAdd(session_.Handle(), table.Name.c_str(), 1);
     if (record == ZEB_NO_RECORD)
-        throw ActionError("No record could be added to table " + std::string(Table) +
-                          ": every slot is in use and the table cannot grow.");
+        throw ActionError(messages::TableCannotGrow(Table));
     changed_ = true;
     return record;
 }
@@ -159,8 +158,7 @@ void HeldSession::RemoveRecord(std::string_view Table, int Record) {
     RequireWritable();
     const TableInfo table = RecordTable(Table, Record);
     if (!ZEBTableRecordRemove(session_.Handle(), table.Name.c_str(), Record))
-        throw ActionError("Record #" + std::to_string(Record) + " of table " + std::string(Table) +
-                          " could not be removed.");
+        throw ActionError(messages::RecordNotRemoved(Table, Record));
     changed_ = true;
 }
 
@@ -169,8 +167,7 @@ bool HeldSession::SetRecordDeleted(std::string_view Table, int Record, bool Dele
     const TableInfo table = RecordTable(Table, Record);
     if (ZEBTableRecordDeleted(session_.Handle(), table.Name.c_str(), Record) == Deleted) return false;
     if (!ZEBTableRecordChangeDeleted(session_.Handle(), table.Name.c_str(), Record, Deleted ? 0 : 1))
-        throw ActionError("Record #" + std::to_string(Record) + " of table " + std::string(Table) +
-                          " could not be marked " + (Deleted ? "deleted." : "live."));
+        throw ActionError(messages::RecordNotMarked(Table, Record, Deleted));
     changed_ = true;
     return true;
 }

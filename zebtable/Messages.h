@@ -43,6 +43,22 @@ inline std::string NoSuchField(std::string_view Table, std::string_view Field) {
     return "Table " + std::string(Table) + " has no field " + std::string(Field) + ".";
 }
 
+// An add that found every slot of the table in use and the table at its
+// largest, after Added of Wanted records were added (and not saved).
+inline std::string TableCannotGrow(std::string_view Table, int Added = 0, int Wanted = 1) {
+    return (Added == 0 ? "No record could be added to table " + std::string(Table)
+                       : "Only " + std::to_string(Added) + " of " + std::to_string(Wanted) +
+                             " records could be added to table " + std::string(Table)) +
+           ": every slot is in use and the table cannot grow." + (Added == 0 ? "" : " Nothing was saved.");
+}
+inline std::string RecordNotRemoved(std::string_view Table, int Record) {
+    return "Record #" + std::to_string(Record) + " of table " + std::string(Table) + " could not be removed.";
+}
+inline std::string RecordNotMarked(std::string_view Table, int Record, bool Deleted) {
+    return "Record #" + std::to_string(Record) + " of table " + std::string(Table) + " could not be marked " +
+           (Deleted ? "deleted." : "live.");
+}
+
 // A checked value that the field does not give back once written: Shown is
 // the cell's text after the write, Typed the text checked.
 inline std::string ReadsBack(std::string_view Shown, std::string_view Typed) {
