@@ -17,6 +17,11 @@ inline constexpr std::string_view ConfirmCaption = "Confirm";
 // column of every exported table, by which an import finds the records.
 inline constexpr std::string_view RecordColumnTitle = "REC #";
 
+// The last line of a list cut short: Count more lines were left out.
+inline std::string MoreLines(uint64_t Count) { return "... and " + std::to_string(Count) + " more"; }
+// The same of a check's problems.
+inline std::string MoreProblems(uint64_t Count) { return MoreLines(Count) + " problems"; }
+
 // A sentence about a file, ending with the reason when there is one.
 inline std::string WithReason(std::string Sentence, std::string_view Reason) {
     return Sentence + (Reason.empty() ? "." : ": " + std::string(Reason) + ".");
