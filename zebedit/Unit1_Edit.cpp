@@ -10,7 +10,6 @@
 #include "Unit1.h"
 #include "Unit1_Inspector.h"
 #include "Unit1_Text.h"
-#include "zebcore.h"
 
 namespace zebedit {
 int TForm1::RecordOfGridRow(int ARow) const { return StringGrid1->Grid().RecordOfRow(ARow - 1); }
@@ -61,9 +60,8 @@ void TForm1::WriteEditedCell(int ACol, int ARow, const QString &Value) {
         break;
     case zebtable::EditResult::Refused:
         StringGrid1->SetEditorText(shown);
-        ShowMessageLater(QString::fromUtf8(zebtable::messages::SizeError.data(),
-                                           static_cast<qsizetype>(zebtable::messages::SizeError.size())),
-                         QStringLiteral("Error!"), QMessageBox::Critical, FromUtf8(result.Reason));
+        ShowMessageLater(FromUtf8(zebtable::messages::SizeError), Caption(zebtable::messages::ErrorCaption),
+                         QMessageBox::Critical, FromUtf8(result.Reason));
         break;
     }
 }

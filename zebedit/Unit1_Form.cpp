@@ -25,6 +25,7 @@
 #include "Unit1_Inspector.h"
 #include "Unit1_SplitHandle.h"
 #include "Unit1_ProfilePanel.h"
+#include "Unit1_Text.h"
 
 namespace zebedit {
 namespace {
@@ -59,7 +60,7 @@ ActionScope::~ActionScope() {
 
 TForm1::TForm1(QWidget *Parent) : QWidget(Parent) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("zebedit - Game Database Editor"));
+    setWindowTitle(WindowTitle());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setFont(QFont(QStringLiteral("MS Sans Serif")));
@@ -182,8 +183,7 @@ void TForm1::CreateComponents() {
 
     OpenDialog1 = Named(new QFileDialog(this), "OpenDialog1");
     MakeChooseOnly(*OpenDialog1);
-    // Every file, with or without a dot in its name.
-    OpenDialog1->setNameFilter(QStringLiteral("Any Korvex DB (*)"));
+    OpenDialog1->setNameFilter(DatabaseFilter());
 }
 
 void TForm1::ArrangeTableInfo() {
@@ -368,8 +368,12 @@ void TForm1::ShowMessageLater(const QString &Text, const QString &Caption, QMess
     SchedulePending();
 }
 
+void TForm1::ShowError(const QString &Text) {
+    ShowMessageLater(Text, Caption(zebtable::messages::ErrorCaption), QMessageBox::Critical);
+}
+
 bool TForm1::Confirm(const QString &Text) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), Text, QMessageBox::Yes | QMessageBox::No, this);
+    QMessageBox box(QMessageBox::Question, Caption(zebtable::messages::ConfirmCaption), Text, QMessageBox::Yes | QMessageBox::No, this);
     return RunDialog(box) == QMessageBox::Yes;
 }
 

@@ -6,6 +6,7 @@
 
 #include "ActionError.h"
 #include "Unit1.h"
+#include "Unit1_Text.h"
 
 namespace zebedit {
 
@@ -38,7 +39,7 @@ void TForm1::UndoChange() {
                 ShowMessageLater(QStringLiteral("Nothing more to undo: the oldest changes were dropped to keep the history "
                                                 "within %1 MB.")
                                      .arg(zebtable::UndoHistory::DefaultLimit >> 20),
-                                 QStringLiteral("Information!"), QMessageBox::Information);
+                                 Caption(zebtable::messages::InformationCaption), QMessageBox::Information);
             return;
         }
         StepThroughHistory([this] { history_.Undo(); });

@@ -10,9 +10,11 @@ namespace zebtable::messages {
 
 // A value the field cannot hold, typed into a cell.
 inline constexpr std::string_view SizeError = "Size of Value is not correct.";
+// The captions of the message boxes.
 inline constexpr std::string_view ErrorCaption = "Error!";
 inline constexpr std::string_view InformationCaption = "Information!";
 inline constexpr std::string_view ConfirmCaption = "Confirm";
+inline constexpr std::string_view WarningCaption = "Warning";
 // The title of the column of record numbers: the grid's corner, and the first
 // column of every exported table, by which an import finds the records.
 inline constexpr std::string_view RecordColumnTitle = "REC #";
