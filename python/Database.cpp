@@ -4,6 +4,7 @@
 
 #include "Columns.h"
 #include "DatabaseCheck.h"
+#include "Messages.h"
 #include "NameText.h"
 #include "Values.h"
 
@@ -87,7 +88,7 @@ void Exit(OpenDatabase &Database, py::handle ExceptionType) {
 std::vector<std::string> CheckLines(OpenDatabase &Database) {
     const zebtable::CheckReport report = zebtable::CheckDatabase(Database.Held().Database());
     std::vector<std::string> lines = report.Lines;
-    if (report.Unlisted() > 0) lines.push_back("... and " + std::to_string(report.Unlisted()) + " more problems");
+    if (report.Unlisted() > 0) lines.push_back(zebtable::messages::MoreProblems(static_cast<uint64_t>(report.Unlisted())));
     return lines;
 }
 

@@ -30,6 +30,8 @@ static_assert(SameCode(ZEB_FT_SIGNED_INTEGER, ftSignedInteger), "ZEB_FT_SIGNED_I
 static_assert(SameCode(ZEB_FT_UNSIGNED_INTEGER, ftUnsignedInteger), "ZEB_FT_UNSIGNED_INTEGER");
 static_assert(SameCode(ZEB_FT_FLOAT, ftFloat), "ZEB_FT_FLOAT");
 static_assert(SameCode(ZEB_FT_INTEGER, ftInteger), "ZEB_FT_INTEGER");
+// So is the index that names no record.
+static_assert(ZEB_NO_RECORD == TzebTable::NoRecord, "ZEB_NO_RECORD");
 
 // A string argument; a null pointer is the empty string. Nothing is copied.
 std::string_view Text(const char *Value) { return Value ? std::string_view(Value) : std::string_view(); }
@@ -226,12 +228,12 @@ ZEBAPI bool ZEBCALL ZEBFieldGetProperties(int32_t Handle, const char *TableName,
 }
 
 ZEBAPI int32_t ZEBCALL ZEBTableRecordAdd(int32_t Handle, const char *TableName, int32_t Grow) {
-    return Guard<int32_t>(65535, [&]() -> std::optional<int32_t> {
+    return Guard<int32_t>(ZEB_NO_RECORD, [&]() -> std::optional<int32_t> {
         TzebTable *table = TableLookup(Handle, TableName);
         if (!table) return std::nullopt;
         const bool grow = (Grow & 0xFF) != 0;
         const int32_t added = table->AddRecord(grow);
-        if (added == 65535)
+        if (added == TzebTable::NoRecord)
             return Failed(grow ? "the table has no free record slot and cannot grow"
                                : "the table has no free record slot and was not allowed to grow");
         return added;
@@ -422,7 +424,7 @@ ZEBAPI int32_t ZEBCALL ZEBDatabaseGetLayout(int32_t Handle) {
     return Guard<int32_t>(-1, [&]() -> std::optional<int32_t> {
         const TzebDatabase *database = HandleCheck(Handle);
         if (!database) return std::nullopt;
-        return database->CrcLayout ? 1 : 0;
+        return database->CrcLayout ? ZEB_LAYOUT_CRC : ZEB_LAYOUT_SUM;
     });
 }
 

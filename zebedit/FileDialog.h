@@ -6,6 +6,10 @@
 
 namespace zebedit {
 
+// The filter of the dialogs that choose a database: every file, with or
+// without a dot in its name.
+inline QString DatabaseFilter() { return QStringLiteral("Any Korvex DB (*)"); }
+
 inline void MakeChooseOnly(QFileDialog &Dialog) {
     Dialog.setFileMode(QFileDialog::ExistingFile);
     Dialog.setAcceptMode(QFileDialog::AcceptOpen);

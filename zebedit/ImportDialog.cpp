@@ -36,13 +36,13 @@ QString ReportText(const zebtable::ImportPlan &Plan) {
             lines << FromUtf8(zebtable::ImportRefusalLine(refusal));
         }
         const size_t shown = std::min(Plan.Refusals.size(), ShownLines);
-        if (Plan.RefusalCount > shown) lines << QStringLiteral("... and %1 more").arg(Plan.RefusalCount - shown);
+        if (Plan.RefusalCount > shown) lines << MoreLines(Plan.RefusalCount - shown);
         lines << FromUtf8(zebtable::NothingWrittenLine(Plan));
         return lines.join(u'\n');
     }
     const size_t shown = std::min(Plan.ChangedCellCount(), ShownLines);
     for (size_t i = 0; i < shown; ++i) lines << FromUtf8(zebtable::ImportChangeLine(Plan, i));
-    if (Plan.ChangedCellCount() > shown) lines << QStringLiteral("... and %1 more").arg(Plan.ChangedCellCount() - shown);
+    if (Plan.ChangedCellCount() > shown) lines << MoreLines(Plan.ChangedCellCount() - shown);
     return lines.join(u'\n');
 }
 

@@ -25,6 +25,7 @@
 #include "RecordInspector.h"
 #include "SplitHandle.h"
 #include "ProfilePanel.h"
+#include "TextConversion.h"
 
 namespace zebedit {
 namespace {
@@ -59,7 +60,7 @@ ActionScope::~ActionScope() {
 
 MainWindow::MainWindow(QWidget *Parent) : QWidget(Parent) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("zebedit - Game Database Editor"));
+    setWindowTitle(WindowTitle());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setFont(QFont(QStringLiteral("MS Sans Serif")));
@@ -181,8 +182,7 @@ void MainWindow::CreateComponents() {
 
     openDialog = Named(new QFileDialog(this), "OpenDialog1");
     MakeChooseOnly(*openDialog);
-    // Every file, with or without a dot in its name.
-    openDialog->setNameFilter(QStringLiteral("Any Korvex DB (*)"));
+    openDialog->setNameFilter(DatabaseFilter());
 }
 
 void MainWindow::ArrangeTableInfo() {
@@ -367,8 +367,12 @@ void MainWindow::ShowMessageLater(const QString &Text, const QString &Caption, Q
     SchedulePending();
 }
 
+void MainWindow::ShowError(const QString &Text) {
+    ShowMessageLater(Text, Caption(zebtable::messages::ErrorCaption), QMessageBox::Critical);
+}
+
 bool MainWindow::Confirm(const QString &Text) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), Text, QMessageBox::Yes | QMessageBox::No, this);
+    QMessageBox box(QMessageBox::Question, Caption(zebtable::messages::ConfirmCaption), Text, QMessageBox::Yes | QMessageBox::No, this);
     return RunDialog(box) == QMessageBox::Yes;
 }
 

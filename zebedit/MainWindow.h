@@ -312,7 +312,7 @@ class MainWindow : public QWidget {
     // Shows a message box once no action runs; the same message waiting
     // twice is shown once.
     void ShowMessageLater(const QString &Text, const QString &Caption, QMessageBox::Icon Icon, const QString &Detail = {});
-    void ShowError(const QString &Text) { ShowMessageLater(Text, QStringLiteral("Error!"), QMessageBox::Critical); }
+    void ShowError(const QString &Text);
 
     int busy_ = 0;
     bool loadPending_ = false;

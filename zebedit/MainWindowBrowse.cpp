@@ -151,8 +151,8 @@ bool MainWindow::ConfirmEditingDamagedFile(const zebtable::CheckReport &Check, b
     const size_t shown = std::min(Check.Lines.size(), ShownProblemLines);
     for (size_t i = 0; i < shown; ++i) lines << FromLatin1(Check.Lines[i]);
     if (Check.ProblemCount > static_cast<int64_t>(shown))
-        lines << QStringLiteral("... and %1 more").arg(Check.ProblemCount - static_cast<int64_t>(shown));
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"),
+        lines << MoreLines(static_cast<uint64_t>(Check.ProblemCount) - shown);
+    QMessageBox box(QMessageBox::Warning, Caption(zebtable::messages::WarningCaption),
                     QStringLiteral("%1 is not a sound database: the check found %2 problem%3. It opens read-only, so that "
                                    "nothing changes it.")
                         .arg(QFileInfo(DatabaseFileName).fileName())
@@ -185,8 +185,7 @@ void MainWindow::SetReadOnly(bool ReadOnly) {
     readOnly_ = ReadOnly;
     gridView->SetReadOnly(ReadOnly);
     const QString name = QFileInfo(DatabaseFileName).fileName();
-    setWindowTitle(name.isEmpty() ? QStringLiteral("zebedit - Game Database Editor")
-                                  : QStringLiteral("zebedit - %1%2").arg(name, ReadOnly ? QStringLiteral(" [read-only]") : QString()));
+    setWindowTitle(WindowTitle(name, ReadOnly));
     ShowStatus();
     UpdateCommandStates();
 }

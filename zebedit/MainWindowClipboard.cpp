@@ -123,7 +123,7 @@ void MainWindow::PasteCells() {
                              .arg(FromUtf8(change.Text), FromUtf8(refusal.Reason));
             }
             ShowMessageLater(QStringLiteral("Nothing was pasted: %1 of the %2 cells are refused.").arg(result.Refused.size()).arg(changes.size()),
-                             QStringLiteral("Error!"), QMessageBox::Critical, lines.join(u'\n'));
+                             Caption(zebtable::messages::ErrorCaption), QMessageBox::Critical, lines.join(u'\n'));
             return;
         }
         AfterChange(QStringLiteral("the paste of %1 cells").arg(changes.size()));

@@ -17,17 +17,16 @@
 #include "MainWindow.h"
 #include "FileDialog.h"
 #include "ComparePanel.h"
+#include "TextConversion.h"
 
 namespace zebedit {
 namespace {
-
-QString Utf8(const std::string &Text) { return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())); }
 
 // The conflicts of a copy, as the message that says nothing was written.
 QString ConflictMessage(const zebtable::PatchOutcome &Outcome) {
     QString text = QStringLiteral("Nothing was copied: the open file no longer holds what the comparison showed.");
     for (const zebtable::PatchConflict &conflict : Outcome.Conflicts)
-        text += QStringLiteral("\n%1: %2").arg(Utf8(conflict.Change), Utf8(conflict.Reason));
+        text += QStringLiteral("\n%1: %2").arg(FromUtf8(conflict.Change), FromUtf8(conflict.Reason));
     return text;
 }
 
@@ -40,7 +39,7 @@ void MainWindow::CompareWithFile() {
         QFileDialog dialog(this, QStringLiteral("Compare with"));
         dialog.setObjectName(QStringLiteral("CompareFileDialog"));
         MakeChooseOnly(dialog);
-        dialog.setNameFilter(QStringLiteral("Any Korvex DB (*)"));
+        dialog.setNameFilter(DatabaseFilter());
         dialog.setDirectory(QFileInfo(DatabaseFileName).absolutePath());
         if (RunDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
         compareFile_ = dialog.selectedFiles().first();
@@ -70,13 +69,13 @@ void MainWindow::RefreshComparison() {
         if (!table.DeletedDiffer.empty()) facts << QStringLiteral("%1 deleted state(s)").arg(table.DeletedDiffer.size());
         if (table.RecordsOnlyInOpen > 0) facts << QStringLiteral("%1 record(s) only here").arg(table.RecordsOnlyInOpen);
         if (table.RecordsOnlyInOther > 0) facts << QStringLiteral("%1 record(s) only there").arg(table.RecordsOnlyInOther);
-        comparePanel->Differences->addItem(QStringLiteral("Table %1: %2").arg(Utf8(table.Table), facts.join(QStringLiteral(", "))));
+        comparePanel->Differences->addItem(QStringLiteral("Table %1: %2").arg(FromUtf8(table.Table), facts.join(QStringLiteral(", "))));
         compareLines_.emplace_back(static_cast<int>(t), -1);
         for (size_t c = 0; c < table.Cells.size(); ++c) {
             const zebtable::CellDifference &cell = table.Cells[c];
             comparePanel->Differences->addItem(QStringLiteral("    record %1, field %2: %3 | %4")
                                                     .arg(cell.Record)
-                                                    .arg(Utf8(cell.FieldName), Utf8(cell.OpenText), Utf8(cell.OtherText)));
+                                                    .arg(FromUtf8(cell.FieldName), FromUtf8(cell.OpenText), FromUtf8(cell.OtherText)));
             compareLines_.emplace_back(static_cast<int>(t), static_cast<int>(c));
         }
         for (const int record : table.DeletedDiffer) {
@@ -183,7 +182,7 @@ void MainWindow::ShowDifferenceLine(int Line) {
         if (cell < 0 || !compared.InOpen) return;
         const zebtable::CellDifference &difference = compared.Cells[static_cast<size_t>(cell)];
         for (int i = 0; i < tableList->count(); ++i) {
-            if (tableList->item(i)->text() != Utf8(compared.Table)) continue;
+            if (tableList->item(i)->text() != FromUtf8(compared.Table)) continue;
             // Quietly: the load below is the one this choice makes.
             const QSignalBlocker quiet(tableList);
             tableList->setCurrentRow(i);

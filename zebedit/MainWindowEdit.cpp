@@ -10,7 +10,6 @@
 #include "Schema.h"
 #include "Session.h"
 #include "TextConversion.h"
-#include "zebcore.h"
 
 namespace zebedit {
 int MainWindow::RecordOfGridRow(int ARow) const { return gridView->Grid().RecordOfRow(ARow - 1); }
@@ -61,9 +60,8 @@ void MainWindow::WriteEditedCell(int ACol, int ARow, const QString &Value) {
         break;
     case zebtable::EditResult::Refused:
         gridView->SetEditorText(shown);
-        ShowMessageLater(QString::fromUtf8(zebtable::messages::SizeError.data(),
-                                           static_cast<qsizetype>(zebtable::messages::SizeError.size())),
-                         QStringLiteral("Error!"), QMessageBox::Critical, FromUtf8(result.Reason));
+        ShowMessageLater(FromUtf8(zebtable::messages::SizeError), Caption(zebtable::messages::ErrorCaption),
+                         QMessageBox::Critical, FromUtf8(result.Reason));
         break;
     }
 }

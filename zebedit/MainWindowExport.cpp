@@ -37,7 +37,7 @@ void MainWindow::ExportGrid() {
         ShowError(QStringLiteral("The table could not be saved to %1: %2").arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(Error.what())));
         return;
     }
-    ShowMessageLater(QStringLiteral("Table saved to: ") + QDir::toNativeSeparators(path), QStringLiteral("Information!"), QMessageBox::Information);
+    ShowMessageLater(QStringLiteral("Table saved to: ") + QDir::toNativeSeparators(path), Caption(zebtable::messages::InformationCaption), QMessageBox::Information);
 }
 
 }  // namespace zebedit

@@ -6,6 +6,7 @@
 
 #include "ActionError.h"
 #include "MainWindow.h"
+#include "TextConversion.h"
 
 namespace zebedit {
 
@@ -38,7 +39,7 @@ void MainWindow::UndoChange() {
                 ShowMessageLater(QStringLiteral("Nothing more to undo: the oldest changes were dropped to keep the history "
                                                 "within %1 MB.")
                                      .arg(zebtable::UndoHistory::DefaultLimit >> 20),
-                                 QStringLiteral("Information!"), QMessageBox::Information);
+                                 Caption(zebtable::messages::InformationCaption), QMessageBox::Information);
             return;
         }
         StepThroughHistory([this] { history_.Undo(); });

@@ -10,18 +10,17 @@
 #include "FileCompare.h"
 #include "FileDialog.h"
 #include "MainWindow.h"
+#include "TextConversion.h"
 
 namespace zebedit {
 namespace {
 
-QString Utf8(const std::string &Text) { return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())); }
-
 // Every change, then every conflict with its patch line and reason.
 QString PatchReport(const zebtable::PatchOutcome &Outcome) {
     QStringList lines;
-    for (const std::string &change : Outcome.Changes) lines << Utf8(change);
+    for (const std::string &change : Outcome.Changes) lines << FromUtf8(change);
     for (const zebtable::PatchConflict &conflict : Outcome.Conflicts)
-        lines << QStringLiteral("conflict, line %1: %2: %3").arg(conflict.Line).arg(Utf8(conflict.Change), Utf8(conflict.Reason));
+        lines << QStringLiteral("conflict, line %1: %2: %3").arg(conflict.Line).arg(FromUtf8(conflict.Change), FromUtf8(conflict.Reason));
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -46,12 +45,12 @@ void MainWindow::ApplyPatch() {
             ShowMessageLater(QStringLiteral("The patch %1 does not fit this file: %2 conflict(s); nothing was written.")
                                  .arg(QFileInfo(patchPath).fileName())
                                  .arg(preview.Conflicts.size()),
-                             QStringLiteral("Error!"), QMessageBox::Critical, PatchReport(preview));
+                             Caption(zebtable::messages::ErrorCaption), QMessageBox::Critical, PatchReport(preview));
             return;
         }
         if (preview.Changes.empty()) {
             ShowMessageLater(QStringLiteral("The patch %1 changes nothing.").arg(QFileInfo(patchPath).fileName()),
-                             QStringLiteral("Information!"), QMessageBox::Information);
+                             Caption(zebtable::messages::InformationCaption), QMessageBox::Information);
             return;
         }
         QMessageBox box(QMessageBox::Question, QStringLiteral("Apply patch"),
@@ -69,7 +68,7 @@ void MainWindow::ApplyPatch() {
         if (!outcome.Conflicts.empty()) {
             ShowMessageLater(QStringLiteral("The file changed since the preview: %1 conflict(s); nothing was written.")
                                  .arg(outcome.Conflicts.size()),
-                             QStringLiteral("Error!"), QMessageBox::Critical, PatchReport(outcome));
+                             Caption(zebtable::messages::ErrorCaption), QMessageBox::Critical, PatchReport(outcome));
             return;
         }
         AfterChange(QStringLiteral("the patch %1").arg(QFileInfo(patchPath).fileName()));

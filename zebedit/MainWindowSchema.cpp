@@ -19,12 +19,11 @@
 #include "MainWindow.h"
 #include "EditorSettings.h"
 #include "RecordInspector.h"
+#include "TextConversion.h"
 #include "ValueLabels.h"
 
 namespace zebedit {
 namespace {
-
-QString Utf8(const std::string &Text) { return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())); }
 
 // The settings key of a file's chosen schema: the file's absolute path, in
 // hex so that its slashes make no settings groups.
@@ -37,24 +36,24 @@ QSettings Settings() { return EditorSettings(); }
 // What a field's header says of it: label, description, unit, values.
 QString FieldTip(const zebtable::FieldNotes &Notes) {
     QStringList lines;
-    if (!Notes.Label.empty()) lines << Utf8(Notes.Label);
-    if (!Notes.Description.empty()) lines << Utf8(Notes.Description);
-    if (!Notes.Unit.empty()) lines << QStringLiteral("Unit: ") + Utf8(Notes.Unit);
+    if (!Notes.Label.empty()) lines << FromUtf8(Notes.Label);
+    if (!Notes.Description.empty()) lines << FromUtf8(Notes.Description);
+    if (!Notes.Unit.empty()) lines << QStringLiteral("Unit: ") + FromUtf8(Notes.Unit);
     if (Notes.Enum) {
         QStringList values;
         for (const zebtable::EnumEntry &entry : *Notes.Enum)
-            values << QString::number(entry.Value) + QStringLiteral(" ") + Utf8(entry.Label);
+            values << QString::number(entry.Value) + QStringLiteral(" ") + FromUtf8(entry.Label);
         lines << QStringLiteral("Values: ") + values.join(QStringLiteral(", "));
     }
     if (!Notes.Flags.empty()) {
         QStringList bits;
-        for (const zebtable::FlagEntry &flag : Notes.Flags) bits << QStringLiteral("bit %1 %2").arg(flag.Bit).arg(Utf8(flag.Label));
+        for (const zebtable::FlagEntry &flag : Notes.Flags) bits << QStringLiteral("bit %1 %2").arg(flag.Bit).arg(FromUtf8(flag.Label));
         lines << QStringLiteral("Flags: ") + bits.join(QStringLiteral(", "));
     }
     if (Notes.Reference) {
         const zebtable::FieldReference &target = *Notes.Reference;
-        lines << QStringLiteral("Refers to ") + Utf8(target.Table) +
-                     (target.Field.empty() ? QStringLiteral(" by record number") : QStringLiteral(" by ") + Utf8(target.Field));
+        lines << QStringLiteral("Refers to ") + FromUtf8(target.Table) +
+                     (target.Field.empty() ? QStringLiteral(" by record number") : QStringLiteral(" by ") + FromUtf8(target.Field));
     }
     return lines.join(QLatin1Char('\n'));
 }
@@ -94,7 +93,7 @@ void MainWindow::UseSchemaOfFile() {
         schema = zebtable::FindSchema(FileArgument(), chosen);
     } catch (const zebtable::ActionError &Error) {
         // The file is shown all the same; the schema's fault is said.
-        ShowMessageLater(Utf8(Error.what()) + QStringLiteral("\nThe file is shown without a schema."), QStringLiteral("Schema"),
+        ShowMessageLater(FromUtf8(Error.what()) + QStringLiteral("\nThe file is shown without a schema."), QStringLiteral("Schema"),
                          QMessageBox::Warning);
         return;
     }
@@ -114,15 +113,15 @@ void MainWindow::UseSchema(zebtable::SchemaFile Schema, const QString &Path) {
     for (int i = 0; i < tableList->count(); ++i) {
         const zebtable::TableNotes *notes = schema_->Table(zebtable::NameText(tableList->item(i)->text().toLatin1().toStdString()));
         QStringList tip;
-        if (notes && !notes->Label.empty()) tip << Utf8(notes->Label);
-        if (notes && !notes->Description.empty()) tip << Utf8(notes->Description);
+        if (notes && !notes->Label.empty()) tip << FromUtf8(notes->Label);
+        if (notes && !notes->Description.empty()) tip << FromUtf8(notes->Description);
         tableList->item(i)->setToolTip(tip.join(QLatin1Char('\n')));
     }
     if (mismatches.empty() && check.ProblemCount == 0) return;
     QStringList lines;
-    for (const std::string &line : mismatches) lines << Utf8(line);
-    for (const std::string &line : check.Lines) lines << Utf8(line);
-    if (check.Unlisted() > 0) lines << QStringLiteral("... and %1 more problems").arg(check.Unlisted());
+    for (const std::string &line : mismatches) lines << FromUtf8(line);
+    for (const std::string &line : check.Lines) lines << FromUtf8(line);
+    if (check.Unlisted() > 0) lines << FromUtf8(zebtable::messages::MoreProblems(static_cast<uint64_t>(check.Unlisted())));
     ShowMessageLater(QStringLiteral("The schema %1 finds %2 problems in the file and names %3 things it lacks.")
                          .arg(QFileInfo(Path).fileName())
                          .arg(check.ProblemCount)
@@ -161,7 +160,7 @@ void MainWindow::FollowReference() {
         const std::string fieldName = zebtable::NameText(grid.Cells().Fields()[static_cast<size_t>(field)].Name);
         const zebtable::FieldNotes *notes = schema_->Field(tableName, fieldName);
         if (!notes || !notes->Reference) {
-            statusPanel->setText(QStringLiteral("%1 refers to nothing in the schema.").arg(Utf8(fieldName)));
+            statusPanel->setText(QStringLiteral("%1 refers to nothing in the schema.").arg(FromUtf8(fieldName)));
             return;
         }
         const zebtable::FieldReference &reference = *notes->Reference;
@@ -203,7 +202,7 @@ void MainWindow::ShowReferringCells(int Record) {
     referringCells_ = incoming_->To(grid.Cells(), Record);
     QStringList lines;
     for (const zebtable::ReferringCell &cell : referringCells_)
-        lines << QStringLiteral("%1 record %2, %3").arg(Utf8(cell.TableName)).arg(cell.Record).arg(Utf8(cell.FieldName));
+        lines << QStringLiteral("%1 record %2, %3").arg(FromUtf8(cell.TableName)).arg(cell.Record).arg(FromUtf8(cell.FieldName));
     recordInspector->ShowReferences(lines, true);
 }
 
@@ -231,7 +230,7 @@ void MainWindow::ShowFlagsOfRecord(int Record) {
         if (!fieldNotes || !value) continue;
         for (const zebtable::FlagEntry &flag : fieldNotes->Flags)
             if (static_cast<uint32_t>(flag.Bit) < info.BitCount && flag.Bit < 63)
-                flags.push_back({field, flag.Bit, Utf8(fieldNotes->Name), Utf8(flag.Label), ((*value >> flag.Bit) & 1) != 0});
+                flags.push_back({field, flag.Bit, FromUtf8(fieldNotes->Name), FromUtf8(flag.Label), ((*value >> flag.Bit) & 1) != 0});
     }
     recordInspector->ShowFlags(flags, !readOnly_);
 }

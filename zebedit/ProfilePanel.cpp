@@ -7,12 +7,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "TextConversion.h"
+
 namespace zebedit {
-namespace {
-
-QString Utf8(const std::string &Text) { return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())); }
-
-}  // namespace
 
 HistogramView::HistogramView(QWidget *Parent) : QWidget(Parent) {
     setObjectName(QStringLiteral("ProfileHistogram"));
@@ -62,17 +59,17 @@ ProfilePanel::ProfilePanel(QWidget *Parent) : QWidget(Parent, Qt::Tool) {
 }
 
 void ProfilePanel::ShowProfile(const zebtable::ColumnProfile &Profile) {
-    Title->setText(QStringLiteral("<b>%1</b>").arg(Utf8(Profile.Field).toHtmlEscaped()));
+    Title->setText(QStringLiteral("<b>%1</b>").arg(FromUtf8(Profile.Field).toHtmlEscaped()));
     const QString none = QStringLiteral("-");
     Numbers->setText(QStringLiteral("Live records: %1\nDistinct values: %2\nMinimum: %3\nMaximum: %4\nMean: %5")
                          .arg(Profile.Live)
                          .arg(Profile.Distinct)
-                         .arg(Profile.Minimum ? Utf8(*Profile.Minimum) : none)
-                         .arg(Profile.Maximum ? Utf8(*Profile.Maximum) : none)
-                         .arg(Profile.Mean ? Utf8(*Profile.Mean) : none));
+                         .arg(Profile.Minimum ? FromUtf8(*Profile.Minimum) : none)
+                         .arg(Profile.Maximum ? FromUtf8(*Profile.Maximum) : none)
+                         .arg(Profile.Mean ? FromUtf8(*Profile.Mean) : none));
     Top->setRowCount(static_cast<int>(Profile.Top.size()));
     for (size_t i = 0; i < Profile.Top.size(); ++i) {
-        Top->setItem(static_cast<int>(i), 0, new QTableWidgetItem(Utf8(Profile.Top[i].Text)));
+        Top->setItem(static_cast<int>(i), 0, new QTableWidgetItem(FromUtf8(Profile.Top[i].Text)));
         Top->setItem(static_cast<int>(i), 1, new QTableWidgetItem(QString::number(Profile.Top[i].Count)));
     }
     Histogram->SetCounts(Profile.Histogram);

@@ -70,9 +70,8 @@ BatchResult WriteCellChanges(Session &Database, const std::string &Table, const 
         const CellWriteOutcome outcome = WriteCheckedValue(Database, batch.Table, field, change.Record, batch.Inputs[i],
                                                            readers[static_cast<size_t>(change.Field)]);
         if (!outcome.ReadBack)
-            throw ActionError("Record " + std::to_string(change.Record) + ", field " + NameText(field.Name) + " of table " + NameText(Table) +
-                              " reads back " + outcome.CellText + ", not " + batch.Inputs[i].CellText +
-                              "; nothing was saved.");
+            throw ActionError(messages::CellReadsBack(NameText(Table), change.Record, NameText(field.Name), outcome.CellText,
+                                                      batch.Inputs[i].CellText));
         (outcome.Changed ? batch.Result.Written : batch.Result.Unchanged) += 1;
         batch.Result.CellTexts.push_back(outcome.CellText);
     }

@@ -30,7 +30,7 @@ EditResult EditCell(const std::string &Path, const CellAddress &Cell, const Fiel
     if (Cell.Record < 0 || Cell.Record >= table->RecordCount) throw ActionError(messages::NoSuchRecord(NameText(Cell.Table), Cell.Record));
     const std::vector<FieldInfo> fields = ReadFields(database, *table);
     if (Cell.Field < 0 || static_cast<size_t>(Cell.Field) >= fields.size())
-        throw ActionError("Table " + NameText(Cell.Table) + " has no field " + std::to_string(Cell.Field) + ".");
+        throw ActionError(messages::NoSuchField(NameText(Cell.Table), std::to_string(Cell.Field)));
     // The value calls by name reach the first field of the name.
     const FieldInfo &field = fields[static_cast<size_t>(fields[static_cast<size_t>(Cell.Field)].NameOwner)];
     const CellInput input = ParseCellInput(field, Text, Separator);
@@ -40,7 +40,7 @@ EditResult EditCell(const std::string &Path, const CellAddress &Cell, const Fiel
     CellWriteOutcome outcome = WriteCheckedValue(database, *table, field, Cell.Record, input, reader);
     if (!outcome.ReadBack) {
         // Not saved: closing the database drops the write.
-        return Result(EditResult::Refused, {}, "the field reads back " + outcome.CellText + ", not " + input.CellText);
+        return Result(EditResult::Refused, {}, messages::FieldReadsBack(outcome.CellText, input.CellText));
     }
     if (!outcome.Changed) return Result(EditResult::Unchanged, std::move(outcome.CellText));
     database.Save();

@@ -6,6 +6,7 @@
 
 #include "ActionError.h"
 #include "Diff.h"
+#include "Messages.h"
 #include "NameText.h"
 #include "Patch.h"
 #include "Session.h"
@@ -84,7 +85,7 @@ Patch RecordCopy(const std::string &OpenPath, const std::string &OtherPath, cons
     if (open.FieldNames != other.FieldNames || open.Layout != other.Layout)
         throw ActionError("Table " + Table + " has other fields in " + OtherPath + "; only values are copied.");
     if (Field && (*Field < 0 || static_cast<size_t>(*Field) >= open.Texts.size()))
-        throw ActionError("Table " + Table + " has no field " + std::to_string(*Field) + ".");
+        throw ActionError(messages::NoSuchField(Table, std::to_string(*Field)));
 
     PatchTable changes;
     changes.Name = Table;

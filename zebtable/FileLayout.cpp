@@ -19,7 +19,7 @@ FileFacts ReadFileFacts(const Session &Database) {
     if (layout < 0) throw FileActionError(messages::CannotOpen(Database.Path(), LastCallError()));
     if (error) throw FileActionError(messages::CannotOpen(Database.Path(), error.message()));
     FileFacts facts;
-    facts.Layout = layout == 1 ? FileLayout::Crc : FileLayout::Sum;
+    facts.Layout = layout == ZEB_LAYOUT_CRC ? FileLayout::Crc : FileLayout::Sum;
     facts.Size = static_cast<uint64_t>(size);
     return facts;
 }

@@ -12,7 +12,6 @@ namespace zebtable {
 namespace {
 
 constexpr std::string_view Separator = ".";
-constexpr int32_t NoRecord = 65535;
 
 // The input rules' verdict on a whole value: empty and unfinished texts
 // are refused too, as in a batch, since a script types no further keys.
@@ -57,8 +56,7 @@ FieldInfo HeldSession::Field(std::string_view Table, std::string_view Field) con
     const std::vector<FieldInfo> fields = Fields(Table);
     const FieldInfo *field = FindFieldByText(fields, Field);
     if (!field)
-        throw NotFound(NotFound::What::Field,
-                       "Table " + std::string(Table) + " has no field " + std::string(Field) + ".");
+        throw NotFound(NotFound::What::Field, messages::NoSuchField(Table, Field));
     return *field;
 }
 
@@ -136,8 +134,8 @@ size_t HeldSession::SetCells(std::string_view Table, const std::vector<NamedCell
                     WriteCheckedValue(session_, table, *undo->Field, undo->Record, before,
                                       *readers[static_cast<size_t>(undo->Field->Index)]);
             }
-            throw CellRefused(CellPlace(Table, record, Changes[i].Field) + ": the field reads back " + outcome.CellText +
-                              ", not " + inputs[i].CellText);
+            throw CellRefused(CellPlace(Table, record, Changes[i].Field) + ": " +
+                              messages::FieldReadsBack(outcome.CellText, inputs[i].CellText));
         }
         if (outcome.Changed) ++changed;
     }
@@ -150,9 +148,8 @@ int HeldSession::AddRecord(std::string_view Table) {
     const TableInfo table = this->Table(Table);
     // Grow: when every slot is in use, the table may take one more.
     const int32_t record = ZEBTableRecordAdd(session_.Handle(), table.Name.c_str(), 1);
-    if (record == NoRecord)
-        throw ActionError("No record could be added to table " + std::string(Table) +
-                          ": every slot is in use and the table cannot grow.");
+    if (record == ZEB_NO_RECORD)
+        throw ActionError(messages::TableCannotGrow(Table));
     changed_ = true;
     return record;
 }
@@ -161,8 +158,7 @@ void HeldSession::RemoveRecord(std::string_view Table, int Record) {
     RequireWritable();
     const TableInfo table = RecordTable(Table, Record);
     if (!ZEBTableRecordRemove(session_.Handle(), table.Name.c_str(), Record))
-        throw ActionError("Record #" + std::to_string(Record) + " of table " + std::string(Table) +
-                          " could not be removed.");
+        throw ActionError(messages::RecordNotRemoved(Table, Record));
     changed_ = true;
 }
 
@@ -171,8 +167,7 @@ bool HeldSession::SetRecordDeleted(std::string_view Table, int Record, bool Dele
     const TableInfo table = RecordTable(Table, Record);
     if (ZEBTableRecordDeleted(session_.Handle(), table.Name.c_str(), Record) == Deleted) return false;
     if (!ZEBTableRecordChangeDeleted(session_.Handle(), table.Name.c_str(), Record, Deleted ? 0 : 1))
-        throw ActionError("Record #" + std::to_string(Record) + " of table " + std::string(Table) +
-                          " could not be marked " + (Deleted ? "deleted." : "live."));
+        throw ActionError(messages::RecordNotMarked(Table, Record, Deleted));
     changed_ = true;
     return true;
 }

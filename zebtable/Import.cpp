@@ -24,7 +24,6 @@ namespace {
 
 // The machine formats' decimal separator, whatever the locale.
 constexpr std::string_view FullStop = ".";
-constexpr int32_t NoRecord = 65535;
 
 // A value from a data file, as a cell takes it; a data file has no
 // unfinished values, and the empty text of a string field is the empty
@@ -133,9 +132,8 @@ class ImportPlanner {
                                      : WriteText(field, record, Plan.ChangedCell(i).NewText, reader, shown);
             if (!written) {
                 const ImportCellChange cell = Plan.ChangedCell(i);
-                throw ActionError("Record " + std::to_string(record) + ", field " + NameText(field.Name) + " of table " +
-                                  request_.Table + " reads back " + std::string(shown.Cell(0)) + ", not " +
-                                  cell.NewText + "; nothing was saved.");
+                throw ActionError(
+                    messages::CellReadsBack(request_.Table, record, NameText(field.Name), shown.Cell(0), cell.NewText));
             }
         }
         if (Plan.ChangedCellCount() == 0 && Plan.Additions.empty()) return false;
@@ -231,7 +229,7 @@ class ImportPlanner {
         }
         if (request_.KeyField) {
             const FieldInfo *key = FindFieldByText(fields_, *request_.KeyField);
-            if (!key) throw ActionError("Table " + request_.Table + " has no field " + *request_.KeyField + ".");
+            if (!key) throw ActionError(messages::NoSuchField(request_.Table, *request_.KeyField));
             key_ = key->Index;
             for (size_t c = 0; c < columns_.size(); ++c)
                 if (columns_[c].Field == key->Index) keyColumn_ = c;
@@ -472,8 +470,8 @@ class ImportPlanner {
         std::sort(changedRecords_.begin(), changedRecords_.end());
         bool full = false;
         for (const AddedRow &row : addedRows_) {
-            const int32_t record = full ? NoRecord : ZEBTableRecordAdd(database_.Handle(), table_.Name.c_str(), 1);
-            if (record == NoRecord) {
+            const int32_t record = full ? int32_t{ZEB_NO_RECORD} : ZEBTableRecordAdd(database_.Handle(), table_.Name.c_str(), 1);
+            if (record == ZEB_NO_RECORD) {
                 full = true;
                 Refuse(row.Line, "", "",
                        "no record can be added: every slot of table " + request_.Table + " is in use and it cannot grow");

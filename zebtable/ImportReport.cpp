@@ -1,5 +1,7 @@
 #include "ImportReport.h"
 
+#include "Messages.h"
+
 namespace zebtable {
 namespace {
 
@@ -38,7 +40,7 @@ std::string ImportRefusalLine(const ImportRefusal &Refusal) {
 
 std::string UnlistedRefusalsLine(const ImportPlan &Plan) {
     if (Plan.RefusalCount <= Plan.Refusals.size()) return {};
-    return "... and " + std::to_string(Plan.RefusalCount - Plan.Refusals.size()) + " more";
+    return messages::MoreLines(Plan.RefusalCount - Plan.Refusals.size());
 }
 
 std::string NothingWrittenLine(const ImportPlan &Plan) {

@@ -10,12 +10,19 @@ namespace zebtable::messages {
 
 // A value the field cannot hold, typed into a cell.
 inline constexpr std::string_view SizeError = "Size of Value is not correct.";
+// The captions of the message boxes.
 inline constexpr std::string_view ErrorCaption = "Error!";
 inline constexpr std::string_view InformationCaption = "Information!";
 inline constexpr std::string_view ConfirmCaption = "Confirm";
+inline constexpr std::string_view WarningCaption = "Warning";
 // The title of the column of record numbers: the grid's corner, and the first
 // column of every exported table, by which an import finds the records.
 inline constexpr std::string_view RecordColumnTitle = "REC #";
+
+// The last line of a list cut short: Count more lines were left out.
+inline std::string MoreLines(uint64_t Count) { return "... and " + std::to_string(Count) + " more"; }
+// The same of a check's problems.
+inline std::string MoreProblems(uint64_t Count) { return MoreLines(Count) + " problems"; }
 
 // A sentence about a file, ending with the reason when there is one.
 inline std::string WithReason(std::string Sentence, std::string_view Reason) {
@@ -37,6 +44,41 @@ inline std::string DamagedFileRefused(std::string_view Path, int64_t Problems) {
 inline std::string NoSuchTable(std::string_view Table) { return "The database has no table " + std::string(Table) + "."; }
 inline std::string NoSuchRecord(std::string_view Table, int Record) {
     return "Table " + std::string(Table) + " has no record " + std::to_string(Record) + ".";
+}
+// Field is the name or the index asked for.
+inline std::string NoSuchField(std::string_view Table, std::string_view Field) {
+    return "Table " + std::string(Table) + " has no field " + std::string(Field) + ".";
+}
+
+// An add that found every slot of the table in use and the table at its
+// largest, after Added of Wanted records were added (and not saved).
+inline std::string TableCannotGrow(std::string_view Table, int Added = 0, int Wanted = 1) {
+    return (Added == 0 ? "No record could be added to table " + std::string(Table)
+                       : "Only " + std::to_string(Added) + " of " + std::to_string(Wanted) +
+                             " records could be added to table " + std::string(Table)) +
+           ": every slot is in use and the table cannot grow." + (Added == 0 ? "" : " Nothing was saved.");
+}
+inline std::string RecordNotRemoved(std::string_view Table, int Record) {
+    return "Record #" + std::to_string(Record) + " of table " + std::string(Table) + " could not be removed.";
+}
+inline std::string RecordNotMarked(std::string_view Table, int Record, bool Deleted) {
+    return "Record #" + std::to_string(Record) + " of table " + std::string(Table) + " could not be marked " +
+           (Deleted ? "deleted." : "live.");
+}
+
+// A checked value that the field does not give back once written: Shown is
+// the cell's text after the write, Typed the text checked.
+inline std::string ReadsBack(std::string_view Shown, std::string_view Typed) {
+    return "reads back " + std::string(Shown) + ", not " + std::string(Typed);
+}
+inline std::string FieldReadsBack(std::string_view Shown, std::string_view Typed) {
+    return "the field " + ReadsBack(Shown, Typed);
+}
+// The same of one cell of a batch, which is then not saved.
+inline std::string CellReadsBack(std::string_view Table, int Record, std::string_view Field, std::string_view Shown,
+                                 std::string_view Typed) {
+    return "Record " + std::to_string(Record) + ", field " + std::string(Field) + " of table " + std::string(Table) +
+           " " + ReadsBack(Shown, Typed) + "; nothing was saved.";
 }
 
 }  // namespace zebtable::messages

@@ -9,6 +9,7 @@
 #include "CellReader.h"
 #include "CellWrite.h"
 #include "InputRules.h"
+#include "Messages.h"
 #include "NameText.h"
 #include "Schema.h"
 #include "Session.h"
@@ -19,7 +20,6 @@ namespace {
 
 // The machine formats' decimal separator, whatever the locale.
 const std::string FullStop = ".";
-constexpr int32_t NoRecord = 65535;
 
 // A cell's text as typed: the empty string shows as an empty cell, which
 // typed is no value; "$00" types it.
@@ -217,9 +217,8 @@ class TableWriter {
         const FieldInfo &field = plan_.Fields[static_cast<size_t>(Value.Field)];
         const CellWriteOutcome outcome = WriteCheckedValue(database_, plan_.Table, field, Record, Value.Input, Reader(Value.Field));
         if (!outcome.ReadBack)
-            throw ActionError("Record " + std::to_string(Record) + ", field " + NameText(field.Name) + " of table " +
-                              NameText(plan_.Table.Name) + " reads back " + outcome.CellText + ", not " +
-                              Value.Input.CellText + "; nothing was saved.");
+            throw ActionError(messages::CellReadsBack(NameText(plan_.Table.Name), Record, NameText(field.Name),
+                                                      outcome.CellText, Value.Input.CellText));
     }
 
     void MarkDeleted(int Record, bool Deleted) {
@@ -248,7 +247,7 @@ class TableWriter {
         for (const int record : deleted) MarkDeleted(record, false);
         for (const PlannedAdd &add : plan_.Added) {
             const int32_t record = ZEBTableRecordAdd(database_.Handle(), plan_.Table.Name.c_str(), 1);
-            if (record == NoRecord || record != add.Number)
+            if (record == ZEB_NO_RECORD || record != add.Number)
                 throw ActionError("No record " + std::to_string(add.Number) + " could be added to table " +
                                   NameText(plan_.Table.Name) + "; nothing was saved.");
             for (const PlannedValue &value : add.Values) Set(value, record);

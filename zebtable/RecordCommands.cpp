@@ -10,8 +10,6 @@
 namespace zebtable {
 namespace {
 
-constexpr int32_t NoRecord = 65535;
-
 TableInfo NamedTable(const Session &Database, const std::string &Table) {
     const auto table = FindTable(ReadTables(Database), Table);
     if (!table) throw ActionError(messages::NoSuchTable(NameText(Table)));
@@ -37,12 +35,8 @@ std::vector<int> AddRecords(const std::string &Path, const std::string &Table, i
     for (int i = 0; i < Count; ++i) {
         // Grow: when every slot is in use, the table may take one more.
         const int32_t record = ZEBTableRecordAdd(database.Handle(), Table.c_str(), 1);
-        if (record == NoRecord) {
-            throw ActionError(
-                (i == 0 ? "No record could be added to table " + NameText(Table)
-                        : "Only " + std::to_string(i) + " of " + std::to_string(Count) +
-                              " records could be added to table " + NameText(Table)) +
-                ": every slot is in use and the table cannot grow." + (i == 0 ? "" : " Nothing was saved."));
+        if (record == ZEB_NO_RECORD) {
+            throw ActionError(messages::TableCannotGrow(NameText(Table), i, Count));
         }
         added.push_back(record);
     }
@@ -54,7 +48,7 @@ void RemoveRecord(const std::string &Path, const std::string &Table, int Record)
     Session database(Path, Session::Access::Write);
     NamedRecordTable(database, Table, Record);
     if (!ZEBTableRecordRemove(database.Handle(), Table.c_str(), Record))
-        throw ActionError("Record #" + std::to_string(Record) + " of table " + NameText(Table) + " could not be removed.");
+        throw ActionError(messages::RecordNotRemoved(NameText(Table), Record));
     database.Save();
 }
 
@@ -63,8 +57,7 @@ bool SetRecordDeleted(const std::string &Path, const std::string &Table, int Rec
     NamedRecordTable(database, Table, Record);
     if (ZEBTableRecordDeleted(database.Handle(), Table.c_str(), Record) == Deleted) return false;
     if (!ZEBTableRecordChangeDeleted(database.Handle(), Table.c_str(), Record, Deleted ? 0 : 1))
-        throw ActionError("Record #" + std::to_string(Record) + " of table " + NameText(Table) + " could not be marked " +
-                          (Deleted ? "deleted." : "live."));
+        throw ActionError(messages::RecordNotMarked(NameText(Table), Record, Deleted));
     database.Save();
     return true;
 }

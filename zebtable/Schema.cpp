@@ -19,6 +19,8 @@ void SetNameOwners(std::vector<Item> &Items) {
 
 }  // namespace
 
+const int32_t NoRecord = ZEB_NO_RECORD;
+
 FieldKind KindOfType(uint16_t FieldType) {
     switch (FieldType) {
     case ZEB_FT_STRING: return FieldKind::Text;
@@ -50,7 +52,7 @@ std::vector<TableInfo> ReadTables(const Session &Database) {
     tables.reserve(static_cast<size_t>(count > 0 ? count : 0));
     for (int32_t i = 0; i < count; ++i) {
         NameBuffer name = {};
-        ::TableProperties properties{name, 0, 0, 0, 0, 0xFFFF};
+        ::TableProperties properties{name, 0, 0, 0, 0, ZEB_NO_RECORD};
         if (!ZEBTableGetProperties(Database.Handle(), i, &properties)) break;
         TableInfo table;
         table.Index = i;

@@ -25,10 +25,15 @@ std::optional<std::string_view> TypeName(uint16_t FieldType);
 // unsigned)", which says how its values are read.
 std::string FieldTypeText(uint16_t FieldType);
 
+// The record index that names no record: a table's FirstDeleted when it has
+// no deleted record to reuse. The library's ZEB_NO_RECORD, for the front ends,
+// which reach the library only through this layer.
+extern const int32_t NoRecord;
+
 struct TableInfo {
     int Index = 0;      // list position in the library
     std::string Name;   // 8-bit text, up to four characters
-    int32_t FieldCount = 0, Capacity = 0, RecordCount = 0, DeletedCount = 0, FirstDeleted = 0xFFFF;
+    int32_t FieldCount = 0, Capacity = 0, RecordCount = 0, DeletedCount = 0, FirstDeleted = NoRecord;
     // The table that the library's calls by name reach: the first table of
     // this name (itself, unless an earlier table has the same name).
     int NameOwner = 0;

@@ -13,7 +13,7 @@ void RefuseDamagedFile(const zebtable::Session &Database, const Arguments &Args)
     const zebtable::CheckReport report = zebtable::CheckDatabase(Database);
     if (report.ProblemCount == 0) return;
     for (const std::string &line : report.Lines) PrintMessage(line);
-    if (report.Unlisted() > 0) PrintMessage("... and " + std::to_string(report.Unlisted()) + " more problems");
+    if (report.Unlisted() > 0) PrintMessage(zebtable::messages::MoreProblems(static_cast<uint64_t>(report.Unlisted())));
     throw zebtable::ActionError(zebtable::messages::DamagedFileRefused(Database.Path(), report.ProblemCount));
 }
 

@@ -19,7 +19,7 @@ const zebtable::FieldInfo &ResolveField(const std::vector<zebtable::FieldInfo> &
                                         const zebtable::TableInfo &Table, const std::string &Argument) {
     const std::string name = ArgumentText(Argument);
     const zebtable::FieldInfo *field = zebtable::FindFieldByText(Fields, name);
-    if (!field) throw zebtable::ActionError("Table " + zebtable::NameText(Table.Name) + " has no field " + name + ".");
+    if (!field) throw zebtable::ActionError(zebtable::messages::NoSuchField(zebtable::NameText(Table.Name), name));
     return *field;
 }
 

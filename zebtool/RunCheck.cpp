@@ -2,6 +2,7 @@
 #include "Commands.h"
 #include "Console.h"
 #include "DatabaseCheck.h"
+#include "Messages.h"
 #include "SchemaCheck.h"
 #include "SchemaOption.h"
 #include "Session.h"
@@ -12,7 +13,7 @@ namespace {
 
 void PrintProblems(const zebtable::CheckReport &Report) {
     for (const std::string &line : Report.Lines) Out() << line << '\n';
-    if (Report.Unlisted() > 0) Out() << "... and " << Report.Unlisted() << " more problems\n";
+    if (Report.Unlisted() > 0) Out() << zebtable::messages::MoreProblems(static_cast<uint64_t>(Report.Unlisted())) << '\n';
 }
 
 }  // namespace

@@ -64,14 +64,9 @@ int RunExport(const Arguments &Args) {
         throw UsageError("this build writes no Excel workbooks (.xls); export as csv, tsv or json");
     if (output && SameFile(*output, Args.At(0))) throw UsageError("--output names the database file itself");
 
-    std::optional<zebtable::SchemaFile> labels;
-    if (Args.Has("labels")) {
-        if (format == zebtable::ExportFormat::Workbook) throw UsageError("--labels is for csv, tsv and json exports");
-        labels = SchemaInUse(Args, Args.At(0));
-        if (!labels) throw UsageError("--labels needs a schema: --schema S, or " + zebtable::SchemaPathBeside(Args.At(0)));
-    } else if (Args.Has("schema")) {
-        throw UsageError("--schema is used with --labels");
-    }
+    if (Args.Has("labels") && format == zebtable::ExportFormat::Workbook)
+        throw UsageError("--labels is for csv, tsv and json exports");
+    const std::optional<zebtable::SchemaFile> labels = LabelSchema(Args, Args.At(0));
 
     const zebtable::Session database(InputPath(Args.At(0)), zebtable::Session::Access::Read);
     const zebtable::TableInfo table = ResolveTable(database, Args.At(1));

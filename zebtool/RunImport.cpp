@@ -41,13 +41,7 @@ int RunImport(const Arguments &Args) {
     }
     if (const auto key = Args.Value("key")) request.KeyField = ArgumentText(*key);
     request.AddUnmatched = Args.Has("add");
-    if (Args.Has("labels")) {
-        auto schema = SchemaInUse(Args, path);
-        if (!schema) throw UsageError("--labels needs a schema: --schema S, or " + zebtable::SchemaPathBeside(path));
-        request.Labels = std::make_shared<const zebtable::SchemaFile>(std::move(*schema));
-    } else if (Args.Has("schema")) {
-        throw UsageError("--schema is used with --labels");
-    }
+    if (auto schema = LabelSchema(Args, path)) request.Labels = std::make_shared<const zebtable::SchemaFile>(std::move(*schema));
     zebtable::DataFormat format;
     try {
         format = zebtable::DataFormatOfPath(request.DataPath, request.Format);

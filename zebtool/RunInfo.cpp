@@ -20,8 +20,6 @@
 namespace zebtool {
 namespace {
 
-constexpr int32_t NoDeletedRecord = 0xFFFF;
-
 // A path as JSON text: UTF-8 as it is, any other bytes taken as Latin-1.
 std::string PathText(const std::string &Path) {
     return zebtable::formats::FindInvalidUtf8(Path) == std::string::npos ? Path : zebtable::Latin1ToUtf8(Path);
@@ -42,21 +40,24 @@ int RunInfo(const Arguments &Args) {
             throw zebtable::ActionError(path + " is no database: " + report.Lines.front());
     }
     if (Args.Has("json")) {
-        std::string text = "{\"file\":";
-        zebtable::formats::AppendJsonString(text, PathText(path));
-        text += ",\"layout\":\"" + std::string(zebtable::LayoutName(facts.Layout)) + "\",\"size\":" +
-                std::to_string(facts.Size) + ",\"tables\":[";
-        for (size_t i = 0; i < tables.size(); ++i) {
-            const zebtable::TableInfo &table = tables[i];
-            text += i ? ",\n{\"name\":" : "\n{\"name\":";
-            zebtable::formats::AppendJsonString(text, zebtable::NameText(table.Name));
-            text += ",\"fields\":" + std::to_string(table.FieldCount) + ",\"records\":" +
-                    std::to_string(table.RecordCount) + ",\"capacity\":" + std::to_string(table.Capacity) +
-                    ",\"deleted\":" + std::to_string(table.DeletedCount) + ",\"firstDeleted\":" +
-                    (table.FirstDeleted == NoDeletedRecord ? "null" : std::to_string(table.FirstDeleted)) + "}";
+        zebtable::formats::JsonArrayWriter json(Out(), "tables");
+        json.WriteString("file", PathText(path));
+        json.WriteString("layout", zebtable::LayoutName(facts.Layout));
+        json.WriteUnsigned("size", facts.Size);
+        for (const zebtable::TableInfo &table : tables) {
+            json.BeginObject();
+            json.WriteString("name", zebtable::NameText(table.Name));
+            json.WriteInteger("fields", table.FieldCount);
+            json.WriteInteger("records", table.RecordCount);
+            json.WriteInteger("capacity", table.Capacity);
+            json.WriteInteger("deleted", table.DeletedCount);
+            if (table.FirstDeleted == zebtable::NoRecord)
+                json.WriteNull("firstDeleted");
+            else
+                json.WriteInteger("firstDeleted", table.FirstDeleted);
+            json.EndObject();
         }
-        text += tables.empty() ? "]}\n" : "\n]}\n";
-        Out() << text;
+        json.Finish();
         return ExitDone;
     }
     Out() << "file: " << path << "\nlayout: " << zebtable::LayoutName(facts.Layout) << "\nsize: " << facts.Size
@@ -66,7 +67,7 @@ int RunInfo(const Arguments &Args) {
     for (const zebtable::TableInfo &table : tables)
         rows.push_back({zebtable::NameText(table.Name), std::to_string(table.FieldCount), std::to_string(table.RecordCount),
                         std::to_string(table.Capacity), std::to_string(table.DeletedCount),
-                        table.FirstDeleted == NoDeletedRecord ? "-" : std::to_string(table.FirstDeleted)});
+                        table.FirstDeleted == zebtable::NoRecord ? "-" : std::to_string(table.FirstDeleted)});
     Out() << '\n';
     PrintColumns(Out(), rows);
     return ExitDone;

@@ -18,6 +18,11 @@ namespace zebtool {
 // schema that cannot be read.
 std::optional<zebtable::SchemaFile> SchemaInUse(const Arguments &Args, const std::string &DatabasePath);
 
+// The schema whose labels --labels asks for; none without --labels. Raises
+// UsageError when --labels finds no schema, and when --schema comes without
+// --labels.
+std::optional<zebtable::SchemaFile> LabelSchema(const Arguments &Args, const std::string &DatabasePath);
+
 // Prints, once, what the schema names that the database lacks.
 void ReportSchemaMismatches(const zebtable::SchemaFile &Schema, const zebtable::Session &Database);
 

@@ -45,6 +45,58 @@ TEST(JsonWriterTest, OneObjectPerLineInsideTheArray) {
     EXPECT_EQ(empty.str(), "[]\n");
 }
 
+TEST(JsonWriterTest, TheArrayAsTheLastMemberOfAnObject) {
+    const struct {
+        const char *Name;
+        std::function<void(JsonArrayWriter &)> Calls;
+        std::string Json;
+    } cases[] = {
+        {"own members and objects",
+         [](JsonArrayWriter &W) {
+             W.WriteString("file", "game.db");
+             W.WriteUnsigned("size", 2048);
+             W.BeginObject();
+             W.WriteString("name", "UNIT");
+             W.EndObject();
+             W.BeginObject();
+             W.WriteNull("first");
+             W.EndObject();
+         },
+         "{\"file\":\"game.db\",\"size\":2048,\"tables\":[\n{\"name\":\"UNIT\"},\n{\"first\":null}\n]}\n"},
+        {"own members only", [](JsonArrayWriter &W) { W.WriteBoolean("ok", true); }, "{\"ok\":true,\"tables\":[]}\n"},
+        {"objects only",
+         [](JsonArrayWriter &W) {
+             W.BeginObject();
+             W.EndObject();
+         },
+         "{\"tables\":[\n{}\n]}\n"},
+        {"nothing", [](JsonArrayWriter &) {}, "{\"tables\":[]}\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::ostringstream out;
+        JsonArrayWriter writer(out, "tables");
+        c.Calls(writer);
+        writer.Finish();
+        EXPECT_EQ(out.str(), c.Json);
+    }
+
+    std::ostringstream out;
+    JsonArrayWriter writer(out, "tables");
+    try {
+        writer.WriteString("file", "caf\xE9");
+        FAIL() << "Latin-1 text was written";
+    } catch (const std::invalid_argument &error) {
+        EXPECT_STREQ(error.what(), "The object around the array, member \"file\": the text is not valid UTF-8 at byte 3.");
+    }
+    writer.BeginObject();
+    writer.EndObject();
+    EXPECT_THROW(writer.WriteInteger("late", 1), std::logic_error) << "the object's own members come first";
+    writer.Finish();
+    EXPECT_THROW(writer.WriteInteger("after", 1), std::logic_error);
+    EXPECT_EQ(out.str(), "{\"tables\":[\n{}\n]}\n");
+}
+
 std::string Escaped(const std::string &Text) {
     std::ostringstream out;
     JsonArrayWriter writer(out);

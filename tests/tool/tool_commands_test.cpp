@@ -30,6 +30,7 @@ using ToolMainRead = ToolTest;
 using ToolMainEdit = ToolTest;
 using ToolRecords = ToolTest;
 using ToolRefusals = ToolTest;
+using ToolInfoJson = ToolTest;
 
 }  // namespace
 
@@ -91,6 +92,41 @@ TEST_P(ToolMainRead, InfoTellsLayoutSizeAndEveryTable) {
                                    "\"firstDeleted\":2}"))
         << json.Out;
     EXPECT_TRUE(Contains(json.Out, "\"firstDeleted\":null}")) << json.Out;
+}
+
+// The whole of info --json, byte for byte: one object, a table a line, the
+// file's and tables' names as JSON strings (a quote and a backslash escaped,
+// a Latin-1 byte in UTF-8), no first deleted record as null. Not under wine:
+// the file's name holds characters that Windows refuses.
+TEST_P(ToolInfoJson, IsOneObjectWithATableALine) {
+    TableSpec odd = ItemTable();
+    odd.Name = "Q\"\\\xE9";
+    const std::string oddJson = "{\"name\":\"Q\\\"\\\\\xC3\xA9\",\"fields\":3,\"records\":3,\"capacity\":3,\"deleted\":0,"
+                                "\"firstDeleted\":null}";
+    const std::string unitJson = "{\"name\":\"UNIT\",\"fields\":5,\"records\":4,\"capacity\":5,\"deleted\":1,"
+                                 "\"firstDeleted\":2}";
+    const struct Case {
+        const char *Name;
+        std::vector<TableSpec> Tables;
+        std::string TablesJson;
+    } cases[] = {
+        {"two tables", {UnitTable(), odd}, "[\n" + unitJson + ",\n" + oddJson + "\n]"},
+        {"one table", {odd}, "[\n" + oddJson + "\n]"},
+        {"no table", {}, "[]"},
+    };
+    const std::string file = "a\"b\\c\xE9.db";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        DatabaseSpec spec;
+        spec.Crc = GetParam();
+        spec.Tables = c.Tables;
+        const Bytes image = BuildImage(spec);
+        dir_.Write(file, image);
+        const ToolRun run = RunZebtool({"info", file, "--json"}, {}, dir_.Path());
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(run.Out, "{\"file\":\"a\\\"b\\\\c\xC3\xA9.db\",\"layout\":\"" + std::string(GetParam() ? "CRC" : "sum") +
+                               "\",\"size\":" + std::to_string(image.size()) + ",\"tables\":" + c.TablesJson + "}\n");
+    }
 }
 
 TEST_P(ToolMainRead, FieldsListsIndexNameTypeOffsetAndWidth) {
@@ -327,3 +363,4 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ToolMainRead, ::testing::Bool(), LayoutName);
 INSTANTIATE_TEST_SUITE_P(Layouts, ToolMainEdit, ::testing::Bool(), LayoutName);
 INSTANTIATE_TEST_SUITE_P(Layouts, ToolRecords, ::testing::Bool(), LayoutName);
 INSTANTIATE_TEST_SUITE_P(Layouts, ToolRefusals, ::testing::Bool(), LayoutName);
+INSTANTIATE_TEST_SUITE_P(Layouts, ToolInfoJson, ::testing::Bool(), LayoutName);

@@ -10,16 +10,27 @@ namespace zebtable::formats {
 
 JsonArrayWriter::JsonArrayWriter(std::ostream &Output) : output_(Output) {}
 
+JsonArrayWriter::JsonArrayWriter(std::ostream &Output, std::string_view ArrayName)
+    : output_(Output), text_("{"), enclosed_(true), arrayName_(ArrayName) {}
+
+void JsonArrayWriter::OpenArray() {
+    if (members_ > 0) text_.push_back(',');
+    AppendString(arrayName_);
+    text_.push_back(':');
+    arrayOpen_ = true;
+}
+
 void JsonArrayWriter::BeginObject() {
     if (finished_) throw std::logic_error("JSON object begun after the array was finished");
     if (inObject_) throw std::logic_error("JSON object begun inside another object");
+    if (InHead()) OpenArray();
     inObject_ = true;
     members_ = 0;
     text_.append(objects_ == 0 ? "[\n{" : ",\n{");
 }
 
 void JsonArrayWriter::BeginMember(std::string_view Name) {
-    if (!inObject_) throw std::logic_error("JSON member written outside an object");
+    if (!inObject_ && !InHead()) throw std::logic_error("JSON member written outside an object");
     RequireUtf8(Name, {});
     if (members_ > 0) text_.push_back(',');
     ++members_;
@@ -28,7 +39,7 @@ void JsonArrayWriter::BeginMember(std::string_view Name) {
 }
 
 void JsonArrayWriter::WriteString(std::string_view Name, std::string_view Value) {
-    if (inObject_) {
+    if (inObject_ || InHead()) {
         RequireUtf8(Name, {});
         RequireUtf8(Value, Name);
     }
@@ -76,15 +87,18 @@ void JsonArrayWriter::EndObject() {
 void JsonArrayWriter::Finish() {
     if (inObject_) throw std::logic_error("JSON array finished inside an object");
     if (finished_) throw std::logic_error("JSON array finished twice");
+    if (InHead()) OpenArray();
     finished_ = true;
-    text_.append(objects_ == 0 ? "[]\n" : "\n]\n");
+    text_.append(objects_ == 0 ? "[]" : "\n]");
+    if (enclosed_) text_.push_back('}');
+    text_.push_back('\n');
     Flush();
 }
 
 void JsonArrayWriter::RequireUtf8(std::string_view Text, std::string_view Member) const {
     const size_t invalid = FindInvalidUtf8(Text);
     if (invalid == std::string_view::npos) return;
-    const std::string where = "Object " + std::to_string(objects_ + 1) +
+    const std::string where = (inObject_ ? "Object " + std::to_string(objects_ + 1) : "The object around the array") +
                               (Member.data() == nullptr ? ", the name of a member"
                                                         : ", member \"" + std::string(Member) + "\"");
     throw std::invalid_argument(where + ": the text is not valid UTF-8 at byte " + std::to_string(invalid) + ".");

@@ -6,13 +6,21 @@
 //   {"id":2,"name":"Bear","speed":null,"boss":true}
 //   ]
 //
-// An empty array is written as "[]". Strings are written as they are (valid
-// UTF-8 passes through) except that a quote, a backslash and each control
-// character below U+0020 are escaped, the controls as \u00XX. Integers are
-// written in full, signed or unsigned 64-bit. A float is written as the
-// shortest number that reads back as exactly the same single-precision value;
-// JSON has no infinities and no NaN, so a float that is not finite is written
-// as null. Numbers use '.' whatever the locale.
+// An empty array is written as "[]". The array may also be the last member of
+// one object whose other members come first:
+//
+//   {"file":"game.db","size":2048,"tables":[
+//   {"name":"UNIT","records":4},
+//   {"name":"ITEM","records":3}
+//   ]}
+//
+// Strings are written as they are (valid UTF-8 passes through) except that a
+// quote, a backslash and each control character below U+0020 are escaped,
+// the controls as \u00XX. Integers are written in full, signed or unsigned
+// 64-bit. A float is written as the shortest number that reads back as
+// exactly the same single-precision value; JSON has no infinities and no
+// NaN, so a float that is not finite is written as null. Numbers use '.'
+// whatever the locale.
 #pragma once
 
 #include <cstdint>
@@ -32,11 +40,15 @@ class JsonArrayWriter {
     // Writes to Output, which must outlive the writer. Nothing is written
     // before the first object or Finish.
     explicit JsonArrayWriter(std::ostream &Output);
+    // The array as member ArrayName of an object: the members written before
+    // the first BeginObject (or Finish) are that object's own.
+    JsonArrayWriter(std::ostream &Output, std::string_view ArrayName);
     JsonArrayWriter(const JsonArrayWriter &) = delete;
     JsonArrayWriter &operator=(const JsonArrayWriter &) = delete;
 
     // Opens the next object. Calls out of order (an object inside an object,
-    // a member outside one, anything after Finish) raise std::logic_error.
+    // a member outside one but for the enclosing object's, anything after
+    // Finish) raise std::logic_error.
     void BeginObject();
     // Members of the open object, in the order written. A name or string that
     // is not valid UTF-8 raises std::invalid_argument naming the member, which
@@ -55,6 +67,10 @@ class JsonArrayWriter {
     // A stream that fails raises std::runtime_error naming the object.
 
   private:
+    // Whether members now are the enclosing object's own.
+    bool InHead() const { return enclosed_ && !arrayOpen_ && !finished_; }
+    // Ends the enclosing object's own members with the array's name.
+    void OpenArray();
     void BeginMember(std::string_view Name);
     // Raises std::invalid_argument unless Text is valid UTF-8; Member is the
     // member's name, or null when Text is the name.
@@ -68,6 +84,9 @@ class JsonArrayWriter {
     size_t members_ = 0;
     bool inObject_ = false;
     bool finished_ = false;
+    bool enclosed_ = false;   // the array is a member of an object
+    bool arrayOpen_ = false;  // that object's own members are written
+    std::string arrayName_;
 };
 
 }  // namespace zebtable::formats
