@@ -49,10 +49,10 @@ TEST_P(LoadLayouts, BuildsTablesAndFieldsWhereTheDirectoryPlacesThem) {
         EXPECT_EQ(t->RecordCount, i + 1);
         EXPECT_EQ(t->Capacity, i + 2);
         ASSERT_EQ(t->GetFieldCount(), 2);
-        EXPECT_EQ(t->GetField(1)->Name, "STR");
-        EXPECT_EQ(t->GetField(1)->BitOffset, 8u);
-        EXPECT_EQ(t->GetField(1)->BitCount, 16u);
-        EXPECT_EQ(t->GetField(0)->FieldType, 3);
+        EXPECT_EQ(t->GetField(1)->Name(), "STR");
+        EXPECT_EQ(t->GetField(1)->BitOffset(), 8u);
+        EXPECT_EQ(t->GetField(1)->BitCount(), 16u);
+        EXPECT_EQ(t->GetField(0)->FieldType(), 3);
         EXPECT_EQ(image[t->DataPos + uint64_t{t->RecordSize} * i], 10 * i + i);
         expectedHeader = t->DataPos + uint64_t{t->RecordSize} * t->Capacity + (GetParam() ? 4 : 0);
     }
@@ -93,7 +93,7 @@ TEST_P(LoadLayouts, TableBeyondTheEndIsDropped) {
     spec.Tables[1].TableOffset = 100000;
     auto db = Load(spec);
     ASSERT_EQ(db->GetTableCount(), 2);
-    EXPECT_EQ(db->GetTable(1)->Name, "THRE");
+    EXPECT_EQ(db->GetTable(1)->Name(), "THRE");
     EXPECT_EQ(db->GetTable(1)->DirIndex, 2);
     EXPECT_EQ(db->GetTable(2), nullptr);
     EXPECT_EQ(db->GetTableByName("TWO"), nullptr);

@@ -36,8 +36,8 @@ struct OneField {
     // The whole image but the record's field bits.
     Bytes ImageWithoutField() const {
         Bytes image = Db->Stream.Buffer();
-        for (uint32_t b = 0; b < Field->BitCount; ++b) {
-            const uint64_t bit = Table->RecordPos(0) * 8 + Field->BitOffset + b;
+        for (uint32_t b = 0; b < Field->BitCount(); ++b) {
+            const uint64_t bit = Table->RecordPos(0) * 8 + Field->BitOffset() + b;
             if (bit / 8 < image.size()) image[bit / 8] &= static_cast<uint8_t>(~(1u << (bit % 8)));
         }
         return image;
@@ -93,12 +93,12 @@ TEST(NumericField, EveryPlaceAndWidthReadsItsOwnBits) {
         Bytes padded = records[static_cast<size_t>(r)];
         padded.resize(32, 0);  // past the record: zeros
         for (const auto &field : table.Fields) {
-            uint64_t expected = GetBits(padded, field->BitOffset, field->BitCount);
-            if (field->FieldType == 2 && field->BitCount < 64 && (expected >> (field->BitCount - 1)) & 1)
-                expected |= ~uint64_t{0} << field->BitCount;
+            uint64_t expected = GetBits(padded, field->BitOffset(), field->BitCount());
+            if (field->FieldType() == 2 && field->BitCount() < 64 && (expected >> (field->BitCount() - 1)) & 1)
+                expected |= ~uint64_t{0} << field->BitCount();
             ASSERT_EQ(static_cast<uint64_t>(field->GetAsInteger()), expected)
-                << "record " << r << ", type " << field->FieldType << ", bits " << field->BitOffset << "+"
-                << field->BitCount;
+                << "record " << r << ", type " << field->FieldType() << ", bits " << field->BitOffset() << "+"
+                << field->BitCount();
         }
     }
 }

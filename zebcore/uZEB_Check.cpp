@@ -160,7 +160,7 @@ class Checker {
             entry.Header = base + stored.TableOffset;
             if (table != db_.Tables.end() && (*table)->DirIndex == static_cast<int32_t>(d)) {
                 entry.Table = table->get();
-                entry.Name = entry.Table->Name;
+                entry.Name = entry.Table->Name();
                 entry.Header = entry.Table->HeaderPos;
                 entry.BlockEnd = entry.Table->BlockEnd();
                 ++table;
@@ -191,7 +191,7 @@ class Checker {
         const TzebTable &t = *E.Table;
         const std::string where = Where(E);
 
-        const auto [first, isFirst] = tablesByName_.emplace(t.Name, &E);
+        const auto [first, isFirst] = tablesByName_.emplace(t.Name(), &E);
         if (!isFirst) Problem(where + "same name as " + Who(*first->second) + "; calls by name reach only that one");
 
         // Where the block lies.
@@ -268,14 +268,14 @@ class Checker {
         const uint64_t recordBits = uint64_t{t.RecordSize} * 8;
         for (size_t i = 0; i < t.Fields.size(); ++i) {
             const TzebField &field = *t.Fields[i];
-            const std::string where = Where(E) + "field " + N(i) + " " + ShowName(field.Name) + ": ";
-            const auto [first, isFirst] = byName.emplace(field.Name, i);
+            const std::string where = Where(E) + "field " + N(i) + " " + ShowName(field.Name()) + ": ";
+            const auto [first, isFirst] = byName.emplace(field.Name(), i);
             if (!isFirst)
                 Problem(where + "same name as field " + N(first->second) + "; calls by name reach only that one");
-            if (t.RecordSize == 0 || field.BitCount == 0) continue;  // RecordSize 0 is told once for the table
-            if (field.FieldType == ftString) {
+            if (t.RecordSize == 0 || field.BitCount() == 0) continue;  // RecordSize 0 is told once for the table
+            if (field.FieldType() == ftString) {
                 // Strings take whole bytes.
-                const uint64_t begin = field.BitOffset / 8, end = begin + (uint64_t{field.BitCount} + 7) / 8;
+                const uint64_t begin = field.BitOffset() / 8, end = begin + (uint64_t{field.BitCount()} + 7) / 8;
                 if (end > t.RecordSize)
                     Problem(where + ByteRange(begin, end) + " reach outside the record (" + ByteRange(0, t.RecordSize) +
                             ")");
@@ -283,7 +283,7 @@ class Checker {
                     Problem(where + ByteRange(begin, end) + " reach onto the deleted bit (bit 7 of byte " +
                             N(t.RecordSize - 1) + ")");
             } else {
-                const uint64_t begin = field.BitOffset, end = begin + field.BitCount;
+                const uint64_t begin = field.BitOffset(), end = begin + field.BitCount();
                 const std::string bits = "bits " + N(begin) + " to " + N(end - 1);
                 if (end > recordBits)
                     Problem(where + bits + " reach outside the record (bits 0 to " + N(recordBits - 1) + ")");

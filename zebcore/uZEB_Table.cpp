@@ -12,8 +12,8 @@ namespace zeb {
 
 TzebTable::TzebTable(TzebDatabase &Database, int32_t DirIndex, const TableEntry &Entry, uint64_t &StructureBudget)
     : DirIndex(DirIndex), Database(Database) {
-    Name.assign(reinterpret_cast<const char *>(Entry.TableName),
-                static_cast<size_t>(std::find(Entry.TableName, Entry.TableName + 4, 0) - Entry.TableName));
+    name_.assign(reinterpret_cast<const char *>(Entry.TableName),
+                 static_cast<size_t>(std::find(Entry.TableName, Entry.TableName + 4, 0) - Entry.TableName));
     const TzebStream &stream = Database.Stream;
     HeaderPos = Database.TableDataBase() + Entry.TableOffset;
     if (HeaderPos > stream.Length()) {

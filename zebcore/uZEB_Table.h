@@ -51,7 +51,6 @@ class TzebTable {
     int32_t CurrentRecord = 0;
     uint16_t RecordSize = 0;
     uint16_t RecordCount = 0;
-    std::string Name;
     uint64_t DataPos = 0;
     uint16_t Capacity = 0;
     uint32_t DataCrc = 0;
@@ -60,6 +59,9 @@ class TzebTable {
     std::unique_ptr<TzebValueIndex> ValueIndex;
     bool BeyondEnd = false;
     TzebDatabase &Database;
+
+    // The name as the directory entry stores it, up to the first zero byte.
+    const std::string &Name() const { return name_; }
 
     // Lookups ----------------------------------------------------------------
     TzebField *GetField(int32_t Index) const;
@@ -128,6 +130,7 @@ class TzebTable {
     void SetCount(uint32_t Offset, uint16_t Value);
     uint16_t HeaderWord16(uint32_t Offset) const;
 
+    std::string name_;
     TzebNameIndex<TzebField> fieldsByName_;
 };
 

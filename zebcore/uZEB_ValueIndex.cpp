@@ -25,13 +25,13 @@ TzebValueIndex::Entry *TzebValueIndex::Find(const TzebField &Field) {
 TzebValueIndex::Entry *TzebValueIndex::Build(TzebTable &Table, const TzebField &Field) {
     std::erase_if(entries_, [&](const auto &entry) { return entry->Field == &Field; });
     if (!Field.IsIndexable()) return nullptr;
-    if (Field.BitCount >= MaxIndexedBits) {
-        throw IndexError("List capacity out of bounds (" + std::to_string(uint64_t{1} << std::min(Field.BitCount, 62u)) +
+    if (Field.BitCount() >= MaxIndexedBits) {
+        throw IndexError("List capacity out of bounds (" + std::to_string(uint64_t{1} << std::min(Field.BitCount(), 62u)) +
                          ")");
     }
     auto entry = std::make_unique<Entry>();
     entry->Field = &Field;
-    entry->BitCount = Field.BitCount;
+    entry->BitCount = Field.BitCount();
     const uint16_t usable = Table.AddressableRecords();
     for (uint16_t r = 0; r < usable; ++r) {
         Table.SetCurrentRecord(r);

@@ -93,7 +93,7 @@ TzebTable *TableAt(TzebDatabase *Database, int32_t TableIndex) {
 TzebField *FieldAt(TzebTable *Table, int32_t FieldIndex) {
     if (!Table) return nullptr;
     TzebField *field = Table->GetField(FieldIndex);
-    if (!field) api::SetLastErrorFormat("table %s has no field %d", Table->Name.c_str(), static_cast<int>(FieldIndex));
+    if (!field) api::SetLastErrorFormat("table %s has no field %d", Table->Name().c_str(), static_cast<int>(FieldIndex));
     return field;
 }
 
@@ -103,7 +103,7 @@ TzebTable *RecordLookup(int32_t Handle, const char *TableName, int32_t RecordInd
     TzebTable *table = TableLookup(Handle, TableName);
     if (!table) return nullptr;
     if (RecordIndex < 0 || RecordIndex >= table->AddressableRecords()) {
-        api::SetLastErrorFormat("table %s has no record %d", table->Name.c_str(), static_cast<int>(RecordIndex));
+        api::SetLastErrorFormat("table %s has no record %d", table->Name().c_str(), static_cast<int>(RecordIndex));
         return nullptr;
     }
     return table;
@@ -115,7 +115,7 @@ TzebField *FieldLookup(int32_t Handle, const char *TableName, const char *FieldN
     if (!table) return nullptr;
     table->SetCurrentRecord(RecordIndex);
     TzebField *field = table->GetFieldByName(Name(FieldName));
-    if (!field) api::SetLastErrorFormat("table %s has no field %s", table->Name.c_str(), Name(FieldName));
+    if (!field) api::SetLastErrorFormat("table %s has no field %s", table->Name().c_str(), Name(FieldName));
     return field;
 }
 
@@ -202,7 +202,7 @@ ZEBAPI bool ZEBCALL ZEBTableGetProperties(int32_t Handle, int32_t TableIndex, Ta
         const TzebTable *table = TableAt(HandleCheck(Handle), TableIndex);
         if (!table) return std::nullopt;
         if (!Properties) return Failed("no record for the properties was given");
-        CopyName(Properties->Name, table->Name);
+        CopyName(Properties->Name, table->Name());
         Properties->FieldCount = table->GetFieldCount();
         Properties->Capacity = table->Capacity;
         Properties->RecordCount = table->RecordCount;
@@ -218,9 +218,9 @@ ZEBAPI bool ZEBCALL ZEBFieldGetProperties(int32_t Handle, const char *TableName,
         const TzebField *field = FieldAt(TableLookup(Handle, TableName), FieldIndex);
         if (!field) return std::nullopt;
         if (!Properties) return Failed("no record for the properties was given");
-        CopyName(Properties->Name, field->Name);
-        Properties->BitCount = static_cast<int32_t>(field->BitCount);
-        Properties->FieldType = field->FieldType;
+        CopyName(Properties->Name, field->Name());
+        Properties->BitCount = static_cast<int32_t>(field->BitCount());
+        Properties->FieldType = field->FieldType();
         return true;
     });
 }
@@ -279,7 +279,7 @@ ZEBAPI int32_t ZEBCALL ZEBQueryFindUnsignedInt(int32_t Handle, const char *Table
         BucketRef bucket = table->FindValue(Name(FieldName), Value, fieldFound);
         LastQueryResult = bucket;
         if (!fieldFound) {
-            api::SetLastErrorFormat("table %s has no field %s", table->Name.c_str(), Name(FieldName));
+            api::SetLastErrorFormat("table %s has no field %s", table->Name().c_str(), Name(FieldName));
             return std::nullopt;
         }
         return bucket ? static_cast<int32_t>(bucket->size()) : 0;
@@ -329,7 +329,7 @@ ZEBAPI bool ZEBCALL ZEBFieldGetValueAsString(int32_t Handle, const char *TableNa
         if (!Buffer || !*Buffer) return Failed("no buffer was given");
         TzebField::TextBuffer scratch;
         const std::string_view text = field->GetText(scratch);
-        const size_t limit = field->BitCount == 0 ? 0 : field->BitCount - 1;
+        const size_t limit = field->BitCount() == 0 ? 0 : field->BitCount() - 1;
         const size_t count = text.size() < limit ? text.size() : limit;
         if (count) std::memcpy(*Buffer, text.data(), count);  // an empty text may have no address
         (*Buffer)[count] = '\0';
@@ -385,10 +385,10 @@ ZEBAPI bool ZEBCALL ZEBFieldGetLayout(int32_t Handle, const char *TableName, int
         const TzebField *field = FieldAt(TableLookup(Handle, TableName), FieldIndex);
         if (!field) return std::nullopt;
         if (!Layout) return Failed("no record for the layout was given");
-        CopyName(Layout->Name, field->Name);
-        Layout->BitOffset = field->BitOffset;
-        Layout->BitCount = field->BitCount;
-        Layout->FieldType = field->FieldType;
+        CopyName(Layout->Name, field->Name());
+        Layout->BitOffset = field->BitOffset();
+        Layout->BitCount = field->BitCount();
+        Layout->FieldType = field->FieldType();
         return true;
     });
 }
