@@ -188,7 +188,8 @@ TEST_F(FailedSave, LeavesTheFileAndTheDatabaseAndTheNextSaveWritesEverything) {
     db.Save();
     const Bytes saved = ReadFile(path);
     EXPECT_EQ(CheckWordProblems(saved, true), "");
-    EXPECT_EQ(GetBits(Bytes(saved.begin() + static_cast<ptrdiff_t>(db.GetTable(0)->DataPos), saved.end()), 3, 13), 4321u);
+    const Bytes records(saved.begin() + static_cast<ptrdiff_t>(db.GetTable(0)->DataPos()), saved.end());
+    EXPECT_EQ(GetBits(records, 3, 13), 4321u);
 }
 
 TEST_F(FailedSave, OfAReadOnlyFileSucceedsOnceItIsWritableAgain) {

@@ -29,7 +29,7 @@ struct OneField {
         Table->SetCurrentRecord(0);
     }
     Bytes RecordBytes(int Index = 0) const {
-        Bytes out(Table->RecordSize);
+        Bytes out(Table->RecordSize());
         Db->Stream.ReadAt(Table->RecordPos(Index), out.data(), out.size());
         return out;
     }
@@ -87,12 +87,12 @@ TEST(NumericField, EveryPlaceAndWidthReadsItsOwnBits) {
             for (const uint16_t type : {2, 3}) fields.push_back({type, "F", offset, count});
     auto db = Load(OneTable(false, 12, fields, records));
     zeb::TzebTable &table = *db->GetTable(0);
-    ASSERT_EQ(table.DataPos + 24, db->Stream.Length()) << "the last record ends the file";
+    ASSERT_EQ(table.DataPos() + 24, db->Stream.Length()) << "the last record ends the file";
     for (int r = 0; r < 2; ++r) {
         table.SetCurrentRecord(r);
         Bytes padded = records[static_cast<size_t>(r)];
         padded.resize(32, 0);  // past the record: zeros
-        for (const auto &field : table.Fields) {
+        for (const auto &field : table.Fields()) {
             uint64_t expected = GetBits(padded, field->BitOffset(), field->BitCount());
             if (field->FieldType() == 2 && field->BitCount() < 64 && (expected >> (field->BitCount() - 1)) & 1)
                 expected |= ~uint64_t{0} << field->BitCount();

@@ -158,10 +158,10 @@ class Checker {
             entry.Index = d;
             const TableEntry stored = db_.ReadEntry(d);
             entry.Header = base + stored.TableOffset;
-            if (table != db_.Tables.end() && (*table)->DirIndex == static_cast<int32_t>(d)) {
+            if (table != db_.Tables.end() && (*table)->DirIndex() == static_cast<int32_t>(d)) {
                 entry.Table = table->get();
                 entry.Name = entry.Table->Name();
-                entry.Header = entry.Table->HeaderPos;
+                entry.Header = entry.Table->HeaderPos();
                 entry.BlockEnd = entry.Table->BlockEnd();
                 ++table;
             } else {
@@ -223,7 +223,7 @@ class Checker {
 
     void CheckWords(const Entry &E, bool ReadSlots) {
         const TzebTable &t = *E.Table;
-        const uint64_t header = t.HeaderPos;
+        const uint64_t header = t.HeaderPos();
         if (header + TzebTable::CrcHeaderSize <= length_) {
             const uint32_t stored = stream_.ReadU32(header + TzebTable::OffHeaderCrc);
             const uint32_t gives = Crc(header, header + TzebTable::OffHeaderCrc);
@@ -242,16 +242,16 @@ class Checker {
     void Counts(const Entry &E, bool ReadSlots) {
         const TzebTable &t = *E.Table;
         const std::string where = Where(E);
-        if (t.RecordSize == 0) Problem(where + "RecordSize 0: records have no bytes and no deleted bit");
-        if (t.RecordCount > t.Capacity)
-            Problem(where + "RecordCount " + N(t.RecordCount) + " above Capacity " + N(t.Capacity));
+        if (t.RecordSize() == 0) Problem(where + "RecordSize 0: records have no bytes and no deleted bit");
+        if (t.RecordCount() > t.Capacity())
+            Problem(where + "RecordCount " + N(t.RecordCount()) + " above Capacity " + N(t.Capacity()));
         const uint16_t inUse = t.AddressableRecords();
         if (ReadSlots) {
             uint32_t deleted = 0;
-            if (t.RecordSize != 0)
+            if (t.RecordSize() != 0)
                 for (uint32_t r = 0; r < inUse; ++r) deleted += t.IsRecordDeleted(static_cast<uint16_t>(r));
-            if (deleted != t.DeletedCount)
-                Problem(where + "DeletedCount " + N(t.DeletedCount) + " but " + Count(deleted, "record", "records") +
+            if (deleted != t.DeletedCount())
+                Problem(where + "DeletedCount " + N(t.DeletedCount()) + " but " + Count(deleted, "record", "records") +
                         " in use " + (deleted == 1 ? "is" : "are") + " marked deleted");
         }
         const uint16_t firstDeleted = t.GetFirstDeleted();
@@ -265,23 +265,23 @@ class Checker {
     void Fields(const Entry &E) {
         const TzebTable &t = *E.Table;
         std::unordered_map<std::string, size_t> byName;
-        const uint64_t recordBits = uint64_t{t.RecordSize} * 8;
-        for (size_t i = 0; i < t.Fields.size(); ++i) {
-            const TzebField &field = *t.Fields[i];
+        const uint64_t recordBits = uint64_t{t.RecordSize()} * 8;
+        for (size_t i = 0; i < t.Fields().size(); ++i) {
+            const TzebField &field = *t.Fields()[i];
             const std::string where = Where(E) + "field " + N(i) + " " + ShowName(field.Name()) + ": ";
             const auto [first, isFirst] = byName.emplace(field.Name(), i);
             if (!isFirst)
                 Problem(where + "same name as field " + N(first->second) + "; calls by name reach only that one");
-            if (t.RecordSize == 0 || field.BitCount() == 0) continue;  // RecordSize 0 is told once for the table
+            if (t.RecordSize() == 0 || field.BitCount() == 0) continue;  // RecordSize 0 is told once for the table
             if (field.FieldType() == ftString) {
                 // Strings take whole bytes.
                 const uint64_t begin = field.BitOffset() / 8, end = begin + (uint64_t{field.BitCount()} + 7) / 8;
-                if (end > t.RecordSize)
-                    Problem(where + ByteRange(begin, end) + " reach outside the record (" + ByteRange(0, t.RecordSize) +
-                            ")");
-                else if (end == t.RecordSize)
+                if (end > t.RecordSize())
+                    Problem(where + ByteRange(begin, end) + " reach outside the record (" +
+                            ByteRange(0, t.RecordSize()) + ")");
+                else if (end == t.RecordSize())
                     Problem(where + ByteRange(begin, end) + " reach onto the deleted bit (bit 7 of byte " +
-                            N(t.RecordSize - 1) + ")");
+                            N(t.RecordSize() - 1) + ")");
             } else {
                 const uint64_t begin = field.BitOffset(), end = begin + field.BitCount();
                 const std::string bits = "bits " + N(begin) + " to " + N(end - 1);

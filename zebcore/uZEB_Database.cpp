@@ -80,7 +80,7 @@ void TzebDatabase::LoadSumLayout(uint64_t &StructureBudget) {
 
 void TzebDatabase::AddTable(int32_t DirIndex, const TableEntry &Entry, uint64_t &StructureBudget) {
     auto table = std::make_unique<TzebTable>(*this, DirIndex, Entry, StructureBudget);
-    if (table->BeyondEnd) {
+    if (table->BeyondEnd()) {
         --tableCount_;
         return;
     }
@@ -117,9 +117,8 @@ void TzebDatabase::ShiftTableEntry(uint32_t Index, int32_t OffsetDelta, int32_t 
     // The table of that directory entry, found by its directory index: list
     // positions differ from directory indexes once a table was dropped.
     for (auto &table : Tables) {
-        if (table->DirIndex == static_cast<int32_t>(Index)) {
-            table->HeaderPos += static_cast<int64_t>(OffsetDelta);
-            table->DataPos += static_cast<int64_t>(OffsetDelta);
+        if (table->DirIndex() == static_cast<int32_t>(Index)) {
+            table->MoveBlock(OffsetDelta);
         }
     }
 }
@@ -129,7 +128,7 @@ void TzebDatabase::ShiftTablesFrom(uint64_t Position, uint32_t Count) {
     const uint64_t base = TableDataBase();
     size_t next = 0;  // Tables are in directory order
     for (uint32_t d = 0; d < readableEntries_; ++d) {
-        TzebTable *table = next < Tables.size() && Tables[next]->DirIndex == static_cast<int32_t>(d)
+        TzebTable *table = next < Tables.size() && Tables[next]->DirIndex() == static_cast<int32_t>(d)
                                ? Tables[next++].get()
                                : nullptr;
         const uint64_t pos = EntryOffsetPos(d);
@@ -138,8 +137,7 @@ void TzebDatabase::ShiftTablesFrom(uint64_t Position, uint32_t Count) {
         if (base + offset < Position || offset > UINT32_MAX - Count) continue;
         Stream.WriteU32(pos, offset + Count);
         if (table) {
-            table->HeaderPos += Count;
-            table->DataPos += Count;
+            table->MoveBlock(Count);
         }
     }
 }

@@ -18,16 +18,16 @@ namespace {
 // The bytes [First, First + Count) of record slot Record, clipped to the
 // record and to the image. Sets Position and returns the number of bytes.
 uint64_t ClipToRecord(const TzebTable &Table, int64_t Record, uint64_t First, uint64_t Count, uint64_t &Position) {
-    if (First >= Table.RecordSize) return 0;
-    Count = std::min<uint64_t>(Count, Table.RecordSize - First);
+    if (First >= Table.RecordSize()) return 0;
+    Count = std::min<uint64_t>(Count, Table.RecordSize() - First);
     Position = Table.RecordPos(Record) + First;
-    const uint64_t length = Table.Database.Stream.Length();
+    const uint64_t length = Table.Database().Stream.Length();
     if (Position >= length) return 0;
     return std::min<uint64_t>(Count, length - Position);
 }
 
 bool Addressable(const TzebTable &Table) {
-    return Table.CurrentRecord >= 0 && Table.CurrentRecord < Table.AddressableRecords();
+    return Table.CurrentRecord() >= 0 && Table.CurrentRecord() < Table.AddressableRecords();
 }
 
 // The 8 bits of Value that start at bit Start (negative: shifted up), with
@@ -65,9 +65,9 @@ uint64_t TzebField::Finish(uint64_t Bits) const {
 }
 
 uint64_t TzebField::ReadBits() const {
-    if (oneWordEnd_ <= table_.RecordSize) {
-        const TzebStream &stream = table_.Database.Stream;
-        const uint64_t position = table_.RecordPos(table_.CurrentRecord) + bitOffset_ / 8;
+    if (oneWordEnd_ <= table_.RecordSize()) {
+        const TzebStream &stream = table_.Database().Stream;
+        const uint64_t position = table_.RecordPos(table_.CurrentRecord()) + bitOffset_ / 8;
         if (stream.Length() >= 8 && position <= stream.Length() - 8)
             return Finish(DecodeFixed64(stream.Data() + position) >> (bitOffset_ % 8));
     }
@@ -81,8 +81,8 @@ uint64_t TzebField::ReadWindow() const {
     const uint64_t byteCount = (uint64_t{bitCount_} + 7) / 8;
     uint8_t window[9] = {};
     uint64_t position = 0;
-    uint64_t n = ClipToRecord(table_, table_.CurrentRecord, bitOffset_ / 8, std::min<uint64_t>(byteCount + 1, 9), position);
-    if (n) std::memcpy(window, table_.Database.Stream.Data() + position, static_cast<size_t>(n));
+    uint64_t n = ClipToRecord(table_, table_.CurrentRecord(), bitOffset_ / 8, std::min<uint64_t>(byteCount + 1, 9), position);
+    if (n) std::memcpy(window, table_.Database().Stream.Data() + position, static_cast<size_t>(n));
 
     uint64_t bits = DecodeFixed64(window) >> shift;
     if (shift) bits |= uint64_t{window[8]} << (64 - shift);
@@ -94,8 +94,8 @@ void TzebField::WriteBits(int64_t Value) {
     const uint32_t shift = bitOffset_ % 8;
     const uint64_t spanBytes = (uint64_t{shift} + bitCount_ + 7) / 8;
     uint64_t position = 0;
-    const uint64_t n = ClipToRecord(table_, table_.CurrentRecord, bitOffset_ / 8, spanBytes, position);
-    uint8_t *bytes = table_.Database.Stream.Data() + position;
+    const uint64_t n = ClipToRecord(table_, table_.CurrentRecord(), bitOffset_ / 8, spanBytes, position);
+    uint8_t *bytes = table_.Database().Stream.Data() + position;
     const uint64_t endBit = uint64_t{shift} + bitCount_;  // within the span
     for (uint64_t j = 0; j < n; ++j) {
         const uint64_t lowBit = j == 0 ? shift : 0;
@@ -131,9 +131,9 @@ std::string TzebField::GetAsString() const {
 std::string_view TzebField::GetText(TextBuffer &Scratch) const {
     if (fieldType_ == ftString) {
         uint64_t position = 0;
-        const uint64_t n = ClipToRecord(table_, table_.CurrentRecord, bitOffset_ / 8, (uint64_t{bitCount_} + 7) / 8, position);
+        const uint64_t n = ClipToRecord(table_, table_.CurrentRecord(), bitOffset_ / 8, (uint64_t{bitCount_} + 7) / 8, position);
         if (n == 0) return {};
-        const char *text = reinterpret_cast<const char *>(table_.Database.Stream.Data() + position);
+        const char *text = reinterpret_cast<const char *>(table_.Database().Stream.Data() + position);
         return {text, strnlen(text, static_cast<size_t>(n))};
     }
     static_assert(std::tuple_size_v<TextBuffer> >= FloatTextSize, "room for a float's text");
@@ -146,7 +146,7 @@ std::string_view TzebField::GetText(TextBuffer &Scratch) const {
 void TzebField::SetAsInteger(int64_t Value) {
     if (fieldType_ == ftString) return;
     TzebValueIndex::Entry *entry = nullptr;
-    if (table_.ValueIndex && Addressable(table_) && !table_.IsDeleted()) entry = table_.ValueIndex->Find(*this);
+    if (table_.ValueIndex() && Addressable(table_) && !table_.IsDeleted()) entry = table_.ValueIndex()->Find(*this);
     if (!entry) {
         WriteBits(Value);
         return;
@@ -164,7 +164,7 @@ void TzebField::SetAsInteger(int64_t Value) {
         WriteBits(before);
         TzebValueIndex::CheckValue(*entry, after);
     }
-    table_.ValueIndex->Move(*entry, table_.CurrentRecord, before, after);
+    table_.ValueIndex()->Move(*entry, table_.CurrentRecord(), before, after);
 }
 
 void TzebField::SetAsFloat(float Value) {
@@ -175,12 +175,12 @@ void TzebField::SetAsFloat(float Value) {
 void TzebField::SetAsString(std::string_view Text) {
     if (fieldType_ != ftString || !Addressable(table_)) return;
     uint64_t position = 0;
-    const uint64_t n = ClipToRecord(table_, table_.CurrentRecord, bitOffset_ / 8, (uint64_t{bitCount_} + 7) / 8, position);
+    const uint64_t n = ClipToRecord(table_, table_.CurrentRecord(), bitOffset_ / 8, (uint64_t{bitCount_} + 7) / 8, position);
     if (n == 0) return;
     // The characters up to the first zero, cut to the field, padded with zeros.
     const size_t untilZero = std::min(Text.find('\0'), Text.size());
     const size_t length = std::min<size_t>(untilZero, static_cast<size_t>(n));
-    uint8_t *bytes = table_.Database.Stream.Data() + position;
+    uint8_t *bytes = table_.Database().Stream.Data() + position;
     if (length) std::memcpy(bytes, Text.data(), length);  // an empty text may have no address
     std::memset(bytes + length, 0, static_cast<size_t>(n) - length);
 }

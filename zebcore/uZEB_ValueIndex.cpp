@@ -48,7 +48,7 @@ TzebValueIndex::Entry *TzebValueIndex::Build(TzebTable &Table, const TzebField &
 
 void TzebValueIndex::RebuildAll(TzebTable &Table) {
     std::vector<const TzebField *> fields;
-    for (const auto &field : Table.Fields)
+    for (const auto &field : Table.Fields())
         if (Find(*field)) fields.push_back(field.get());
     for (const TzebField *field : fields) {
         try {

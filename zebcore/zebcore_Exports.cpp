@@ -204,9 +204,9 @@ ZEBAPI bool ZEBCALL ZEBTableGetProperties(int32_t Handle, int32_t TableIndex, Ta
         if (!Properties) return Failed("no record for the properties was given");
         CopyName(Properties->Name, table->Name());
         Properties->FieldCount = table->GetFieldCount();
-        Properties->Capacity = table->Capacity;
-        Properties->RecordCount = table->RecordCount;
-        Properties->DeletedCount = table->DeletedCount;
+        Properties->Capacity = table->Capacity();
+        Properties->RecordCount = table->RecordCount();
+        Properties->DeletedCount = table->DeletedCount();
         Properties->FirstDeleted = table->GetFirstDeleted();
         return true;
     });
@@ -398,11 +398,10 @@ ZEBAPI int32_t ZEBCALL ZEBTableRecordRead(int32_t Handle, const char *TableName,
     return Guard<int32_t>(-1, [&]() -> std::optional<int32_t> {
         TzebTable *table = RecordLookup(Handle, TableName, RecordIndex);
         if (!table) return std::nullopt;
-        const int32_t size = table->RecordSize;
+        const int32_t size = table->RecordSize();
         if (BufferSize == 0) return size;
         if (!Buffer || BufferSize < size) return Failed("the buffer is smaller than the record");
-        std::memset(Buffer, 0, static_cast<size_t>(size));
-        table->Database.Stream.ReadAt(table->RecordPos(RecordIndex), Buffer, static_cast<size_t>(size));
+        table->ReadRecord(static_cast<uint16_t>(RecordIndex), Buffer);
         return size;
     });
 }
