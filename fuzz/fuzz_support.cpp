@@ -162,7 +162,7 @@ bool IsCheckWordLine(const std::string &Line) {
 Bytes ImageOf(int32_t Handle) {
     const zeb::TzebDatabase *database = zeb::api::OpenDatabases ? zeb::api::OpenDatabases->Find(Handle) : nullptr;
     Check(database != nullptr, "no open database under handle " + std::to_string(Handle));
-    return database->Stream.Buffer();
+    return database->Stream().Buffer();
 }
 
 std::string Describe(const std::vector<int32_t> &Records) {

@@ -55,7 +55,7 @@ uint8_t IdOf(const TzebTable &T, int Record) { return T.ReadRecord(static_cast<u
 
 // The stored header words agree with the members.
 void ExpectStoredCounts(const zeb::TzebDatabase &Db, const TzebTable &T) {
-    const Bytes &image = Db.Stream.Buffer();
+    const Bytes &image = Db.Stream().Buffer();
     EXPECT_EQ(Get16(image, T.HeaderPos() + 16), T.Capacity());
     EXPECT_EQ(Get16(image, T.HeaderPos() + 18), T.RecordCount());
     EXPECT_EQ(Get16(image, T.HeaderPos() + 20), T.DeletedCount());
@@ -73,13 +73,13 @@ TEST_P(Layouts, AddToAFullTableGrowsOnlyWhenAllowed) {
     zeb::TzebDatabase db(path, GetParam());
     TzebTable &t = *db.GetTable(0);
     EXPECT_EQ(t.AddRecord(false), None);
-    EXPECT_EQ(db.Stream.Buffer(), image) << "nothing changed";
+    EXPECT_EQ(db.Stream().Buffer(), image) << "nothing changed";
 
     const uint64_t laterHeaders[] = {db.GetTable(1)->HeaderPos(), db.GetTable(2)->HeaderPos()};
     EXPECT_EQ(t.AddRecord(true), 10);
     EXPECT_EQ(t.Capacity(), 11);
     EXPECT_EQ(t.RecordCount(), 11);
-    EXPECT_EQ(db.Stream.Length(), image.size() + 4);
+    EXPECT_EQ(db.Stream().Length(), image.size() + 4);
     EXPECT_EQ(t.ReadRecord(10), Record(4));
     for (int i = 1; i < 3; ++i) {
         const TzebTable &later = *db.GetTable(i);
@@ -112,9 +112,9 @@ TEST_P(Layouts, AddToAFullTableGrowsOnlyWhenAllowed) {
 
 TEST(Records, GrowthRewritesFileSizeAndHeaderCrcAtOnce) {
     auto db = Load(ThreeTables(true, Records(2)));
-    const uint32_t before = Get32(db->Stream.Buffer(), 8);
+    const uint32_t before = Get32(db->Stream().Buffer(), 8);
     ASSERT_EQ(db->GetTable(1)->AddRecord(true), 2);
-    const Bytes &image = db->Stream.Buffer();
+    const Bytes &image = db->Stream().Buffer();
     EXPECT_EQ(Get32(image, 8), before + 4);
     EXPECT_EQ(Get32(image, 20), ReferenceCrc32(image.data(), 20));
 }
@@ -122,11 +122,11 @@ TEST(Records, GrowthRewritesFileSizeAndHeaderCrcAtOnce) {
 TEST_P(Layouts, AddUsesASpareSlotBeforeGrowing) {
     auto db = Load(ThreeTables(GetParam(), Records(10), 2));
     TzebTable &t = *db->GetTable(0);
-    const uint32_t length = db->Stream.Length();
+    const uint32_t length = db->Stream().Length();
     EXPECT_EQ(t.AddRecord(false), 10);
     EXPECT_EQ(t.RecordCount(), 11);
     EXPECT_EQ(t.Capacity(), 12);
-    EXPECT_EQ(db->Stream.Length(), length);
+    EXPECT_EQ(db->Stream().Length(), length);
     ExpectStoredCounts(*db, t);
 }
 
@@ -190,8 +190,8 @@ TEST_P(Remove, ClosesTheGapAndKeepsFirstDeletedTrue) {
     auto db = Load(spec);
     TzebTable &t = *db->GetTable(0);
     t.SetCurrentRecord(0);
-    const Bytes later = Bytes(db->Stream.Buffer().begin() + static_cast<ptrdiff_t>(db->GetTable(1)->HeaderPos()),
-                              db->Stream.Buffer().end());
+    const Bytes later = Bytes(db->Stream().Buffer().begin() + static_cast<ptrdiff_t>(db->GetTable(1)->HeaderPos()),
+                              db->Stream().Buffer().end());
     ASSERT_TRUE(t.RemoveRecord(static_cast<uint16_t>(c.Remove)));
     ASSERT_EQ(t.RecordCount(), c.Ids.size());
     for (size_t i = 0; i < c.Ids.size(); ++i) EXPECT_EQ(IdOf(t, static_cast<int>(i)), c.Ids[i]) << i;
@@ -200,8 +200,8 @@ TEST_P(Remove, ClosesTheGapAndKeepsFirstDeletedTrue) {
     EXPECT_EQ(t.DeletedCount(), c.DeletedCount);
     EXPECT_EQ(t.GetFirstDeleted(), c.FirstDeleted);
     ExpectStoredCounts(*db, t);
-    EXPECT_EQ(Bytes(db->Stream.Buffer().begin() + static_cast<ptrdiff_t>(db->GetTable(1)->HeaderPos()),
-                    db->Stream.Buffer().end()),
+    EXPECT_EQ(Bytes(db->Stream().Buffer().begin() + static_cast<ptrdiff_t>(db->GetTable(1)->HeaderPos()),
+                    db->Stream().Buffer().end()),
               later);
 }
 
@@ -216,9 +216,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Records, RemoveOutsideTheRecordsChangesNothing) {
     auto db = Load(ThreeTables(true, Records(3), 2));
-    const Bytes image = db->Stream.Buffer();
+    const Bytes image = db->Stream().Buffer();
     EXPECT_FALSE(db->GetTable(0)->RemoveRecord(3));
-    EXPECT_EQ(db->Stream.Buffer(), image);
+    EXPECT_EQ(db->Stream().Buffer(), image);
 }
 
 TEST_P(Layouts, DeleteAndUndelete) {
@@ -242,11 +242,11 @@ TEST_P(Layouts, DeleteAndUndelete) {
 TEST(Records, AskingForTheStateARecordHasChangesNothing) {
     auto db = Load(ThreeTables(true, Records(5, {1})));
     TzebTable &t = *db->GetTable(0);
-    const Bytes image = db->Stream.Buffer();
+    const Bytes image = db->Stream().Buffer();
     t.ChangeDeleted(1, false);
     t.ChangeDeleted(2, true);
     t.ChangeDeleted(9, false);  // not a record
-    EXPECT_EQ(db->Stream.Buffer(), image);
+    EXPECT_EQ(db->Stream().Buffer(), image);
     EXPECT_EQ(t.DeletedCount(), 1);
 }
 
@@ -263,7 +263,7 @@ TEST(Records, RecomputeRepairsCountsThatNameNoDeletedRecord) {
 
 TEST_P(Layouts, CompactClosesUpLiveRecordsInOrder) {
     auto db = Load(ThreeTables(GetParam(), Records(5, {1, 3})));
-    const uint32_t length = db->Stream.Length();
+    const uint32_t length = db->Stream().Length();
     db->Compact();
     TzebTable &t = *db->GetTable(0);
     EXPECT_EQ(t.RecordCount(), 3);
@@ -276,7 +276,7 @@ TEST_P(Layouts, CompactClosesUpLiveRecordsInOrder) {
     EXPECT_EQ(t.ReadRecord(3), Record(4));
     EXPECT_EQ(t.ReadRecord(4), Record(4));
     EXPECT_EQ(t.CurrentRecord(), 3);
-    EXPECT_EQ(db->Stream.Length(), length);
+    EXPECT_EQ(db->Stream().Length(), length);
     ExpectStoredCounts(*db, t);
 }
 
@@ -298,7 +298,7 @@ TEST(BrokenHeaders, NoOperationWritesOutsideTheSlots) {
         c.Apply(spec.Tables[0]);
         auto db = Load(spec);
         TzebTable &t = *db->GetTable(0);
-        const Bytes before = db->Stream.Buffer();
+        const Bytes before = db->Stream().Buffer();
         const uint64_t slotsEnd = t.DataPos() + uint64_t{t.RecordSize()} * t.Capacity();
         std::mt19937 rng(3);
         for (int step = 0; step < 200; ++step) {
@@ -311,7 +311,7 @@ TEST(BrokenHeaders, NoOperationWritesOutsideTheSlots) {
             }
             ASSERT_LE(t.DeletedCount(), 4) << c.Name;
         }
-        const Bytes &after = db->Stream.Buffer();
+        const Bytes &after = db->Stream().Buffer();
         ASSERT_EQ(after.size(), before.size()) << c.Name;
         for (size_t i = 0; i < after.size(); ++i) {
             const bool counts = i >= t.HeaderPos() + 16 && i < t.HeaderPos() + 24;

@@ -58,10 +58,10 @@ struct Entry {
 class Checker {
   public:
     Checker(const TzebDatabase &Database, const ProblemSink &Sink)
-        : db_(Database), sink_(Sink), stream_(Database.Stream), length_(Database.Stream.Length()) {}
+        : db_(Database), sink_(Sink), stream_(Database.Stream()), length_(Database.Stream().Length()) {}
 
     uint64_t Run() {
-        if (!(db_.CrcLayout ? CrcFileHeaderAndDirectory() : SumFileHeaderAndDirectory())) return count_;
+        if (!(db_.CrcLayout() ? CrcFileHeaderAndDirectory() : SumFileHeaderAndDirectory())) return count_;
         ReadEntries();
         FindOverlaps();
         const Entry *previous = nullptr;  // the last table before, in directory order
@@ -151,14 +151,14 @@ class Checker {
 
     void ReadEntries() {
         const uint64_t base = db_.TableDataBase();
-        auto table = db_.Tables.begin();  // in directory order
+        auto table = db_.Tables().begin();  // in directory order
         entries_.reserve(db_.ReadableEntryCount());
         for (uint32_t d = 0; d < db_.ReadableEntryCount(); ++d) {
             Entry entry;
             entry.Index = d;
             const TableEntry stored = db_.ReadEntry(d);
             entry.Header = base + stored.TableOffset;
-            if (table != db_.Tables.end() && (*table)->DirIndex() == static_cast<int32_t>(d)) {
+            if (table != db_.Tables().end() && (*table)->DirIndex() == static_cast<int32_t>(d)) {
                 entry.Table = table->get();
                 entry.Name = entry.Table->Name();
                 entry.Header = entry.Table->HeaderPos();
@@ -216,7 +216,7 @@ class Checker {
         // check word belong to the other too, and reading every such block
         // could take as long as the file is long, for each of them.
         const bool readSlots = !E.Overlapped;
-        if (db_.CrcLayout) CheckWords(E, readSlots);
+        if (db_.CrcLayout()) CheckWords(E, readSlots);
         Counts(E, readSlots);
         Fields(E);
     }

@@ -21,7 +21,7 @@ uint64_t ClipToRecord(const TzebTable &Table, int64_t Record, uint64_t First, ui
     if (First >= Table.RecordSize()) return 0;
     Count = std::min<uint64_t>(Count, Table.RecordSize() - First);
     Position = Table.RecordPos(Record) + First;
-    const uint64_t length = Table.Database().Stream.Length();
+    const uint64_t length = Table.Database().Stream().Length();
     if (Position >= length) return 0;
     return std::min<uint64_t>(Count, length - Position);
 }
@@ -66,7 +66,7 @@ uint64_t TzebField::Finish(uint64_t Bits) const {
 
 uint64_t TzebField::ReadBits() const {
     if (oneWordEnd_ <= table_.RecordSize()) {
-        const TzebStream &stream = table_.Database().Stream;
+        const TzebStream &stream = table_.Database().Stream();
         const uint64_t position = table_.RecordPos(table_.CurrentRecord()) + bitOffset_ / 8;
         if (stream.Length() >= 8 && position <= stream.Length() - 8)
             return Finish(DecodeFixed64(stream.Data() + position) >> (bitOffset_ % 8));
@@ -82,7 +82,7 @@ uint64_t TzebField::ReadWindow() const {
     uint8_t window[9] = {};
     uint64_t position = 0;
     uint64_t n = ClipToRecord(table_, table_.CurrentRecord(), bitOffset_ / 8, std::min<uint64_t>(byteCount + 1, 9), position);
-    if (n) std::memcpy(window, table_.Database().Stream.Data() + position, static_cast<size_t>(n));
+    if (n) std::memcpy(window, table_.Database().Stream().Data() + position, static_cast<size_t>(n));
 
     uint64_t bits = DecodeFixed64(window) >> shift;
     if (shift) bits |= uint64_t{window[8]} << (64 - shift);
@@ -95,7 +95,7 @@ void TzebField::WriteBits(int64_t Value) {
     const uint64_t spanBytes = (uint64_t{shift} + bitCount_ + 7) / 8;
     uint64_t position = 0;
     const uint64_t n = ClipToRecord(table_, table_.CurrentRecord(), bitOffset_ / 8, spanBytes, position);
-    uint8_t *bytes = table_.Database().Stream.Data() + position;
+    uint8_t *bytes = table_.Database().Stream().Data() + position;
     const uint64_t endBit = uint64_t{shift} + bitCount_;  // within the span
     for (uint64_t j = 0; j < n; ++j) {
         const uint64_t lowBit = j == 0 ? shift : 0;
@@ -133,7 +133,7 @@ std::string_view TzebField::GetText(TextBuffer &Scratch) const {
         uint64_t position = 0;
         const uint64_t n = ClipToRecord(table_, table_.CurrentRecord(), bitOffset_ / 8, (uint64_t{bitCount_} + 7) / 8, position);
         if (n == 0) return {};
-        const char *text = reinterpret_cast<const char *>(table_.Database().Stream.Data() + position);
+        const char *text = reinterpret_cast<const char *>(table_.Database().Stream().Data() + position);
         return {text, strnlen(text, static_cast<size_t>(n))};
     }
     static_assert(std::tuple_size_v<TextBuffer> >= FloatTextSize, "room for a float's text");
@@ -180,7 +180,7 @@ void TzebField::SetAsString(std::string_view Text) {
     // The characters up to the first zero, cut to the field, padded with zeros.
     const size_t untilZero = std::min(Text.find('\0'), Text.size());
     const size_t length = std::min<size_t>(untilZero, static_cast<size_t>(n));
-    uint8_t *bytes = table_.Database().Stream.Data() + position;
+    uint8_t *bytes = table_.Database().Stream().Data() + position;
     if (length) std::memcpy(bytes, Text.data(), length);  // an empty text may have no address
     std::memset(bytes + length, 0, static_cast<size_t>(n) - length);
 }

@@ -14,7 +14,7 @@ TzebTable::TzebTable(TzebDatabase &Database, int32_t DirIndex, const TableEntry 
     : database_(Database), dirIndex_(DirIndex) {
     name_.assign(reinterpret_cast<const char *>(Entry.TableName),
                  static_cast<size_t>(std::find(Entry.TableName, Entry.TableName + 4, 0) - Entry.TableName));
-    const TzebStream &stream = Database.Stream;
+    const TzebStream &stream = Database.Stream();
     headerPos_ = Database.TableDataBase() + Entry.TableOffset;
     if (headerPos_ > stream.Length()) {
         beyondEnd_ = true;
@@ -22,7 +22,7 @@ TzebTable::TzebTable(TzebDatabase &Database, int32_t DirIndex, const TableEntry 
     }
 
     uint32_t headerSize;
-    if (Database.CrcLayout) {
+    if (Database.CrcLayout()) {
         headerSize = CrcHeaderSize;
         stream.ReadAt(headerPos_, header_.data(), CrcHeaderSize);
     } else {
@@ -55,7 +55,7 @@ TzebTable::TzebTable(TzebDatabase &Database, int32_t DirIndex, const TableEntry 
     fieldsByName_.Build(fields_);
     dataPos_ = first + stored * TzebField::DescriptorSize;
     currentRecord_ = 0;
-    if (Database.CrcLayout) dataCrc_ = stream.ReadU32(DataCrcPos());
+    if (Database.CrcLayout()) dataCrc_ = stream.ReadU32(DataCrcPos());
 }
 
 TzebTable::~TzebTable() = default;
@@ -84,19 +84,19 @@ std::vector<uint8_t> TzebTable::ReadRecord(uint16_t Index) const {
 
 void TzebTable::ReadRecord(uint16_t Index, uint8_t *Dest) const {
     std::memset(Dest, 0, recordSize_);  // bytes past the end of the image read as zeros
-    database_.Stream.ReadAt(RecordPos(Index), Dest, recordSize_);
+    database_.Stream().ReadAt(RecordPos(Index), Dest, recordSize_);
 }
 
 void TzebTable::WriteRecord(uint16_t Index, const uint8_t *Data) {
     if (Data == nullptr || Index >= AddressableRecords()) return;
-    database_.Stream.WriteAt(RecordPos(Index), Data, recordSize_);
+    database_.Stream().WriteAt(RecordPos(Index), Data, recordSize_);
     RebuildValueIndexes();
 }
 
 bool TzebTable::IsRecordDeleted(uint16_t Index) const {
     if (recordSize_ == 0) return false;  // no byte, so no deleted bit
     uint8_t last = 0;
-    database_.Stream.ReadAt(RecordPos(Index) + recordSize_ - 1, &last, 1);
+    database_.Stream().ReadAt(RecordPos(Index) + recordSize_ - 1, &last, 1);
     return (last & 0x80) != 0;
 }
 
@@ -107,7 +107,7 @@ uint16_t TzebTable::GetFirstDeleted() const { return HeaderWord16(OffFirstDelete
 void TzebTable::SetCount(uint32_t Offset, uint16_t Value) {
     if (HeaderWord16(Offset) == Value) return;
     EncodeFixed16(&header_[Offset], Value);
-    database_.Stream.WriteU16(headerPos_ + Offset, Value);
+    database_.Stream().WriteU16(headerPos_ + Offset, Value);
 }
 
 void TzebTable::SetCapacity(uint16_t Value) {
@@ -145,7 +145,7 @@ uint16_t TzebTable::AddRecord(bool Grow) {
         if (!Grow || capacity_ == 0xFFFF || recordCount_ != capacity_) return NoRecord;
         // The new slot goes right after the last one; it must lie inside the
         // image, and the image must stay within 32-bit positions.
-        TzebStream &stream = database_.Stream;
+        TzebStream &stream = database_.Stream();
         const uint64_t at = RecordPos(recordCount_);
         if (at > stream.Length() || uint64_t{stream.Length()} + recordSize_ > TzebStream::MaxLength) return NoRecord;
         n = recordCount_;
@@ -153,7 +153,7 @@ uint16_t TzebTable::AddRecord(bool Grow) {
         if (recordSize_ != 0) StreamInsertZeros(stream, at, recordSize_);
         database_.ShiftTableEntry(static_cast<uint32_t>(dirIndex_), 0, recordSize_);
         database_.ShiftTablesFrom(at, recordSize_);
-        database_.SetFileSize(database_.CurrentSize + recordSize_);
+        database_.SetFileSize(database_.CurrentSize() + recordSize_);
         SetRecordCount(recordCount_ + 1);
     }
     SetCurrentRecord(n);
@@ -168,7 +168,7 @@ bool TzebTable::RemoveRecord(uint16_t Index) {
     const bool wasDeleted = IsRecordDeleted(Index);
     SetRecordCount(recordCount_ - 1);
     if (wasDeleted && deletedCount_ > 0) SetDeletedCount(deletedCount_ - 1);
-    StreamCloseGap(database_.Stream, recordSize_, static_cast<uint32_t>(usable - 1 - Index), RecordPos(Index));
+    StreamCloseGap(database_.Stream(), recordSize_, static_cast<uint32_t>(usable - 1 - Index), RecordPos(Index));
     if (wasDeleted) {
         RecomputeFirstDeleted(NoRecord);
     } else if (GetFirstDeleted() != NoRecord && GetFirstDeleted() > Index) {
@@ -227,7 +227,7 @@ void TzebTable::RecomputeFirstDeleted(uint16_t Exclude) {
 }
 
 uint32_t TzebTable::Compact() {
-    TzebStream &stream = database_.Stream;
+    TzebStream &stream = database_.Stream();
     const uint16_t usable = AddressableRecords();
     // Live records close up in their order; slots are moved whole, and only
     // the parts inside the image.
@@ -282,8 +282,8 @@ void TzebTable::RebuildValueIndexes() {
 // Saving ----------------------------------------------------------------------
 
 void TzebTable::UpdateCrcs(bool DoHeader, bool DoData) {
-    if (!database_.CrcLayout) return;
-    const TzebStream &stream = database_.Stream;
+    if (!database_.CrcLayout()) return;
+    const TzebStream &stream = database_.Stream();
     if (DoData) {
         // Descriptors and every slot, spare ones included; the part inside
         // the image.
@@ -295,18 +295,18 @@ void TzebTable::UpdateCrcs(bool DoHeader, bool DoData) {
     if (DoHeader) SetHeaderCrc(CalcCrc32(header_.data(), OffHeaderCrc, 0xFFFFFFFFu));
 }
 
-uint64_t TzebTable::BlockEnd() const { return DataCrcPos() + (database_.CrcLayout ? 4 : 0); }
+uint64_t TzebTable::BlockEnd() const { return DataCrcPos() + (database_.CrcLayout() ? 4 : 0); }
 
 void TzebTable::SetDataCrc(uint32_t Value) {
     if (Value == dataCrc_) return;
     dataCrc_ = Value;
-    database_.Stream.WriteU32(DataCrcPos(), Value);
+    database_.Stream().WriteU32(DataCrcPos(), Value);
 }
 
 void TzebTable::SetHeaderCrc(uint32_t Value) {
     if (Value == DecodeFixed32(&header_[OffHeaderCrc])) return;
     EncodeFixed32(&header_[OffHeaderCrc], Value);
-    database_.Stream.WriteU32(headerPos_ + OffHeaderCrc, Value);
+    database_.Stream().WriteU32(headerPos_ + OffHeaderCrc, Value);
 }
 
 }  // namespace zeb

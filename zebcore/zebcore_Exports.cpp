@@ -421,7 +421,7 @@ ZEBAPI int32_t ZEBCALL ZEBDatabaseGetLayout(int32_t Handle) {
     return Guard<int32_t>(-1, [&]() -> std::optional<int32_t> {
         const TzebDatabase *database = HandleCheck(Handle);
         if (!database) return std::nullopt;
-        return database->CrcLayout ? 1 : 0;
+        return database->CrcLayout() ? 1 : 0;
     });
 }
 
