@@ -244,8 +244,8 @@ std::vector<std::tuple<Damage, bool>> DamagesAndLayouts() {
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Check, DamagedDatabase, ::testing::ValuesIn(DamagesAndLayouts()), [](const auto &info) {
-    return std::string(std::get<0>(info.param).Name) + (std::get<1>(info.param) ? "Crc" : "Sum");
+INSTANTIATE_TEST_SUITE_P(Check, DamagedDatabase, ::testing::ValuesIn(DamagesAndLayouts()), [](const auto &Info) {
+    return std::string(std::get<0>(Info.param).Name) + (std::get<1>(Info.param) ? "Crc" : "Sum");
 });
 
 // Files that are no database at all open in the sum layout, and their check

@@ -48,7 +48,7 @@ class ValueCalls : public ::testing::TestWithParam<bool> {
     OpenFile db{path};
 };
 INSTANTIATE_TEST_SUITE_P(Layouts, ValueCalls, ::testing::Values(true, false),
-                         [](const auto &info) { return info.param ? "Crc" : "Sum"; });
+                         [](const auto &Info) { return Info.param ? "Crc" : "Sum"; });
 
 TEST_P(ValueCalls, GettersReturnEachForm) {
     EXPECT_EQ(ZEBFieldGetValueAsInteger(db, "VAL", "U8", 0), 200);

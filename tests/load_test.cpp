@@ -30,7 +30,7 @@ DatabaseSpec ThreeTables(bool Crc) {
 
 class LoadLayouts : public ::testing::TestWithParam<bool> {};
 INSTANTIATE_TEST_SUITE_P(Layouts, LoadLayouts, ::testing::Values(true, false),
-                         [](const auto &info) { return info.param ? "Crc" : "Sum"; });
+                         [](const auto &Info) { return Info.param ? "Crc" : "Sum"; });
 
 TEST_P(LoadLayouts, BuildsTablesAndFieldsWhereTheDirectoryPlacesThem) {
     const Bytes image = BuildImage(ThreeTables(GetParam()));

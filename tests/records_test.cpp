@@ -64,7 +64,7 @@ void ExpectStoredCounts(const zeb::TzebDatabase &Db, const TzebTable &T) {
 
 class Layouts : public ::testing::TestWithParam<bool> {};
 INSTANTIATE_TEST_SUITE_P(Records, Layouts, ::testing::Values(true, false),
-                         [](const auto &info) { return info.param ? "Crc" : "Sum"; });
+                         [](const auto &Info) { return Info.param ? "Crc" : "Sum"; });
 
 TEST_P(Layouts, AddToAFullTableGrowsOnlyWhenAllowed) {
     TempDir dir;
@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RemoveCase{"DeletedAmongDeleted", 5, {1, 3}, 1, {1, 3, 4, 5}, 1, 2},
                       RemoveCase{"LiveAfterADeleted", 5, {1}, 3, {1, 2, 3, 5}, 1, 1},
                       RemoveCase{"OnlyRecord", 1, {}, 0, {}, 0, None}),
-    [](const auto &info) { return info.param.Name; });
+    [](const auto &Info) { return Info.param.Name; });
 
 TEST(Records, RemoveOutsideTheRecordsChangesNothing) {
     auto db = Load(ThreeTables(true, Records(3), 2));
@@ -444,8 +444,8 @@ INSTANTIATE_TEST_SUITE_P(
             DisorderedDirectory{"OneBlockNamedTwiceGrowingTheOther",
                                 [](DatabaseSpec &s) { s.Tables[2].TableOffset = 0; }, "SEC", {}}),
         ::testing::Bool()),
-    [](const auto &info) {
-        return std::string(std::get<0>(info.param).Name) + (std::get<1>(info.param) ? "Crc" : "Sum");
+    [](const auto &Info) {
+        return std::string(std::get<0>(Info.param).Name) + (std::get<1>(Info.param) ? "Crc" : "Sum");
     });
 
 // A long random sequence of adds, removes and state changes against a plain

@@ -43,7 +43,7 @@ Bytes SaveThroughFile(const Bytes &Image, bool Crc) {
 
 class SaveLayouts : public ::testing::TestWithParam<bool> {};
 INSTANTIATE_TEST_SUITE_P(Layouts, SaveLayouts, ::testing::Values(true, false),
-                         [](const auto &info) { return info.param ? "Crc" : "Sum"; });
+                         [](const auto &Info) { return Info.param ? "Crc" : "Sum"; });
 
 TEST_P(SaveLayouts, UnchangedCorrectFileIsReproducedByteForByte) {
     const Bytes image = BuildImage(TwoTables(GetParam()));
@@ -88,9 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
                              [](DatabaseSpec &s) {
                                  s.WrongHeaderCrc = s.WrongDirectoryCrc = true;
                                  s.FileSize = 1;
-                                 for (auto &t : s.Tables) t.WrongHeaderCrc = t.WrongDataCrc = true;
+                                 for (auto &table : s.Tables) table.WrongHeaderCrc = table.WrongDataCrc = true;
                              }}),
-    [](const auto &info) { return info.param.Name; });
+    [](const auto &Info) { return Info.param.Name; });
 
 TEST(Save, SumLayoutChangesOnlyItsFirstFourBytes) {
     DatabaseSpec spec = TwoTables(false);
