@@ -4,12 +4,14 @@
 // the outcome into a plain result. No exception leaves a call: every error
 // becomes its failure result.
 #include <algorithm>
-#include <new>
-#include <optional>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <new>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "FileError.h"
 #include "uZEB_Check.h"
@@ -30,6 +32,14 @@ static_assert(SameCode(ZEB_FT_SIGNED_INTEGER, ftSignedInteger), "ZEB_FT_SIGNED_I
 static_assert(SameCode(ZEB_FT_UNSIGNED_INTEGER, ftUnsignedInteger), "ZEB_FT_UNSIGNED_INTEGER");
 static_assert(SameCode(ZEB_FT_FLOAT, ftFloat), "ZEB_FT_FLOAT");
 static_assert(SameCode(ZEB_FT_INTEGER, ftInteger), "ZEB_FT_INTEGER");
+static_assert(ZEB_NO_RECORD == TzebTable::NoRecord, "ZEB_NO_RECORD");
+
+// The header's bound on a value's text holds by the engine's types: a text
+// field's bytes lie inside a record, whose size is a 16-bit word, and a
+// number's text fits the scratch buffer.
+static_assert(std::numeric_limits<decltype(std::declval<TzebTable>().RecordSize())>::max() <= ZEB_MAX_VALUE_TEXT,
+              "a record is no longer than ZEB_MAX_VALUE_TEXT");
+static_assert(std::tuple_size_v<TzebField::TextBuffer> <= ZEB_MAX_VALUE_TEXT, "a number's text");
 
 // A string argument; a null pointer is the empty string. Nothing is copied.
 std::string_view Text(const char *Value) { return Value ? std::string_view(Value) : std::string_view(); }
@@ -226,12 +236,12 @@ ZEBAPI bool ZEBCALL ZEBFieldGetProperties(int32_t Handle, const char *TableName,
 }
 
 ZEBAPI int32_t ZEBCALL ZEBTableRecordAdd(int32_t Handle, const char *TableName, int32_t Grow) {
-    return Guard<int32_t>(65535, [&]() -> std::optional<int32_t> {
+    return Guard<int32_t>(ZEB_NO_RECORD, [&]() -> std::optional<int32_t> {
         TzebTable *table = TableLookup(Handle, TableName);
         if (!table) return std::nullopt;
         const bool grow = (Grow & 0xFF) != 0;
         const int32_t added = table->AddRecord(grow);
-        if (added == 65535)
+        if (added == ZEB_NO_RECORD)
             return Failed(grow ? "the table has no free record slot and cannot grow"
                                : "the table has no free record slot and was not allowed to grow");
         return added;
@@ -330,7 +340,7 @@ ZEBAPI bool ZEBCALL ZEBFieldGetValueAsString(int32_t Handle, const char *TableNa
         TzebField::TextBuffer scratch;
         const std::string_view text = field->GetText(scratch);
         const size_t limit = field->BitCount() == 0 ? 0 : field->BitCount() - 1;
-        const size_t count = text.size() < limit ? text.size() : limit;
+        const size_t count = std::min({text.size(), limit, size_t{ZEB_MAX_VALUE_TEXT}});
         if (count) std::memcpy(*Buffer, text.data(), count);  // an empty text may have no address
         (*Buffer)[count] = '\0';
         return true;
@@ -421,7 +431,7 @@ ZEBAPI int32_t ZEBCALL ZEBDatabaseGetLayout(int32_t Handle) {
     return Guard<int32_t>(-1, [&]() -> std::optional<int32_t> {
         const TzebDatabase *database = HandleCheck(Handle);
         if (!database) return std::nullopt;
-        return database->CrcLayout() ? 1 : 0;
+        return database->CrcLayout() ? ZEB_LAYOUT_CRC : ZEB_LAYOUT_SUM;
     });
 }
 
