@@ -255,8 +255,16 @@ ZEBAPI int32_t ZEBCALL ZEBTableRecordRead(int32_t Handle, const char *TableName,
  * Names that are not plain visible characters are shown as "$" and the hex
  * of their bytes. The check only reads: the database stays as it was.
  * Result: the number of problems found, also those left out of Report; 0
- * when none; -1 for a handle that is not open. */
+ * when none; -1 for a handle that is not open. ZEBDatabaseCheckReportSize
+ * tells the ReportSize that holds the whole report. */
 ZEBAPI int32_t ZEBCALL ZEBDatabaseCheck(int32_t Handle, char *Report, int32_t ReportSize);
+
+/* The ReportSize with which ZEBDatabaseCheck writes its whole report for the
+ * database as it stands: the report's length and its zero byte (3 for "ok").
+ * With one byte less the last line is left out. A report that would need
+ * more than INT32_MAX bytes gives INT32_MAX. -1 for a handle that is not
+ * open. Takes as long as the check itself. */
+ZEBAPI int32_t ZEBCALL ZEBDatabaseCheckReportSize(int32_t Handle);
 
 /* Which of the two file layouts the database was read in, and is written in
  * on save: ZEB_LAYOUT_CRC (1), ZEB_LAYOUT_SUM (0), or -1 for a handle that

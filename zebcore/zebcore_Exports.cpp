@@ -136,7 +136,8 @@ void CopyName(char *Buffer, const std::string &Name) {
 
 // Lines of a report in a caller's buffer of Size bytes, kept zero-terminated:
 // whole lines, separated by line breaks, up to the first line that does not
-// fit.
+// fit. Counts the bytes the whole report takes, so that the room it needs is
+// told by the same code that writes it.
 class ReportBuffer {
   public:
     ReportBuffer(char *Buffer, int32_t Size) : buffer_(Size > 0 ? Buffer : nullptr) {
@@ -146,22 +147,38 @@ class ReportBuffer {
         }
     }
     void Add(std::string_view Line) {
-        const size_t needed = (used_ ? 1 : 0) + Line.size();
+        const size_t separator = lines_++ ? 1 : 0;
+        const size_t needed = separator + Line.size();
+        length_ += needed;
         if (!buffer_ || full_ || needed > room_ - used_) {
             full_ = true;
             return;
         }
-        if (used_) buffer_[used_++] = '\n';
+        if (separator) buffer_[used_++] = '\n';
         std::memcpy(buffer_ + used_, Line.data(), Line.size());
         used_ += Line.size();
         buffer_[used_] = '\0';
     }
+    // The bytes the whole report needs, its zero byte included.
+    uint64_t SizeNeeded() const { return length_ + 1; }
 
   private:
     char *buffer_;
     size_t room_ = 0, used_ = 0;
+    uint64_t lines_ = 0, length_ = 0;
     bool full_ = false;
 };
+
+// The check's report of Database: "ok", or one line per problem. Returns the
+// number of problems.
+uint64_t WriteCheckReport(const TzebDatabase &Database, ReportBuffer &Report) {
+    const uint64_t problems = CheckDatabase(Database, [&](std::string_view Line) { Report.Add(Line); });
+    if (problems == 0) Report.Add("ok");
+    return problems;
+}
+
+// A count or size as a call's result: beyond INT32_MAX it is INT32_MAX.
+int32_t Clamped(uint64_t Value) { return static_cast<int32_t>(std::min<uint64_t>(Value, INT32_MAX)); }
 
 }  // namespace
 
@@ -421,9 +438,17 @@ ZEBAPI int32_t ZEBCALL ZEBDatabaseCheck(int32_t Handle, char *Report, int32_t Re
         const TzebDatabase *database = HandleCheck(Handle);
         if (!database) return std::nullopt;
         ReportBuffer report(Report, ReportSize);
-        const uint64_t problems = CheckDatabase(*database, [&](std::string_view Line) { report.Add(Line); });
-        if (problems == 0) report.Add("ok");
-        return static_cast<int32_t>(std::min<uint64_t>(problems, INT32_MAX));
+        return Clamped(WriteCheckReport(*database, report));
+    });
+}
+
+ZEBAPI int32_t ZEBCALL ZEBDatabaseCheckReportSize(int32_t Handle) {
+    return Guard<int32_t>(-1, [&]() -> std::optional<int32_t> {
+        const TzebDatabase *database = HandleCheck(Handle);
+        if (!database) return std::nullopt;
+        ReportBuffer report(nullptr, 0);
+        WriteCheckReport(*database, report);
+        return Clamped(report.SizeNeeded());
     });
 }
 
