@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "ActionError.h"
+#include "CellNumbers.h"
 #include "CellReader.h"
-#include "NumberText.h"
 #include "Session.h"
 #include "zebcore.h"
 
