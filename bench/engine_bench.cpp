@@ -38,7 +38,7 @@ void CompactHalfDeleted(benchmark::State &State) {
         if (indexed) db.GetTable(0)->FindValue("B16", 0, found);
         State.ResumeTiming();
         db.Compact();
-        benchmark::DoNotOptimize(db.GetTable(0)->RecordCount);
+        benchmark::DoNotOptimize(db.GetTable(0)->RecordCount());
     }
     State.SetLabel(indexed ? "with a 16-bit field indexed" : "no index");
 }

@@ -137,6 +137,10 @@ std::vector<std::string> CheckDatabase(int32_t Handle, const std::string &Contex
     Check(count >= 0, Context + ": the check of an open database failed");
     Check(ZEBDatabaseCheck(Handle, nullptr, 0) == count, Context + ": the check counts differently without a buffer");
     const std::string text(report.data());
+    const int32_t size = ZEBDatabaseCheckReportSize(Handle);
+    Check(size > static_cast<int32_t>(report.size()) || size == static_cast<int32_t>(text.size() + 1),
+          Context + ": the report takes " + std::to_string(text.size() + 1) + " bytes, but its size is told as " +
+              std::to_string(size));
     if (count == 0) {
         Check(text == "ok", Context + ": no problem, but the report is '" + text + "'");
         return {};
@@ -162,7 +166,7 @@ bool IsCheckWordLine(const std::string &Line) {
 Bytes ImageOf(int32_t Handle) {
     const zeb::TzebDatabase *database = zeb::api::OpenDatabases ? zeb::api::OpenDatabases->Find(Handle) : nullptr;
     Check(database != nullptr, "no open database under handle " + std::to_string(Handle));
-    return database->Stream.Buffer();
+    return database->Stream().Buffer();
 }
 
 std::string Describe(const std::vector<int32_t> &Records) {

@@ -68,7 +68,8 @@ std::string Describe(const std::vector<int32_t> &Records);
 
 // Runs ZEBDatabaseCheck and tests what its report promises: "ok" and 0 for
 // no problem, else one non-empty line per problem, the same count without a
-// buffer, and the image of the database left exactly as it was. Returns the
+// buffer, ZEBDatabaseCheckReportSize telling the report's length and its zero
+// byte, and the image of the database left exactly as it was. Returns the
 // lines (none for "ok").
 std::vector<std::string> CheckDatabase(int32_t Handle, const std::string &Context);
 

@@ -11,6 +11,8 @@
  *  - Buffers and property records are owned by the caller; the library writes
  *    them only during the call. The caller never frees anything that the
  *    library allocated, and the library never frees the caller's memory.
+ *  - A field's value text is at most ZEB_MAX_VALUE_TEXT (65,535) bytes and a
+ *    zero byte, whatever width the field claims: see ZEBFieldGetValueAsString.
  *  - Failure is reported through the result: -1, 0, 0.0, false or
  *    ZEB_NO_RECORD (65535) depending on the call (each says which). A failure result may also be a
  *    genuine value; ZEBGetLastError tells, and says why. No exception ever
@@ -57,9 +59,16 @@ enum {
 };
 
 /* The record index that names no record: a table's FirstDeleted when no
- * record is deleted, and ZEBTableAddRecord's result when nothing was added.
+ * record is deleted, and ZEBTableRecordAdd's result when nothing was added.
  * Record indexes are 16-bit, so no record ever has it. */
 enum { ZEB_NO_RECORD = 65535 };
+
+/* The longest value text ZEBFieldGetValueAsString writes, without its zero
+ * byte. A text field's bytes lie inside its record, and a record is at most
+ * 65,535 bytes (its size is a 16-bit word of the table's header); a number's
+ * text is far shorter. A field's BitCount is a 32-bit number and may claim
+ * more: the text never holds more than this. */
+enum { ZEB_MAX_VALUE_TEXT = 65535 };
 
 /* The two file layouts, as ZEBDatabaseGetLayout reports them. */
 enum {
@@ -187,8 +196,10 @@ ZEBAPI int32_t ZEBCALL ZEBFieldGetValueAsInteger(int32_t Handle,
                                                 int32_t RecordIndex);
 
 /* Writes the value's text into the buffer whose address *Buffer holds: at
- * most BitCount - 1 characters (none when BitCount is 0) and a zero byte, so
- * the buffer must hold max(BitCount, 1) bytes. *Buffer itself is unchanged. */
+ * most BitCount - 1 characters (none when BitCount is 0) and never more than
+ * ZEB_MAX_VALUE_TEXT, then a zero byte, so a buffer of
+ * min(max(BitCount, 1), ZEB_MAX_VALUE_TEXT + 1) bytes always suffices.
+ * *Buffer itself is unchanged. */
 ZEBAPI bool ZEBCALL ZEBFieldGetValueAsString(int32_t Handle, const char *TableName,
                                             const char *FieldName,
                                             int32_t RecordIndex, char **Buffer);
@@ -244,8 +255,16 @@ ZEBAPI int32_t ZEBCALL ZEBTableRecordRead(int32_t Handle, const char *TableName,
  * Names that are not plain visible characters are shown as "$" and the hex
  * of their bytes. The check only reads: the database stays as it was.
  * Result: the number of problems found, also those left out of Report; 0
- * when none; -1 for a handle that is not open. */
+ * when none; -1 for a handle that is not open. ZEBDatabaseCheckReportSize
+ * tells the ReportSize that holds the whole report. */
 ZEBAPI int32_t ZEBCALL ZEBDatabaseCheck(int32_t Handle, char *Report, int32_t ReportSize);
+
+/* The ReportSize with which ZEBDatabaseCheck writes its whole report for the
+ * database as it stands: the report's length and its zero byte (3 for "ok").
+ * With one byte less the last line is left out. A report that would need
+ * more than INT32_MAX bytes gives INT32_MAX. -1 for a handle that is not
+ * open. Takes as long as the check itself. */
+ZEBAPI int32_t ZEBCALL ZEBDatabaseCheckReportSize(int32_t Handle);
 
 /* Which of the two file layouts the database was read in, and is written in
  * on save: ZEB_LAYOUT_CRC (1), ZEB_LAYOUT_SUM (0), or -1 for a handle that

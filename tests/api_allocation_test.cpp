@@ -98,7 +98,7 @@ class NoAllocation : public ::testing::TestWithParam<bool> {
     OpenFile db{path};
 };
 INSTANTIATE_TEST_SUITE_P(Layouts, NoAllocation, ::testing::Values(true, false),
-                         [](const auto &info) { return info.param ? "Crc" : "Sum"; });
+                         [](const auto &Info) { return Info.param ? "Crc" : "Sum"; });
 
 TEST_P(NoAllocation, InTheValueCallsOnEveryFieldKind) {
     ASSERT_GE(db, 0);

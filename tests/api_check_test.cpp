@@ -1,9 +1,11 @@
 // The check of a database through ZEBDatabaseCheck: "ok" for every sound
 // database, one line per problem for damaged ones, the report cut at a line
 // end with every problem counted, and a database that the check leaves
-// exactly as it was.
+// exactly as it was; the room a whole report needs
+// (ZEBDatabaseCheckReportSize).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <sstream>
@@ -48,13 +50,18 @@ void FixFileSum(Bytes &Image) { Put32(Image, 0, ReferenceByteSum(Image.data() + 
 struct CheckResult {
     int32_t Count;
     std::string Report;
+    // What ZEBDatabaseCheckReportSize tells.
+    int32_t ReportSize;
 };
 
 CheckResult Check(int32_t Handle) {
     std::vector<char> buffer(1 << 16, '#');
     const int32_t count = ZEBDatabaseCheck(Handle, buffer.data(), static_cast<int32_t>(buffer.size()));
-    return {count, buffer.data()};
+    return {count, buffer.data(), ZEBDatabaseCheckReportSize(Handle)};
 }
+
+// The size of Report with its zero byte, as the size call gives it.
+int32_t SizeOf(const std::string &Report) { return static_cast<int32_t>(Report.size() + 1); }
 
 std::vector<std::string> Lines(const std::string &Report) {
     std::vector<std::string> lines;
@@ -90,6 +97,7 @@ TEST(Check, SoundDatabasesAreOk) {
             const CheckResult result = Check(db);
             EXPECT_EQ(result.Count, 0);
             EXPECT_EQ(result.Report, "ok");
+            EXPECT_EQ(result.ReportSize, 3) << "\"ok\" and its zero byte";
         }
     }
 }
@@ -226,6 +234,7 @@ TEST_P(DamagedDatabase, IsReportedAndLeftAsItWas) {
     EXPECT_EQ(result.Count, expected) << result.Report;
     EXPECT_EQ(Lines(result.Report).size(), static_cast<size_t>(expected)) << result.Report;
     EXPECT_NE(result.Report.find(damage.Line), std::string::npos) << result.Report;
+    EXPECT_EQ(result.ReportSize, SizeOf(result.Report));
     EXPECT_EQ(Check(db).Report, result.Report) << "a second check finds the same";
 
     ASSERT_TRUE(ZEBSave(db));
@@ -244,8 +253,8 @@ std::vector<std::tuple<Damage, bool>> DamagesAndLayouts() {
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Check, DamagedDatabase, ::testing::ValuesIn(DamagesAndLayouts()), [](const auto &info) {
-    return std::string(std::get<0>(info.param).Name) + (std::get<1>(info.param) ? "Crc" : "Sum");
+INSTANTIATE_TEST_SUITE_P(Check, DamagedDatabase, ::testing::ValuesIn(DamagesAndLayouts()), [](const auto &Info) {
+    return std::string(std::get<0>(Info.param).Name) + (std::get<1>(Info.param) ? "Crc" : "Sum");
 });
 
 // Files that are no database at all open in the sum layout, and their check
@@ -283,6 +292,7 @@ TEST(Check, FilesThatAreNoDatabaseHaveProblems) {
         EXPECT_GT(result.Count, 0);
         EXPECT_NE(result.Report, "ok");
         EXPECT_EQ(Lines(result.Report).size(), static_cast<size_t>(result.Count));
+        EXPECT_EQ(result.ReportSize, SizeOf(result.Report));
     }
 }
 
@@ -334,6 +344,56 @@ TEST(Check, ReportSizeZeroWritesNothingAndStillCounts) {
     EXPECT_STREQ(untouched, "abc");
 }
 
+// Read with the size the size call gives, the report is whole: a line for
+// every problem, also where it is longer than any buffer guessed beforehand.
+// One byte less leaves its last line out.
+TEST(Check, TheReportSizeHoldsTheWholeReportAndOneByteLessLeavesALineOut) {
+    DatabaseSpec checkWords = Sound(true);
+    checkWords.WrongHeaderCrc = checkWords.WrongDirectoryCrc = true;
+    checkWords.Tables[0].WrongDataCrc = true;
+    DatabaseSpec counts = Sound(false);
+    counts.WrongFileSum = true;
+    counts.Tables[0].DeletedCount = 0;
+    counts.Tables[0].FirstDeleted = 2;
+    // Every field but the first named as the first: a line each, far more
+    // than 64 KiB of them.
+    DatabaseSpec sameNames = Sound(true);
+    sameNames.Tables[1].Fields.assign(2000, {ZEB_FT_INTEGER, "N", 0, 16});
+    const struct {
+        const char *Name;
+        DatabaseSpec Spec;
+        int32_t Problems;
+    } cases[] = {
+        {"sound", Sound(true), 0},
+        {"check words", checkWords, 3},
+        {"counts in the sum layout", counts, 3},
+        {"2000 fields of one name", sameNames, 1999},
+    };
+    TempDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        OpenFile db(dir.Write("report.db", BuildImage(c.Spec)));
+        const int32_t size = ZEBDatabaseCheckReportSize(db);
+        ASSERT_GT(size, 1);
+
+        std::vector<char> whole(static_cast<size_t>(size) + 8, '#');
+        EXPECT_EQ(ZEBDatabaseCheck(db, whole.data(), size), c.Problems);
+        const std::string report(whole.data());
+        EXPECT_EQ(SizeOf(report), size);
+        EXPECT_EQ(Lines(report).size(), static_cast<size_t>(std::max(c.Problems, 1)));
+        EXPECT_TRUE(std::all_of(whole.begin() + size, whole.end(), [](char b) { return b == '#'; }))
+            << "nothing written past ReportSize bytes";
+        if (report.size() < (1 << 16)) {
+            EXPECT_EQ(report, Check(db).Report) << "as a roomier buffer holds it";
+        }
+
+        std::vector<char> shorter(static_cast<size_t>(size) - 1, '#');
+        EXPECT_EQ(ZEBDatabaseCheck(db, shorter.data(), size - 1), c.Problems) << "every problem still counted";
+        const size_t lastBreak = report.rfind('\n');
+        EXPECT_EQ(std::string(shorter.data()), lastBreak == std::string::npos ? "" : report.substr(0, lastBreak));
+    }
+}
+
 TEST(Check, AHandleThatIsNotOpenGivesMinusOne) {
     TempDir dir;
     const int32_t closed = ZEBOpen(dir.Write("closed.db", BuildImage(Sound(true))).c_str());
@@ -344,6 +404,7 @@ TEST(Check, AHandleThatIsNotOpenGivesMinusOne) {
         EXPECT_EQ(ZEBDatabaseCheck(handle, report, sizeof report), -1);
         EXPECT_STREQ(report, "untouched");
         EXPECT_EQ(ZEBDatabaseCheck(handle, nullptr, 0), -1);
+        EXPECT_EQ(ZEBDatabaseCheckReportSize(handle), -1);
     }
 }
 
@@ -356,6 +417,7 @@ TEST(Check, SeesChangesNotYetSaved) {
     CheckResult result = Check(db);
     EXPECT_EQ(result.Count, 1);
     EXPECT_EQ(result.Report.rfind("table B (directory entry 1): TableDataCrc ", 0), 0u) << result.Report;
+    EXPECT_EQ(result.ReportSize, SizeOf(result.Report)) << "the size of the report as it stands";
     ASSERT_TRUE(ZEBSave(db));
     EXPECT_EQ(Check(db).Report, "ok") << "the save wrote the check words";
 

@@ -52,7 +52,7 @@ class Extensions : public ::testing::TestWithParam<bool> {
     OpenFile db{path};
 };
 INSTANTIATE_TEST_SUITE_P(Layouts, Extensions, ::testing::Values(true, false),
-                         [](const auto &info) { return info.param ? "Crc" : "Sum"; });
+                         [](const auto &Info) { return Info.param ? "Crc" : "Sum"; });
 
 TEST_P(Extensions, LayoutGivesEachFieldsPlaceWidthAndType) {
     ASSERT_GE(db, 0);

@@ -32,7 +32,7 @@ class RecordCalls : public ::testing::TestWithParam<bool> {
     TempDir dir;
 };
 INSTANTIATE_TEST_SUITE_P(Layouts, RecordCalls, ::testing::Values(true, false),
-                         [](const auto &info) { return info.param ? "Crc" : "Sum"; });
+                         [](const auto &Info) { return Info.param ? "Crc" : "Sum"; });
 
 TEST_P(RecordCalls, AddGrowsAFullTableOnlyWhenTheFlagsLowByteSaysSo) {
     const std::string path = dir.Write("add.db", BuildImage(RecordsSample(GetParam(), 0)));

@@ -1,11 +1,13 @@
 // The six value calls: their checks, the read-back results of the setters,
-// and the copy limit of the string getter.
+// and the copy limits of the string getter.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "api_helpers.h"
 
@@ -48,7 +50,7 @@ class ValueCalls : public ::testing::TestWithParam<bool> {
     OpenFile db{path};
 };
 INSTANTIATE_TEST_SUITE_P(Layouts, ValueCalls, ::testing::Values(true, false),
-                         [](const auto &info) { return info.param ? "Crc" : "Sum"; });
+                         [](const auto &Info) { return Info.param ? "Crc" : "Sum"; });
 
 TEST_P(ValueCalls, GettersReturnEachForm) {
     EXPECT_EQ(ZEBFieldGetValueAsInteger(db, "VAL", "U8", 0), 200);
@@ -72,6 +74,33 @@ TEST_P(ValueCalls, TheStringGetterCopiesAtMostBitCountMinusOneCharacters) {
     EXPECT_EQ(std::string(buffer, 5), std::string("ABCD\0", 5));
     EXPECT_EQ(buffer[5], '#');
     EXPECT_EQ(p, buffer) << "the caller's pointer is left as it was";
+}
+
+// A text field may claim any width, but its text lies inside its record: the
+// getter writes at most ZEB_MAX_VALUE_TEXT bytes and a zero byte.
+TEST(ValueText, NeverHoldsMoreThanARecordWhateverWidthTheFieldClaims) {
+    DatabaseSpec spec;
+    TableSpec t;
+    t.Name = "BIG";
+    t.RecordSize = 65535;
+    t.Fields = {{ZEB_FT_STRING, "ALL", 0, 0xFFFFFFFFu}, {ZEB_FT_STRING, "TAIL", 8 * 65000, 0xFFFFFFFFu}};
+    t.Records = {Bytes(65535, 'x')};
+    spec.Tables = {t};
+    TempDir dir;
+    OpenFile db(dir.Write("big.db", BuildImage(spec)));
+    const struct {
+        const char *Field;
+        size_t Length;
+    } cases[] = {{"ALL", ZEB_MAX_VALUE_TEXT}, {"TAIL", 535}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Field);
+        std::vector<char> buffer(ZEB_MAX_VALUE_TEXT + 1 + 64, '#');
+        char *p = buffer.data();
+        ASSERT_TRUE(ZEBFieldGetValueAsString(db, "BIG", c.Field, 0, &p));
+        EXPECT_EQ(strnlen(buffer.data(), buffer.size()), c.Length);
+        EXPECT_TRUE(std::all_of(buffer.begin() + ZEB_MAX_VALUE_TEXT + 1, buffer.end(), [](char b) { return b == '#'; }))
+            << "nothing written past ZEB_MAX_VALUE_TEXT and the zero byte";
+    }
 }
 
 TEST_P(ValueCalls, FailedChecksReturnTheFailureResult) {

@@ -116,7 +116,7 @@ TEST_P(CrcPathTest, ChainedRangesEqualOnePass) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, CrcPathTest, testing::ValuesIn(CrcPaths),
-                         [](const testing::TestParamInfo<CrcPathCase> &info) { return info.param.Name; });
+                         [](const testing::TestParamInfo<CrcPathCase> &Info) { return Info.param.Name; });
 
 // ---------------------------------------------------------------------------
 // The byte sum, once per path.
@@ -168,7 +168,7 @@ TEST_P(SumPathTest, WrapsModulo2To32) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, SumPathTest, testing::ValuesIn(SumPaths),
-                         [](const testing::TestParamInfo<SumPathCase> &info) { return info.param.Name; });
+                         [](const testing::TestParamInfo<SumPathCase> &Info) { return Info.param.Name; });
 
 // ---------------------------------------------------------------------------
 // The polynomial arithmetic behind the folding constants.

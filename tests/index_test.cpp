@@ -42,7 +42,7 @@ class Query : public ::testing::TestWithParam<bool> {
     OpenFile Open(const DatabaseSpec &Spec) { return OpenFile(dir.Write("index.db", BuildImage(Spec))); }
 };
 INSTANTIATE_TEST_SUITE_P(Layouts, Query, ::testing::Values(true, false),
-                         [](const auto &info) { return info.param ? "Crc" : "Sum"; });
+                         [](const auto &Info) { return Info.param ? "Crc" : "Sum"; });
 
 TEST_P(Query, FindsLiveRecordsInAscendingOrder) {
     OpenFile db = Open(IndexSample(GetParam(), {0, 1, 7, 3, 7, 7, 2, 2, 1, 7}, {4}));

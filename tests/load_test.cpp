@@ -30,7 +30,7 @@ DatabaseSpec ThreeTables(bool Crc) {
 
 class LoadLayouts : public ::testing::TestWithParam<bool> {};
 INSTANTIATE_TEST_SUITE_P(Layouts, LoadLayouts, ::testing::Values(true, false),
-                         [](const auto &info) { return info.param ? "Crc" : "Sum"; });
+                         [](const auto &Info) { return Info.param ? "Crc" : "Sum"; });
 
 TEST_P(LoadLayouts, BuildsTablesAndFieldsWhereTheDirectoryPlacesThem) {
     const Bytes image = BuildImage(ThreeTables(GetParam()));
@@ -42,25 +42,25 @@ TEST_P(LoadLayouts, BuildsTablesAndFieldsWhereTheDirectoryPlacesThem) {
     for (int i = 0; i < 3; ++i) {
         const zeb::TzebTable *t = db->GetTable(i);
         ASSERT_NE(t, nullptr);
-        EXPECT_EQ(t->DirIndex, i);
-        EXPECT_EQ(t->HeaderPos, expectedHeader);
-        EXPECT_EQ(t->DataPos, expectedHeader + headerSize + 2 * 16);
-        EXPECT_EQ(t->RecordSize, 4 + i);
-        EXPECT_EQ(t->RecordCount, i + 1);
-        EXPECT_EQ(t->Capacity, i + 2);
+        EXPECT_EQ(t->DirIndex(), i);
+        EXPECT_EQ(t->HeaderPos(), expectedHeader);
+        EXPECT_EQ(t->DataPos(), expectedHeader + headerSize + 2 * 16);
+        EXPECT_EQ(t->RecordSize(), 4 + i);
+        EXPECT_EQ(t->RecordCount(), i + 1);
+        EXPECT_EQ(t->Capacity(), i + 2);
         ASSERT_EQ(t->GetFieldCount(), 2);
-        EXPECT_EQ(t->GetField(1)->Name, "STR");
-        EXPECT_EQ(t->GetField(1)->BitOffset, 8u);
-        EXPECT_EQ(t->GetField(1)->BitCount, 16u);
-        EXPECT_EQ(t->GetField(0)->FieldType, 3);
-        EXPECT_EQ(image[t->DataPos + uint64_t{t->RecordSize} * i], 10 * i + i);
-        expectedHeader = t->DataPos + uint64_t{t->RecordSize} * t->Capacity + (GetParam() ? 4 : 0);
+        EXPECT_EQ(t->GetField(1)->Name(), "STR");
+        EXPECT_EQ(t->GetField(1)->BitOffset(), 8u);
+        EXPECT_EQ(t->GetField(1)->BitCount(), 16u);
+        EXPECT_EQ(t->GetField(0)->FieldType(), 3);
+        EXPECT_EQ(image[t->DataPos() + uint64_t{t->RecordSize()} * i], 10 * i + i);
+        expectedHeader = t->DataPos() + uint64_t{t->RecordSize()} * t->Capacity() + (GetParam() ? 4 : 0);
     }
     EXPECT_EQ(db->GetTableByName("THRE"), db->GetTable(2));
     // Carried-through words land in the header copy at the CRC-layout offsets.
-    EXPECT_EQ(DecodeAt(db->GetTable(0)->Header, 0), 0x11223344u);
-    EXPECT_EQ(DecodeAt(db->GetTable(0)->Header, 8), 0x55667788u);
-    EXPECT_EQ(DecodeAt(db->GetTable(0)->Header, 12), GetParam() ? 0x99AABBCCu : 0u);
+    EXPECT_EQ(DecodeAt(db->GetTable(0)->Header(), 0), 0x11223344u);
+    EXPECT_EQ(DecodeAt(db->GetTable(0)->Header(), 8), 0x55667788u);
+    EXPECT_EQ(DecodeAt(db->GetTable(0)->Header(), 12), GetParam() ? 0x99AABBCCu : 0u);
 }
 
 TEST_P(LoadLayouts, LookupsOutsideTheListsFindNothing) {
@@ -93,8 +93,8 @@ TEST_P(LoadLayouts, TableBeyondTheEndIsDropped) {
     spec.Tables[1].TableOffset = 100000;
     auto db = Load(spec);
     ASSERT_EQ(db->GetTableCount(), 2);
-    EXPECT_EQ(db->GetTable(1)->Name, "THRE");
-    EXPECT_EQ(db->GetTable(1)->DirIndex, 2);
+    EXPECT_EQ(db->GetTable(1)->Name(), "THRE");
+    EXPECT_EQ(db->GetTable(1)->DirIndex(), 2);
     EXPECT_EQ(db->GetTable(2), nullptr);
     EXPECT_EQ(db->GetTableByName("TWO"), nullptr);
 }
@@ -105,7 +105,7 @@ TEST_P(LoadLayouts, HeaderAtTheVeryEndIsAccepted) {
     spec.Tables[2].TableOffset = static_cast<uint32_t>(image.size() - (GetParam() ? 28 + 24 : 8 + 48));
     auto db = Load(BuildImage(spec), GetParam());
     ASSERT_EQ(db->GetTableCount(), 3);
-    EXPECT_EQ(db->GetTable(2)->RecordCount, 0);  // the header reads as zeros
+    EXPECT_EQ(db->GetTable(2)->RecordCount(), 0);  // the header reads as zeros
     EXPECT_EQ(db->GetTable(2)->GetFieldCount(), 0);
 }
 
@@ -114,8 +114,8 @@ TEST(Load, CrcTableWithoutFieldsReadsItsDataCrcRightAfterTheSlots) {
     const Bytes image = BuildImage(spec);
     auto db = Load(image, true);
     const zeb::TzebTable *t = db->GetTable(0);
-    EXPECT_EQ(t->DataPos, t->HeaderPos + 36);
-    EXPECT_EQ(t->DataCrc, Get32(image, t->DataPos + 12));
+    EXPECT_EQ(t->DataPos(), t->HeaderPos() + 36);
+    EXPECT_EQ(t->DataCrc(), Get32(image, t->DataPos() + 12));
 }
 
 TEST(Load, CrcTableCountOfZeroOrLessGivesNoTables) {
@@ -145,7 +145,7 @@ void ReadEverything(const TzebDatabase &Db) {
         if (!t) continue;
         for (int r = 0; r < t->AddressableRecords() && r < 64; ++r) {
             t->SetCurrentRecord(r);
-            for (const auto &f : t->Fields) {
+            for (const auto &f : t->Fields()) {
                 (void)f->GetAsInteger();
                 (void)f->GetAsFloat();
                 (void)f->GetAsString();

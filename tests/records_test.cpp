@@ -55,16 +55,16 @@ uint8_t IdOf(const TzebTable &T, int Record) { return T.ReadRecord(static_cast<u
 
 // The stored header words agree with the members.
 void ExpectStoredCounts(const zeb::TzebDatabase &Db, const TzebTable &T) {
-    const Bytes &image = Db.Stream.Buffer();
-    EXPECT_EQ(Get16(image, T.HeaderPos + 16), T.Capacity);
-    EXPECT_EQ(Get16(image, T.HeaderPos + 18), T.RecordCount);
-    EXPECT_EQ(Get16(image, T.HeaderPos + 20), T.DeletedCount);
-    EXPECT_EQ(Get16(image, T.HeaderPos + 22), T.GetFirstDeleted());
+    const Bytes &image = Db.Stream().Buffer();
+    EXPECT_EQ(Get16(image, T.HeaderPos() + 16), T.Capacity());
+    EXPECT_EQ(Get16(image, T.HeaderPos() + 18), T.RecordCount());
+    EXPECT_EQ(Get16(image, T.HeaderPos() + 20), T.DeletedCount());
+    EXPECT_EQ(Get16(image, T.HeaderPos() + 22), T.GetFirstDeleted());
 }
 
 class Layouts : public ::testing::TestWithParam<bool> {};
 INSTANTIATE_TEST_SUITE_P(Records, Layouts, ::testing::Values(true, false),
-                         [](const auto &info) { return info.param ? "Crc" : "Sum"; });
+                         [](const auto &Info) { return Info.param ? "Crc" : "Sum"; });
 
 TEST_P(Layouts, AddToAFullTableGrowsOnlyWhenAllowed) {
     TempDir dir;
@@ -73,18 +73,18 @@ TEST_P(Layouts, AddToAFullTableGrowsOnlyWhenAllowed) {
     zeb::TzebDatabase db(path, GetParam());
     TzebTable &t = *db.GetTable(0);
     EXPECT_EQ(t.AddRecord(false), None);
-    EXPECT_EQ(db.Stream.Buffer(), image) << "nothing changed";
+    EXPECT_EQ(db.Stream().Buffer(), image) << "nothing changed";
 
-    const uint64_t laterHeaders[] = {db.GetTable(1)->HeaderPos, db.GetTable(2)->HeaderPos};
+    const uint64_t laterHeaders[] = {db.GetTable(1)->HeaderPos(), db.GetTable(2)->HeaderPos()};
     EXPECT_EQ(t.AddRecord(true), 10);
-    EXPECT_EQ(t.Capacity, 11);
-    EXPECT_EQ(t.RecordCount, 11);
-    EXPECT_EQ(db.Stream.Length(), image.size() + 4);
+    EXPECT_EQ(t.Capacity(), 11);
+    EXPECT_EQ(t.RecordCount(), 11);
+    EXPECT_EQ(db.Stream().Length(), image.size() + 4);
     EXPECT_EQ(t.ReadRecord(10), Record(4));
     for (int i = 1; i < 3; ++i) {
         const TzebTable &later = *db.GetTable(i);
-        EXPECT_EQ(later.HeaderPos, laterHeaders[i - 1] + 4);
-        EXPECT_EQ(later.DataPos, later.HeaderPos + (GetParam() ? 36 : 28) + 32);
+        EXPECT_EQ(later.HeaderPos(), laterHeaders[i - 1] + 4);
+        EXPECT_EQ(later.DataPos(), later.HeaderPos() + (GetParam() ? 36 : 28) + 32);
         EXPECT_EQ(IdOf(later, 1), 110 + i) << "later records read as before";
     }
     ExpectStoredCounts(db, t);
@@ -106,15 +106,15 @@ TEST_P(Layouts, AddToAFullTableGrowsOnlyWhenAllowed) {
 
     // The saved file opens again with the grown table.
     zeb::TzebDatabase again(path, GetParam());
-    EXPECT_EQ(again.GetTable(0)->Capacity, 11);
+    EXPECT_EQ(again.GetTable(0)->Capacity(), 11);
     EXPECT_EQ(IdOf(*again.GetTable(2), 0), 102);
 }
 
 TEST(Records, GrowthRewritesFileSizeAndHeaderCrcAtOnce) {
     auto db = Load(ThreeTables(true, Records(2)));
-    const uint32_t before = Get32(db->Stream.Buffer(), 8);
+    const uint32_t before = Get32(db->Stream().Buffer(), 8);
     ASSERT_EQ(db->GetTable(1)->AddRecord(true), 2);
-    const Bytes &image = db->Stream.Buffer();
+    const Bytes &image = db->Stream().Buffer();
     EXPECT_EQ(Get32(image, 8), before + 4);
     EXPECT_EQ(Get32(image, 20), ReferenceCrc32(image.data(), 20));
 }
@@ -122,11 +122,11 @@ TEST(Records, GrowthRewritesFileSizeAndHeaderCrcAtOnce) {
 TEST_P(Layouts, AddUsesASpareSlotBeforeGrowing) {
     auto db = Load(ThreeTables(GetParam(), Records(10), 2));
     TzebTable &t = *db->GetTable(0);
-    const uint32_t length = db->Stream.Length();
+    const uint32_t length = db->Stream().Length();
     EXPECT_EQ(t.AddRecord(false), 10);
-    EXPECT_EQ(t.RecordCount, 11);
-    EXPECT_EQ(t.Capacity, 12);
-    EXPECT_EQ(db->Stream.Length(), length);
+    EXPECT_EQ(t.RecordCount(), 11);
+    EXPECT_EQ(t.Capacity(), 12);
+    EXPECT_EQ(db->Stream().Length(), length);
     ExpectStoredCounts(*db, t);
 }
 
@@ -135,8 +135,8 @@ TEST_P(Layouts, AddReusesTheFirstDeletedRecord) {
     TzebTable &t = *db->GetTable(0);
     ASSERT_EQ(t.GetFirstDeleted(), 4);
     EXPECT_EQ(t.AddRecord(false), 4);
-    EXPECT_EQ(t.RecordCount, 6);
-    EXPECT_EQ(t.DeletedCount, 0);
+    EXPECT_EQ(t.RecordCount(), 6);
+    EXPECT_EQ(t.DeletedCount(), 0);
     EXPECT_EQ(t.GetFirstDeleted(), None);
     EXPECT_EQ(t.ReadRecord(4), Record(4)) << "all zero and live";
     ExpectStoredCounts(*db, t);
@@ -167,7 +167,7 @@ TEST(Records, ATableOf65535SlotsNeverGrows) {
     spec.Tables = {t};
     auto db = Load(spec);
     EXPECT_EQ(db->GetTable(0)->AddRecord(true), None);
-    EXPECT_EQ(db->GetTable(0)->Capacity, 65535);
+    EXPECT_EQ(db->GetTable(0)->Capacity(), 65535);
 }
 
 struct RemoveCase {
@@ -190,18 +190,18 @@ TEST_P(Remove, ClosesTheGapAndKeepsFirstDeletedTrue) {
     auto db = Load(spec);
     TzebTable &t = *db->GetTable(0);
     t.SetCurrentRecord(0);
-    const Bytes later = Bytes(db->Stream.Buffer().begin() + static_cast<ptrdiff_t>(db->GetTable(1)->HeaderPos),
-                              db->Stream.Buffer().end());
+    const Bytes later = Bytes(db->Stream().Buffer().begin() + static_cast<ptrdiff_t>(db->GetTable(1)->HeaderPos()),
+                              db->Stream().Buffer().end());
     ASSERT_TRUE(t.RemoveRecord(static_cast<uint16_t>(c.Remove)));
-    ASSERT_EQ(t.RecordCount, c.Ids.size());
+    ASSERT_EQ(t.RecordCount(), c.Ids.size());
     for (size_t i = 0; i < c.Ids.size(); ++i) EXPECT_EQ(IdOf(t, static_cast<int>(i)), c.Ids[i]) << i;
     EXPECT_EQ(t.ReadRecord(static_cast<uint16_t>(c.Ids.size())), Record(4)) << "the freed slot is zero";
-    EXPECT_EQ(t.Capacity, c.Count);
-    EXPECT_EQ(t.DeletedCount, c.DeletedCount);
+    EXPECT_EQ(t.Capacity(), c.Count);
+    EXPECT_EQ(t.DeletedCount(), c.DeletedCount);
     EXPECT_EQ(t.GetFirstDeleted(), c.FirstDeleted);
     ExpectStoredCounts(*db, t);
-    EXPECT_EQ(Bytes(db->Stream.Buffer().begin() + static_cast<ptrdiff_t>(db->GetTable(1)->HeaderPos),
-                    db->Stream.Buffer().end()),
+    EXPECT_EQ(Bytes(db->Stream().Buffer().begin() + static_cast<ptrdiff_t>(db->GetTable(1)->HeaderPos()),
+                    db->Stream().Buffer().end()),
               later);
 }
 
@@ -212,13 +212,13 @@ INSTANTIATE_TEST_SUITE_P(
                       RemoveCase{"DeletedAmongDeleted", 5, {1, 3}, 1, {1, 3, 4, 5}, 1, 2},
                       RemoveCase{"LiveAfterADeleted", 5, {1}, 3, {1, 2, 3, 5}, 1, 1},
                       RemoveCase{"OnlyRecord", 1, {}, 0, {}, 0, None}),
-    [](const auto &info) { return info.param.Name; });
+    [](const auto &Info) { return Info.param.Name; });
 
 TEST(Records, RemoveOutsideTheRecordsChangesNothing) {
     auto db = Load(ThreeTables(true, Records(3), 2));
-    const Bytes image = db->Stream.Buffer();
+    const Bytes image = db->Stream().Buffer();
     EXPECT_FALSE(db->GetTable(0)->RemoveRecord(3));
-    EXPECT_EQ(db->Stream.Buffer(), image);
+    EXPECT_EQ(db->Stream().Buffer(), image);
 }
 
 TEST_P(Layouts, DeleteAndUndelete) {
@@ -226,15 +226,15 @@ TEST_P(Layouts, DeleteAndUndelete) {
     TzebTable &t = *db->GetTable(0);
     t.ChangeDeleted(2, false);
     EXPECT_TRUE(t.IsRecordDeleted(2));
-    EXPECT_EQ(t.DeletedCount, 2);
+    EXPECT_EQ(t.DeletedCount(), 2);
     EXPECT_EQ(t.GetFirstDeleted(), 2) << "the record deleted last is reused first";
     EXPECT_EQ(IdOf(t, 2), 3) << "its contents stay";
     t.ChangeDeleted(2, true);
     EXPECT_FALSE(t.IsRecordDeleted(2));
-    EXPECT_EQ(t.DeletedCount, 1);
+    EXPECT_EQ(t.DeletedCount(), 1);
     EXPECT_EQ(t.GetFirstDeleted(), 4);
     t.ChangeDeleted(4, true);
-    EXPECT_EQ(t.DeletedCount, 0);
+    EXPECT_EQ(t.DeletedCount(), 0);
     EXPECT_EQ(t.GetFirstDeleted(), None);
     ExpectStoredCounts(*db, t);
 }
@@ -242,12 +242,12 @@ TEST_P(Layouts, DeleteAndUndelete) {
 TEST(Records, AskingForTheStateARecordHasChangesNothing) {
     auto db = Load(ThreeTables(true, Records(5, {1})));
     TzebTable &t = *db->GetTable(0);
-    const Bytes image = db->Stream.Buffer();
+    const Bytes image = db->Stream().Buffer();
     t.ChangeDeleted(1, false);
     t.ChangeDeleted(2, true);
     t.ChangeDeleted(9, false);  // not a record
-    EXPECT_EQ(db->Stream.Buffer(), image);
-    EXPECT_EQ(t.DeletedCount, 1);
+    EXPECT_EQ(db->Stream().Buffer(), image);
+    EXPECT_EQ(t.DeletedCount(), 1);
 }
 
 TEST(Records, RecomputeRepairsCountsThatNameNoDeletedRecord) {
@@ -257,26 +257,26 @@ TEST(Records, RecomputeRepairsCountsThatNameNoDeletedRecord) {
     auto db = Load(spec);
     TzebTable &t = *db->GetTable(0);
     t.RecomputeFirstDeleted(None);
-    EXPECT_EQ(t.DeletedCount, 0);
+    EXPECT_EQ(t.DeletedCount(), 0);
     EXPECT_EQ(t.GetFirstDeleted(), None);
 }
 
 TEST_P(Layouts, CompactClosesUpLiveRecordsInOrder) {
     auto db = Load(ThreeTables(GetParam(), Records(5, {1, 3})));
-    const uint32_t length = db->Stream.Length();
+    const uint32_t length = db->Stream().Length();
     db->Compact();
     TzebTable &t = *db->GetTable(0);
-    EXPECT_EQ(t.RecordCount, 3);
-    EXPECT_EQ(t.Capacity, 5);
-    EXPECT_EQ(t.DeletedCount, 0);
+    EXPECT_EQ(t.RecordCount(), 3);
+    EXPECT_EQ(t.Capacity(), 5);
+    EXPECT_EQ(t.DeletedCount(), 0);
     EXPECT_EQ(t.GetFirstDeleted(), None);
     EXPECT_EQ(IdOf(t, 0), 1);
     EXPECT_EQ(IdOf(t, 1), 3);
     EXPECT_EQ(IdOf(t, 2), 5);
     EXPECT_EQ(t.ReadRecord(3), Record(4));
     EXPECT_EQ(t.ReadRecord(4), Record(4));
-    EXPECT_EQ(t.CurrentRecord, 3);
-    EXPECT_EQ(db->Stream.Length(), length);
+    EXPECT_EQ(t.CurrentRecord(), 3);
+    EXPECT_EQ(db->Stream().Length(), length);
     ExpectStoredCounts(*db, t);
 }
 
@@ -298,8 +298,8 @@ TEST(BrokenHeaders, NoOperationWritesOutsideTheSlots) {
         c.Apply(spec.Tables[0]);
         auto db = Load(spec);
         TzebTable &t = *db->GetTable(0);
-        const Bytes before = db->Stream.Buffer();
-        const uint64_t slotsEnd = t.DataPos + uint64_t{t.RecordSize} * t.Capacity;
+        const Bytes before = db->Stream().Buffer();
+        const uint64_t slotsEnd = t.DataPos() + uint64_t{t.RecordSize()} * t.Capacity();
         std::mt19937 rng(3);
         for (int step = 0; step < 200; ++step) {
             const auto index = static_cast<uint16_t>(rng() % 12);
@@ -309,13 +309,13 @@ TEST(BrokenHeaders, NoOperationWritesOutsideTheSlots) {
             case 2: t.ChangeDeleted(index, rng() % 2); break;
             case 3: t.Compact(); break;
             }
-            ASSERT_LE(t.DeletedCount, 4) << c.Name;
+            ASSERT_LE(t.DeletedCount(), 4) << c.Name;
         }
-        const Bytes &after = db->Stream.Buffer();
+        const Bytes &after = db->Stream().Buffer();
         ASSERT_EQ(after.size(), before.size()) << c.Name;
         for (size_t i = 0; i < after.size(); ++i) {
-            const bool counts = i >= t.HeaderPos + 16 && i < t.HeaderPos + 24;
-            const bool slots = i >= t.DataPos && i < slotsEnd;
+            const bool counts = i >= t.HeaderPos() + 16 && i < t.HeaderPos() + 24;
+            const bool slots = i >= t.DataPos() && i < slotsEnd;
             if (!counts && !slots) {
                 ASSERT_EQ(after[i], before[i]) << c.Name << " byte " << i;
             }
@@ -338,7 +338,7 @@ TEST(Records, GrowthAfterADroppedTableMovesTheRightTables) {
     zeb::TzebDatabase db(path, true);
     ASSERT_EQ(db.GetTableCount(), 3);
     TzebTable &main = *db.GetTableByName("MAIN");
-    ASSERT_EQ(main.DirIndex, 1);
+    ASSERT_EQ(main.DirIndex(), 1);
     EXPECT_EQ(main.AddRecord(true), 2);
     EXPECT_EQ(IdOf(*db.GetTableByName("SEC"), 1), 111);
     EXPECT_EQ(IdOf(*db.GetTableByName("LAST"), 0), 102);
@@ -397,8 +397,8 @@ TEST_P(GrowthInADisorderedDirectory, MovesTheBlocksThatLieAfterTheGrownOne) {
     std::map<std::string, uint64_t> headers;
     for (const char *name : {"MAIN", "SEC", "LAST"}) {
         const TzebTable &t = *db.GetTableByName(name);
-        headers[name] = t.HeaderPos;
-        for (int r = 0; r < t.RecordCount; ++r) ids[name].push_back(IdOf(t, r));
+        headers[name] = t.HeaderPos();
+        for (int r = 0; r < t.RecordCount(); ++r) ids[name].push_back(IdOf(t, r));
     }
 
     TzebTable &grown = *db.GetTableByName(c.Grown);
@@ -406,7 +406,7 @@ TEST_P(GrowthInADisorderedDirectory, MovesTheBlocksThatLieAfterTheGrownOne) {
     ASSERT_EQ(added, ids[c.Grown].size());
     for (const char *name : {"MAIN", "SEC", "LAST"}) {
         const bool moved = std::find(c.Moved.begin(), c.Moved.end(), name) != c.Moved.end();
-        EXPECT_EQ(db.GetTableByName(name)->HeaderPos, headers[name] + (moved ? 4 : 0)) << name;
+        EXPECT_EQ(db.GetTableByName(name)->HeaderPos(), headers[name] + (moved ? 4 : 0)) << name;
     }
     db.Save();
 
@@ -421,11 +421,11 @@ TEST_P(GrowthInADisorderedDirectory, MovesTheBlocksThatLieAfterTheGrownOne) {
         const TzebTable *t = again.GetTableByName(name);
         ASSERT_NE(t, nullptr) << name;
         const bool moved = std::find(c.Moved.begin(), c.Moved.end(), name) != c.Moved.end();
-        EXPECT_EQ(t->HeaderPos, headers[name] + (moved ? 4 : 0)) << name;
+        EXPECT_EQ(t->HeaderPos(), headers[name] + (moved ? 4 : 0)) << name;
         std::vector<uint8_t> read;
-        for (int r = 0; r < t->RecordCount; ++r) read.push_back(IdOf(*t, r));
+        for (int r = 0; r < t->RecordCount(); ++r) read.push_back(IdOf(*t, r));
         // A table naming the grown block sees the grown block.
-        EXPECT_EQ(read, ids[t->HeaderPos == again.GetTableByName(c.Grown)->HeaderPos ? c.Grown : name]) << name;
+        EXPECT_EQ(read, ids[t->HeaderPos() == again.GetTableByName(c.Grown)->HeaderPos() ? c.Grown : name]) << name;
     }
 }
 
@@ -444,8 +444,8 @@ INSTANTIATE_TEST_SUITE_P(
             DisorderedDirectory{"OneBlockNamedTwiceGrowingTheOther",
                                 [](DatabaseSpec &s) { s.Tables[2].TableOffset = 0; }, "SEC", {}}),
         ::testing::Bool()),
-    [](const auto &info) {
-        return std::string(std::get<0>(info.param).Name) + (std::get<1>(info.param) ? "Crc" : "Sum");
+    [](const auto &Info) {
+        return std::string(std::get<0>(Info.param).Name) + (std::get<1>(Info.param) ? "Crc" : "Sum");
     });
 
 // A long random sequence of adds, removes and state changes against a plain
@@ -459,8 +459,8 @@ TEST_P(Layouts, RandomSequenceAgreesWithAPlainModel) {
     zeb::TzebDatabase db(path, GetParam());
     TzebTable &t = *db.GetTable(0);
     std::vector<Bytes> model;
-    for (int i = 0; i < t.RecordCount; ++i) model.push_back(t.ReadRecord(static_cast<uint16_t>(i)));
-    uint16_t capacity = t.Capacity;
+    for (int i = 0; i < t.RecordCount(); ++i) model.push_back(t.ReadRecord(static_cast<uint16_t>(i)));
+    uint16_t capacity = t.Capacity();
     std::mt19937 rng(11);
     uint8_t nextId = 50;
 
@@ -509,14 +509,14 @@ TEST_P(Layouts, RandomSequenceAgreesWithAPlainModel) {
             std::erase_if(model, [](const Bytes &r) { return (r.back() & 0x80) != 0; });
         }
 
-        ASSERT_EQ(t.RecordCount, model.size()) << "step " << step;
-        ASSERT_EQ(t.Capacity, capacity);
+        ASSERT_EQ(t.RecordCount(), model.size()) << "step " << step;
+        ASSERT_EQ(t.Capacity(), capacity);
         uint16_t deletedCount = 0;
         for (size_t i = 0; i < model.size(); ++i) {
             ASSERT_EQ(t.ReadRecord(static_cast<uint16_t>(i)), model[i]) << "step " << step << " record " << i;
             deletedCount += (model[i].back() & 0x80) ? 1 : 0;
         }
-        ASSERT_EQ(t.DeletedCount, deletedCount);
+        ASSERT_EQ(t.DeletedCount(), deletedCount);
         if (deletedCount == 0)
             ASSERT_EQ(t.GetFirstDeleted(), None);
         else

@@ -125,7 +125,7 @@ std::vector<std::string> FolderContents(const std::string &Folder) {
 
 class SaveUnderKill : public ::testing::TestWithParam<bool> {};
 INSTANTIATE_TEST_SUITE_P(Layouts, SaveUnderKill, ::testing::Values(true, false),
-                         [](const auto &info) { return info.param ? "Crc" : "Sum"; });
+                         [](const auto &Info) { return Info.param ? "Crc" : "Sum"; });
 
 TEST_P(SaveUnderKill, TheFileIsAlwaysOneWholeVersion) {
     const bool crc = GetParam();

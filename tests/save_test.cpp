@@ -43,7 +43,7 @@ Bytes SaveThroughFile(const Bytes &Image, bool Crc) {
 
 class SaveLayouts : public ::testing::TestWithParam<bool> {};
 INSTANTIATE_TEST_SUITE_P(Layouts, SaveLayouts, ::testing::Values(true, false),
-                         [](const auto &info) { return info.param ? "Crc" : "Sum"; });
+                         [](const auto &Info) { return Info.param ? "Crc" : "Sum"; });
 
 TEST_P(SaveLayouts, UnchangedCorrectFileIsReproducedByteForByte) {
     const Bytes image = BuildImage(TwoTables(GetParam()));
@@ -88,9 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
                              [](DatabaseSpec &s) {
                                  s.WrongHeaderCrc = s.WrongDirectoryCrc = true;
                                  s.FileSize = 1;
-                                 for (auto &t : s.Tables) t.WrongHeaderCrc = t.WrongDataCrc = true;
+                                 for (auto &table : s.Tables) table.WrongHeaderCrc = table.WrongDataCrc = true;
                              }}),
-    [](const auto &info) { return info.param.Name; });
+    [](const auto &Info) { return Info.param.Name; });
 
 TEST(Save, SumLayoutChangesOnlyItsFirstFourBytes) {
     DatabaseSpec spec = TwoTables(false);
@@ -188,7 +188,8 @@ TEST_F(FailedSave, LeavesTheFileAndTheDatabaseAndTheNextSaveWritesEverything) {
     db.Save();
     const Bytes saved = ReadFile(path);
     EXPECT_EQ(CheckWordProblems(saved, true), "");
-    EXPECT_EQ(GetBits(Bytes(saved.begin() + static_cast<ptrdiff_t>(db.GetTable(0)->DataPos), saved.end()), 3, 13), 4321u);
+    const Bytes records(saved.begin() + static_cast<ptrdiff_t>(db.GetTable(0)->DataPos()), saved.end());
+    EXPECT_EQ(GetBits(records, 3, 13), 4321u);
 }
 
 TEST_F(FailedSave, OfAReadOnlyFileSucceedsOnceItIsWritableAgain) {

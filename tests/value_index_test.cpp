@@ -23,14 +23,14 @@ TEST(ValueIndex, LookupsMoveTheCurrentRecordAndReturnTheSameBucket) {
     t.SetCurrentRecord(6);
     EXPECT_EQ(t.FindValue("NONE", 7, found), nullptr);
     EXPECT_FALSE(found);
-    EXPECT_EQ(t.CurrentRecord, 6) << "no such field: unchanged";
+    EXPECT_EQ(t.CurrentRecord(), 6) << "no such field: unchanged";
 
     zeb::BucketRef seven = t.FindValue("F", 7, found);
     ASSERT_NE(seven, nullptr);
     EXPECT_EQ(*seven, (zeb::Bucket{2, 5, 9}));
-    EXPECT_EQ(t.CurrentRecord, 2);
+    EXPECT_EQ(t.CurrentRecord(), 2);
     EXPECT_EQ(t.FindValue("F", 200, found), nullptr);
-    EXPECT_EQ(t.CurrentRecord, 10) << "nothing found: one past the last record";
+    EXPECT_EQ(t.CurrentRecord(), 10) << "nothing found: one past the last record";
 
     t.SetCurrentRecord(5);
     t.GetFieldByName("F")->SetAsInteger(3);

@@ -29,15 +29,15 @@ struct OneField {
         Table->SetCurrentRecord(0);
     }
     Bytes RecordBytes(int Index = 0) const {
-        Bytes out(Table->RecordSize);
-        Db->Stream.ReadAt(Table->RecordPos(Index), out.data(), out.size());
+        Bytes out(Table->RecordSize());
+        Db->Stream().ReadAt(Table->RecordPos(Index), out.data(), out.size());
         return out;
     }
     // The whole image but the record's field bits.
     Bytes ImageWithoutField() const {
-        Bytes image = Db->Stream.Buffer();
-        for (uint32_t b = 0; b < Field->BitCount; ++b) {
-            const uint64_t bit = Table->RecordPos(0) * 8 + Field->BitOffset + b;
+        Bytes image = Db->Stream().Buffer();
+        for (uint32_t b = 0; b < Field->BitCount(); ++b) {
+            const uint64_t bit = Table->RecordPos(0) * 8 + Field->BitOffset() + b;
             if (bit / 8 < image.size()) image[bit / 8] &= static_cast<uint8_t>(~(1u << (bit % 8)));
         }
         return image;
@@ -87,18 +87,18 @@ TEST(NumericField, EveryPlaceAndWidthReadsItsOwnBits) {
             for (const uint16_t type : {2, 3}) fields.push_back({type, "F", offset, count});
     auto db = Load(OneTable(false, 12, fields, records));
     zeb::TzebTable &table = *db->GetTable(0);
-    ASSERT_EQ(table.DataPos + 24, db->Stream.Length()) << "the last record ends the file";
+    ASSERT_EQ(table.DataPos() + 24, db->Stream().Length()) << "the last record ends the file";
     for (int r = 0; r < 2; ++r) {
         table.SetCurrentRecord(r);
         Bytes padded = records[static_cast<size_t>(r)];
         padded.resize(32, 0);  // past the record: zeros
-        for (const auto &field : table.Fields) {
-            uint64_t expected = GetBits(padded, field->BitOffset, field->BitCount);
-            if (field->FieldType == 2 && field->BitCount < 64 && (expected >> (field->BitCount - 1)) & 1)
-                expected |= ~uint64_t{0} << field->BitCount;
+        for (const auto &field : table.Fields()) {
+            uint64_t expected = GetBits(padded, field->BitOffset(), field->BitCount());
+            if (field->FieldType() == 2 && field->BitCount() < 64 && (expected >> (field->BitCount() - 1)) & 1)
+                expected |= ~uint64_t{0} << field->BitCount();
             ASSERT_EQ(static_cast<uint64_t>(field->GetAsInteger()), expected)
-                << "record " << r << ", type " << field->FieldType << ", bits " << field->BitOffset << "+"
-                << field->BitCount;
+                << "record " << r << ", type " << field->FieldType() << ", bits " << field->BitOffset() << "+"
+                << field->BitCount();
         }
     }
 }
@@ -228,12 +228,12 @@ TEST(Field, WritesOfTheWrongKindChangeNothing) {
 
 TEST(Field, RecordsBeyondTheTableAreNeitherReadNorWritten) {
     OneField f(3, 0, 8, {5, 0}, 2);
-    const Bytes image = f.Db->Stream.Buffer();
+    const Bytes image = f.Db->Stream().Buffer();
     for (int32_t record : {2, 3, -1, 70000}) {
         f.Table->SetCurrentRecord(record);
         f.Field->SetAsInteger(9);
         f.Field->SetAsFloat(1.0f);
-        EXPECT_EQ(f.Db->Stream.Buffer(), image) << record;
+        EXPECT_EQ(f.Db->Stream().Buffer(), image) << record;
     }
 }
 
@@ -258,7 +258,7 @@ TEST(NumericField, RandomWritesTouchNothingElse) {
         const int record = static_cast<int>(rng() % records);
         table->SetCurrentRecord(record);
         const int64_t value = static_cast<int64_t>(rng());
-        const Bytes before = db->Stream.Buffer();
+        const Bytes before = db->Stream().Buffer();
         table->GetField(0)->SetAsInteger(value);
 
         Bytes expected = before;
@@ -272,7 +272,7 @@ TEST(NumericField, RandomWritesTouchNothingElse) {
             else
                 expected[bit / 8] &= static_cast<uint8_t>(~(1u << (bit % 8)));
         }
-        ASSERT_EQ(db->Stream.Buffer(), expected) << "round " << round;
+        ASSERT_EQ(db->Stream().Buffer(), expected) << "round " << round;
     }
 }
 

@@ -195,7 +195,7 @@ TEST_P(Refused, BeforeAnythingIsTouchedAndSaysWhy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ZebFile, Refused, ::testing::ValuesIn(refusals),
-                         [](const auto &info) { return info.param.Name; });
+                         [](const auto &Info) { return Info.param.Name; });
 
 // A failure at any step leaves the file as it was ----------------------------------
 
@@ -244,7 +244,7 @@ TEST_P(FailingStepOf, AReplacementLeavesTheFileAndNoTemporaryFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ZebFile, FailingStepOf, ::testing::ValuesIn(stepFailures),
-                         [](const auto &info) { return info.param.Name; });
+                         [](const auto &Info) { return Info.param.Name; });
 
 // The streaming replacement ----------------------------------------------------------
 

@@ -58,10 +58,10 @@ struct Entry {
 class Checker {
   public:
     Checker(const TzebDatabase &Database, const ProblemSink &Sink)
-        : db_(Database), sink_(Sink), stream_(Database.Stream), length_(Database.Stream.Length()) {}
+        : db_(Database), sink_(Sink), stream_(Database.Stream()), length_(Database.Stream().Length()) {}
 
     uint64_t Run() {
-        if (!(db_.CrcLayout ? CrcFileHeaderAndDirectory() : SumFileHeaderAndDirectory())) return count_;
+        if (!(db_.CrcLayout() ? CrcFileHeaderAndDirectory() : SumFileHeaderAndDirectory())) return count_;
         ReadEntries();
         FindOverlaps();
         const Entry *previous = nullptr;  // the last table before, in directory order
@@ -151,17 +151,17 @@ class Checker {
 
     void ReadEntries() {
         const uint64_t base = db_.TableDataBase();
-        auto table = db_.Tables.begin();  // in directory order
+        auto table = db_.Tables().begin();  // in directory order
         entries_.reserve(db_.ReadableEntryCount());
         for (uint32_t d = 0; d < db_.ReadableEntryCount(); ++d) {
             Entry entry;
             entry.Index = d;
             const TableEntry stored = db_.ReadEntry(d);
             entry.Header = base + stored.TableOffset;
-            if (table != db_.Tables.end() && (*table)->DirIndex == static_cast<int32_t>(d)) {
+            if (table != db_.Tables().end() && (*table)->DirIndex() == static_cast<int32_t>(d)) {
                 entry.Table = table->get();
-                entry.Name = entry.Table->Name;
-                entry.Header = entry.Table->HeaderPos;
+                entry.Name = entry.Table->Name();
+                entry.Header = entry.Table->HeaderPos();
                 entry.BlockEnd = entry.Table->BlockEnd();
                 ++table;
             } else {
@@ -191,7 +191,7 @@ class Checker {
         const TzebTable &t = *E.Table;
         const std::string where = Where(E);
 
-        const auto [first, isFirst] = tablesByName_.emplace(t.Name, &E);
+        const auto [first, isFirst] = tablesByName_.emplace(t.Name(), &E);
         if (!isFirst) Problem(where + "same name as " + Who(*first->second) + "; calls by name reach only that one");
 
         // Where the block lies.
@@ -216,14 +216,14 @@ class Checker {
         // check word belong to the other too, and reading every such block
         // could take as long as the file is long, for each of them.
         const bool readSlots = !E.Overlapped;
-        if (db_.CrcLayout) CheckWords(E, readSlots);
+        if (db_.CrcLayout()) CheckWords(E, readSlots);
         Counts(E, readSlots);
         Fields(E);
     }
 
     void CheckWords(const Entry &E, bool ReadSlots) {
         const TzebTable &t = *E.Table;
-        const uint64_t header = t.HeaderPos;
+        const uint64_t header = t.HeaderPos();
         if (header + TzebTable::CrcHeaderSize <= length_) {
             const uint32_t stored = stream_.ReadU32(header + TzebTable::OffHeaderCrc);
             const uint32_t gives = Crc(header, header + TzebTable::OffHeaderCrc);
@@ -242,16 +242,16 @@ class Checker {
     void Counts(const Entry &E, bool ReadSlots) {
         const TzebTable &t = *E.Table;
         const std::string where = Where(E);
-        if (t.RecordSize == 0) Problem(where + "RecordSize 0: records have no bytes and no deleted bit");
-        if (t.RecordCount > t.Capacity)
-            Problem(where + "RecordCount " + N(t.RecordCount) + " above Capacity " + N(t.Capacity));
+        if (t.RecordSize() == 0) Problem(where + "RecordSize 0: records have no bytes and no deleted bit");
+        if (t.RecordCount() > t.Capacity())
+            Problem(where + "RecordCount " + N(t.RecordCount()) + " above Capacity " + N(t.Capacity()));
         const uint16_t inUse = t.AddressableRecords();
         if (ReadSlots) {
             uint32_t deleted = 0;
-            if (t.RecordSize != 0)
+            if (t.RecordSize() != 0)
                 for (uint32_t r = 0; r < inUse; ++r) deleted += t.IsRecordDeleted(static_cast<uint16_t>(r));
-            if (deleted != t.DeletedCount)
-                Problem(where + "DeletedCount " + N(t.DeletedCount) + " but " + Count(deleted, "record", "records") +
+            if (deleted != t.DeletedCount())
+                Problem(where + "DeletedCount " + N(t.DeletedCount()) + " but " + Count(deleted, "record", "records") +
                         " in use " + (deleted == 1 ? "is" : "are") + " marked deleted");
         }
         const uint16_t firstDeleted = t.GetFirstDeleted();
@@ -265,25 +265,25 @@ class Checker {
     void Fields(const Entry &E) {
         const TzebTable &t = *E.Table;
         std::unordered_map<std::string, size_t> byName;
-        const uint64_t recordBits = uint64_t{t.RecordSize} * 8;
-        for (size_t i = 0; i < t.Fields.size(); ++i) {
-            const TzebField &field = *t.Fields[i];
-            const std::string where = Where(E) + "field " + N(i) + " " + ShowName(field.Name) + ": ";
-            const auto [first, isFirst] = byName.emplace(field.Name, i);
+        const uint64_t recordBits = uint64_t{t.RecordSize()} * 8;
+        for (size_t i = 0; i < t.Fields().size(); ++i) {
+            const TzebField &field = *t.Fields()[i];
+            const std::string where = Where(E) + "field " + N(i) + " " + ShowName(field.Name()) + ": ";
+            const auto [first, isFirst] = byName.emplace(field.Name(), i);
             if (!isFirst)
                 Problem(where + "same name as field " + N(first->second) + "; calls by name reach only that one");
-            if (t.RecordSize == 0 || field.BitCount == 0) continue;  // RecordSize 0 is told once for the table
-            if (field.FieldType == ftString) {
+            if (t.RecordSize() == 0 || field.BitCount() == 0) continue;  // RecordSize 0 is told once for the table
+            if (field.FieldType() == ftString) {
                 // Strings take whole bytes.
-                const uint64_t begin = field.BitOffset / 8, end = begin + (uint64_t{field.BitCount} + 7) / 8;
-                if (end > t.RecordSize)
-                    Problem(where + ByteRange(begin, end) + " reach outside the record (" + ByteRange(0, t.RecordSize) +
-                            ")");
-                else if (end == t.RecordSize)
+                const uint64_t begin = field.BitOffset() / 8, end = begin + (uint64_t{field.BitCount()} + 7) / 8;
+                if (end > t.RecordSize())
+                    Problem(where + ByteRange(begin, end) + " reach outside the record (" +
+                            ByteRange(0, t.RecordSize()) + ")");
+                else if (end == t.RecordSize())
                     Problem(where + ByteRange(begin, end) + " reach onto the deleted bit (bit 7 of byte " +
-                            N(t.RecordSize - 1) + ")");
+                            N(t.RecordSize() - 1) + ")");
             } else {
-                const uint64_t begin = field.BitOffset, end = begin + field.BitCount;
+                const uint64_t begin = field.BitOffset(), end = begin + field.BitCount();
                 const std::string bits = "bits " + N(begin) + " to " + N(end - 1);
                 if (end > recordBits)
                     Problem(where + bits + " reach outside the record (bits 0 to " + N(recordBits - 1) + ")");

@@ -41,14 +41,20 @@ class TzebDatabase {
     TzebDatabase(const TzebDatabase &) = delete;
     TzebDatabase &operator=(const TzebDatabase &) = delete;
 
+    // The file the database was read from, and where a save writes.
+    const std::string &FileName() const { return fileName_; }
+    // Which layout the image is read and written in.
+    bool CrcLayout() const { return crcLayout_; }
+    // The image of the whole file.
+    const TzebStream &Stream() const { return stream_; }
+    TzebStream &Stream() { return stream_; }
     // The header copy, laid out as the CRC-layout file header. In the sum
     // layout only FileSize and TableCount are used and it is never written.
-    std::array<uint8_t, CrcHeaderSize> Header{};
-    std::vector<std::unique_ptr<TzebTable>> Tables;
-    std::string FileName;
-    uint32_t CurrentSize = 0;
-    bool CrcLayout;
-    TzebStream Stream;
+    const std::array<uint8_t, CrcHeaderSize> &Header() const { return header_; }
+    // FileSize as the header copy holds it; SetFileSize changes both.
+    uint32_t CurrentSize() const { return currentSize_; }
+    // The tables available, in directory order.
+    const std::vector<std::unique_ptr<TzebTable>> &Tables() const { return tables_; }
 
     // The first table of that name, in constant time; Name may also be a
     // zero-terminated text, of which no more than five bytes are read.
@@ -102,6 +108,12 @@ class TzebDatabase {
     uint64_t EntryPos(uint32_t Index) const;
     uint64_t EntryOffsetPos(uint32_t Index) const;
 
+    std::string fileName_;
+    const bool crcLayout_;
+    TzebStream stream_;
+    std::array<uint8_t, CrcHeaderSize> header_{};
+    uint32_t currentSize_ = 0;
+    std::vector<std::unique_ptr<TzebTable>> tables_;
     // The version of the file that was read or last saved; none for an
     // image built in memory.
     std::optional<zebfile::FileStamp> readVersion_;

@@ -18,16 +18,16 @@ namespace {
 // The bytes [First, First + Count) of record slot Record, clipped to the
 // record and to the image. Sets Position and returns the number of bytes.
 uint64_t ClipToRecord(const TzebTable &Table, int64_t Record, uint64_t First, uint64_t Count, uint64_t &Position) {
-    if (First >= Table.RecordSize) return 0;
-    Count = std::min<uint64_t>(Count, Table.RecordSize - First);
+    if (First >= Table.RecordSize()) return 0;
+    Count = std::min<uint64_t>(Count, Table.RecordSize() - First);
     Position = Table.RecordPos(Record) + First;
-    const uint64_t length = Table.Database.Stream.Length();
+    const uint64_t length = Table.Database().Stream().Length();
     if (Position >= length) return 0;
     return std::min<uint64_t>(Count, length - Position);
 }
 
 bool Addressable(const TzebTable &Table) {
-    return Table.CurrentRecord >= 0 && Table.CurrentRecord < Table.AddressableRecords();
+    return Table.CurrentRecord() >= 0 && Table.CurrentRecord() < Table.AddressableRecords();
 }
 
 // The 8 bits of Value that start at bit Start (negative: shifted up), with
@@ -46,43 +46,43 @@ uint8_t ValueByte(int64_t Value, int64_t Start) {
 }  // namespace
 
 TzebField::TzebField(TzebTable &Table, const uint8_t *Descriptor)
-    : FieldType(DecodeFixed16(Descriptor)),
-      BitCount(DecodeFixed32(Descriptor + 12)),
-      BitOffset(DecodeFixed32(Descriptor + 4)),
-      Name(reinterpret_cast<const char *>(Descriptor + 8),
-           static_cast<size_t>(std::find(Descriptor + 8, Descriptor + 12, 0) - (Descriptor + 8))),
-      Table(Table) {
-    const uint64_t shift = BitOffset % 8;
-    oneWordEnd_ = BitCount > 0 && shift + BitCount <= 64 ? BitOffset / 8 + (shift + BitCount + 7) / 8 : UINT64_MAX;
+    : fieldType_(DecodeFixed16(Descriptor)),
+      bitCount_(DecodeFixed32(Descriptor + 12)),
+      bitOffset_(DecodeFixed32(Descriptor + 4)),
+      name_(reinterpret_cast<const char *>(Descriptor + 8),
+            static_cast<size_t>(std::find(Descriptor + 8, Descriptor + 12, 0) - (Descriptor + 8))),
+      table_(Table) {
+    const uint64_t shift = bitOffset_ % 8;
+    oneWordEnd_ = bitCount_ > 0 && shift + bitCount_ <= 64 ? bitOffset_ / 8 + (shift + bitCount_ + 7) / 8 : UINT64_MAX;
 }
 
 uint64_t TzebField::Finish(uint64_t Bits) const {
-    if (BitCount >= 64) return Bits;
-    const uint64_t mask = (uint64_t{1} << BitCount) - 1;
+    if (bitCount_ >= 64) return Bits;
+    const uint64_t mask = (uint64_t{1} << bitCount_) - 1;
     Bits &= mask;
-    if (FieldType == ftSignedInteger && (Bits >> (BitCount - 1)) & 1) Bits |= ~mask;
+    if (fieldType_ == ftSignedInteger && (Bits >> (bitCount_ - 1)) & 1) Bits |= ~mask;
     return Bits;
 }
 
 uint64_t TzebField::ReadBits() const {
-    if (oneWordEnd_ <= Table.RecordSize) {
-        const TzebStream &stream = Table.Database.Stream;
-        const uint64_t position = Table.RecordPos(Table.CurrentRecord) + BitOffset / 8;
+    if (oneWordEnd_ <= table_.RecordSize()) {
+        const TzebStream &stream = table_.Database().Stream();
+        const uint64_t position = table_.RecordPos(table_.CurrentRecord()) + bitOffset_ / 8;
         if (stream.Length() >= 8 && position <= stream.Length() - 8)
-            return Finish(DecodeFixed64(stream.Data() + position) >> (BitOffset % 8));
+            return Finish(DecodeFixed64(stream.Data() + position) >> (bitOffset_ % 8));
     }
     return ReadWindow();
 }
 
 uint64_t TzebField::ReadWindow() const {
-    if (BitCount == 0) return 0;
-    const uint32_t shift = BitOffset % 8;
+    if (bitCount_ == 0) return 0;
+    const uint32_t shift = bitOffset_ % 8;
     // At most 64 bits of the field are kept: 9 bytes cover them at any shift.
-    const uint64_t byteCount = (uint64_t{BitCount} + 7) / 8;
+    const uint64_t byteCount = (uint64_t{bitCount_} + 7) / 8;
     uint8_t window[9] = {};
     uint64_t position = 0;
-    uint64_t n = ClipToRecord(Table, Table.CurrentRecord, BitOffset / 8, std::min<uint64_t>(byteCount + 1, 9), position);
-    if (n) std::memcpy(window, Table.Database.Stream.Data() + position, static_cast<size_t>(n));
+    uint64_t n = ClipToRecord(table_, table_.CurrentRecord(), bitOffset_ / 8, std::min<uint64_t>(byteCount + 1, 9), position);
+    if (n) std::memcpy(window, table_.Database().Stream().Data() + position, static_cast<size_t>(n));
 
     uint64_t bits = DecodeFixed64(window) >> shift;
     if (shift) bits |= uint64_t{window[8]} << (64 - shift);
@@ -90,13 +90,13 @@ uint64_t TzebField::ReadWindow() const {
 }
 
 void TzebField::WriteBits(int64_t Value) {
-    if (BitCount == 0 || !Addressable(Table)) return;
-    const uint32_t shift = BitOffset % 8;
-    const uint64_t spanBytes = (uint64_t{shift} + BitCount + 7) / 8;
+    if (bitCount_ == 0 || !Addressable(table_)) return;
+    const uint32_t shift = bitOffset_ % 8;
+    const uint64_t spanBytes = (uint64_t{shift} + bitCount_ + 7) / 8;
     uint64_t position = 0;
-    const uint64_t n = ClipToRecord(Table, Table.CurrentRecord, BitOffset / 8, spanBytes, position);
-    uint8_t *bytes = Table.Database.Stream.Data() + position;
-    const uint64_t endBit = uint64_t{shift} + BitCount;  // within the span
+    const uint64_t n = ClipToRecord(table_, table_.CurrentRecord(), bitOffset_ / 8, spanBytes, position);
+    uint8_t *bytes = table_.Database().Stream().Data() + position;
+    const uint64_t endBit = uint64_t{shift} + bitCount_;  // within the span
     for (uint64_t j = 0; j < n; ++j) {
         const uint64_t lowBit = j == 0 ? shift : 0;
         const uint64_t highBit = std::min<uint64_t>(8, endBit - 8 * j);
@@ -107,7 +107,7 @@ void TzebField::WriteBits(int64_t Value) {
 }
 
 int64_t TzebField::GetAsInteger() const {
-    if (FieldType == ftString) {
+    if (fieldType_ == ftString) {
         TextBuffer scratch;
         return TextToInteger(GetText(scratch));
     }
@@ -115,8 +115,8 @@ int64_t TzebField::GetAsInteger() const {
 }
 
 float TzebField::GetAsFloat() const {
-    if (FieldType == ftFloat) return std::bit_cast<float>(static_cast<uint32_t>(ReadBits()));
-    if (FieldType == ftString) {
+    if (fieldType_ == ftFloat) return std::bit_cast<float>(static_cast<uint32_t>(ReadBits()));
+    if (fieldType_ == ftString) {
         TextBuffer scratch;
         return TextToFloat(GetText(scratch), ReadUserDecimalSeparator());
     }
@@ -129,24 +129,24 @@ std::string TzebField::GetAsString() const {
 }
 
 std::string_view TzebField::GetText(TextBuffer &Scratch) const {
-    if (FieldType == ftString) {
+    if (fieldType_ == ftString) {
         uint64_t position = 0;
-        const uint64_t n = ClipToRecord(Table, Table.CurrentRecord, BitOffset / 8, (uint64_t{BitCount} + 7) / 8, position);
+        const uint64_t n = ClipToRecord(table_, table_.CurrentRecord(), bitOffset_ / 8, (uint64_t{bitCount_} + 7) / 8, position);
         if (n == 0) return {};
-        const char *text = reinterpret_cast<const char *>(Table.Database.Stream.Data() + position);
+        const char *text = reinterpret_cast<const char *>(table_.Database().Stream().Data() + position);
         return {text, strnlen(text, static_cast<size_t>(n))};
     }
     static_assert(std::tuple_size_v<TextBuffer> >= FloatTextSize, "room for a float's text");
-    if (FieldType == ftFloat)
+    if (fieldType_ == ftFloat)
         return {Scratch.data(), FormatFloatGeneral3(GetAsFloat(), LoadTimeDecimalSeparator(), Scratch.data())};
     const char *end = std::to_chars(Scratch.data(), Scratch.data() + Scratch.size(), GetAsInteger()).ptr;
     return {Scratch.data(), static_cast<size_t>(end - Scratch.data())};
 }
 
 void TzebField::SetAsInteger(int64_t Value) {
-    if (FieldType == ftString) return;
+    if (fieldType_ == ftString) return;
     TzebValueIndex::Entry *entry = nullptr;
-    if (Table.ValueIndex && Addressable(Table) && !Table.IsDeleted()) entry = Table.ValueIndex->Find(*this);
+    if (table_.ValueIndex() && Addressable(table_) && !table_.IsDeleted()) entry = table_.ValueIndex()->Find(*this);
     if (!entry) {
         WriteBits(Value);
         return;
@@ -164,23 +164,23 @@ void TzebField::SetAsInteger(int64_t Value) {
         WriteBits(before);
         TzebValueIndex::CheckValue(*entry, after);
     }
-    Table.ValueIndex->Move(*entry, Table.CurrentRecord, before, after);
+    table_.ValueIndex()->Move(*entry, table_.CurrentRecord(), before, after);
 }
 
 void TzebField::SetAsFloat(float Value) {
-    if (FieldType == ftString) return;
+    if (fieldType_ == ftString) return;
     SetAsInteger(static_cast<int32_t>(std::bit_cast<uint32_t>(Value)));
 }
 
 void TzebField::SetAsString(std::string_view Text) {
-    if (FieldType != ftString || !Addressable(Table)) return;
+    if (fieldType_ != ftString || !Addressable(table_)) return;
     uint64_t position = 0;
-    const uint64_t n = ClipToRecord(Table, Table.CurrentRecord, BitOffset / 8, (uint64_t{BitCount} + 7) / 8, position);
+    const uint64_t n = ClipToRecord(table_, table_.CurrentRecord(), bitOffset_ / 8, (uint64_t{bitCount_} + 7) / 8, position);
     if (n == 0) return;
     // The characters up to the first zero, cut to the field, padded with zeros.
     const size_t untilZero = std::min(Text.find('\0'), Text.size());
     const size_t length = std::min<size_t>(untilZero, static_cast<size_t>(n));
-    uint8_t *bytes = Table.Database.Stream.Data() + position;
+    uint8_t *bytes = table_.Database().Stream().Data() + position;
     if (length) std::memcpy(bytes, Text.data(), length);  // an empty text may have no address
     std::memset(bytes + length, 0, static_cast<size_t>(n) - length);
 }

@@ -29,11 +29,11 @@ class TzebField {
     // Descriptor: the 16 stored bytes of the field's descriptor.
     TzebField(TzebTable &Table, const uint8_t *Descriptor);
 
-    uint16_t FieldType;
-    uint32_t BitCount;
-    uint32_t BitOffset;
-    std::string Name;
-    TzebTable &Table;
+    // The descriptor as stored; it never changes.
+    uint16_t FieldType() const { return fieldType_; }
+    uint32_t BitCount() const { return bitCount_; }
+    uint32_t BitOffset() const { return bitOffset_; }
+    const std::string &Name() const { return name_; }
 
     // The values of the table's current record.
     int64_t GetAsInteger() const;
@@ -53,7 +53,7 @@ class TzebField {
     void SetAsString(std::string_view Text);
 
     // Integer kinds may be indexed; strings and floats never are.
-    bool IsIndexable() const { return FieldType != ftString && FieldType != ftFloat; }
+    bool IsIndexable() const { return fieldType_ != ftString && fieldType_ != ftFloat; }
 
   private:
     // The field's bits of the current record; for fields wider than 64 bits,
@@ -68,6 +68,12 @@ class TzebField {
     // Takes the field's BitCount low bits and, for a signed field, extends
     // the sign.
     uint64_t Finish(uint64_t Bits) const;
+
+    uint16_t fieldType_;
+    uint32_t bitCount_;
+    uint32_t bitOffset_;
+    std::string name_;
+    TzebTable &table_;
 
     // A field whose bits all lie within the 8 bytes from its first byte is
     // read with one 8-byte load, where the image holds 8 bytes there and the

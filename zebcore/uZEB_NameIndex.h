@@ -43,7 +43,7 @@ inline std::optional<uint32_t> NameKey(const char *Name) {
 template <typename Item>
 class TzebNameIndex {
   public:
-    // Indexes Items by their Name member; the first of each name wins. The
+    // Indexes Items by their Name(); the first of each name wins. The
     // items must outlive the index.
     void Build(const std::vector<std::unique_ptr<Item>> &Items) {
         size_t capacity = 8;
@@ -51,7 +51,7 @@ class TzebNameIndex {
         slots_.assign(capacity, Slot{});
         mask_ = capacity - 1;
         for (const auto &item : Items) {
-            const std::optional<uint32_t> key = NameKey(item->Name);
+            const std::optional<uint32_t> key = NameKey(item->Name());
             if (!key) continue;  // stored names always have one, but nothing is assumed
             Slot &slot = slots_[Probe(*key)];
             if (slot.Target == nullptr) slot = Slot{*key, item.get()};

@@ -25,7 +25,7 @@ class TzebValueIndex {
     static constexpr uint32_t MaxIndexedBits = 27;
 
     // The entry of Field, or none.
-    struct Entry;
+    class Entry;
     Entry *Find(const TzebField &Field);
 
     // (Re)builds the entry of Field from the table's live records. Raises
@@ -37,32 +37,37 @@ class TzebValueIndex {
     // Rebuilds every entry; an entry that can no longer be built is dropped.
     void RebuildAll(TzebTable &Table);
 
-    // The bucket of Value in Entry (none when no record was ever entered
+    // The bucket of Value in Indexed (none when no record was ever entered
     // under it). Raises IndexError for a value outside the field's range.
-    BucketRef Lookup(const Entry &Entry, int64_t Value) const;
+    BucketRef Lookup(const Entry &Indexed, int64_t Value) const;
 
-    // Whether Value has a slot in the entry.
-    static bool HasSlot(const Entry &Entry, int64_t Value);
-    // Raises IndexError when Value has no slot in the entry.
-    static void CheckValue(const Entry &Entry, int64_t Value);
+    // Whether Value has a slot in Indexed.
+    static bool HasSlot(const Entry &Indexed, int64_t Value);
+    // Raises IndexError when Value has no slot in Indexed.
+    static void CheckValue(const Entry &Indexed, int64_t Value);
 
     // Moves Record from the bucket of OldValue to the end of the bucket of
     // NewValue. NewValue must have been checked.
-    void Move(Entry &Entry, int32_t Record, int64_t OldValue, int64_t NewValue);
+    void Move(Entry &Indexed, int32_t Record, int64_t OldValue, int64_t NewValue);
 
     bool Empty() const { return entries_.empty(); }
 
-    struct Entry {
-        const TzebField *Field;
-        uint32_t BitCount;
-        std::unordered_map<uint32_t, BucketRef> Buckets;
+    // One indexed field's buckets, by value. Only the index reads and
+    // changes them.
+    class Entry {
+        friend class TzebValueIndex;
+        Entry(const TzebField &Field, uint32_t BitCount) : field_(&Field), bitCount_(BitCount) {}
+
+        const TzebField *field_;
+        uint32_t bitCount_;
+        std::unordered_map<uint32_t, BucketRef> buckets_;
     };
 
   private:
     // Appends Record to the bucket of Value (checked), creating it.
-    static void Enter(Entry &Entry, int32_t Record, int64_t Value);
+    static void Enter(Entry &Indexed, int32_t Record, int64_t Value);
     // Takes Record out of the bucket of Value, when present.
-    static void Leave(Entry &Entry, int32_t Record, int64_t Value);
+    static void Leave(Entry &Indexed, int32_t Record, int64_t Value);
 
     std::vector<std::unique_ptr<Entry>> entries_;
 };

@@ -4,12 +4,14 @@
 // the outcome into a plain result. No exception leaves a call: every error
 // becomes its failure result.
 #include <algorithm>
-#include <new>
-#include <optional>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <new>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "FileError.h"
 #include "uZEB_Check.h"
@@ -32,6 +34,13 @@ static_assert(SameCode(ZEB_FT_FLOAT, ftFloat), "ZEB_FT_FLOAT");
 static_assert(SameCode(ZEB_FT_INTEGER, ftInteger), "ZEB_FT_INTEGER");
 // So is the index that names no record.
 static_assert(ZEB_NO_RECORD == TzebTable::NoRecord, "ZEB_NO_RECORD");
+
+// The header's bound on a value's text holds by the engine's types: a text
+// field's bytes lie inside a record, whose size is a 16-bit word, and a
+// number's text fits the scratch buffer.
+static_assert(std::numeric_limits<decltype(std::declval<TzebTable>().RecordSize())>::max() <= ZEB_MAX_VALUE_TEXT,
+              "a record is no longer than ZEB_MAX_VALUE_TEXT");
+static_assert(std::tuple_size_v<TzebField::TextBuffer> <= ZEB_MAX_VALUE_TEXT, "a number's text");
 
 // A string argument; a null pointer is the empty string. Nothing is copied.
 std::string_view Text(const char *Value) { return Value ? std::string_view(Value) : std::string_view(); }
@@ -95,7 +104,7 @@ TzebTable *TableAt(TzebDatabase *Database, int32_t TableIndex) {
 TzebField *FieldAt(TzebTable *Table, int32_t FieldIndex) {
     if (!Table) return nullptr;
     TzebField *field = Table->GetField(FieldIndex);
-    if (!field) api::SetLastErrorFormat("table %s has no field %d", Table->Name.c_str(), static_cast<int>(FieldIndex));
+    if (!field) api::SetLastErrorFormat("table %s has no field %d", Table->Name().c_str(), static_cast<int>(FieldIndex));
     return field;
 }
 
@@ -105,7 +114,7 @@ TzebTable *RecordLookup(int32_t Handle, const char *TableName, int32_t RecordInd
     TzebTable *table = TableLookup(Handle, TableName);
     if (!table) return nullptr;
     if (RecordIndex < 0 || RecordIndex >= table->AddressableRecords()) {
-        api::SetLastErrorFormat("table %s has no record %d", table->Name.c_str(), static_cast<int>(RecordIndex));
+        api::SetLastErrorFormat("table %s has no record %d", table->Name().c_str(), static_cast<int>(RecordIndex));
         return nullptr;
     }
     return table;
@@ -117,7 +126,7 @@ TzebField *FieldLookup(int32_t Handle, const char *TableName, const char *FieldN
     if (!table) return nullptr;
     table->SetCurrentRecord(RecordIndex);
     TzebField *field = table->GetFieldByName(Name(FieldName));
-    if (!field) api::SetLastErrorFormat("table %s has no field %s", table->Name.c_str(), Name(FieldName));
+    if (!field) api::SetLastErrorFormat("table %s has no field %s", table->Name().c_str(), Name(FieldName));
     return field;
 }
 
@@ -128,7 +137,8 @@ void CopyName(char *Buffer, const std::string &Name) {
 
 // Lines of a report in a caller's buffer of Size bytes, kept zero-terminated:
 // whole lines, separated by line breaks, up to the first line that does not
-// fit.
+// fit. Counts the bytes the whole report takes, so that the room it needs is
+// told by the same code that writes it.
 class ReportBuffer {
   public:
     ReportBuffer(char *Buffer, int32_t Size) : buffer_(Size > 0 ? Buffer : nullptr) {
@@ -138,22 +148,38 @@ class ReportBuffer {
         }
     }
     void Add(std::string_view Line) {
-        const size_t needed = (used_ ? 1 : 0) + Line.size();
+        const size_t separator = lines_++ ? 1 : 0;
+        const size_t needed = separator + Line.size();
+        length_ += needed;
         if (!buffer_ || full_ || needed > room_ - used_) {
             full_ = true;
             return;
         }
-        if (used_) buffer_[used_++] = '\n';
+        if (separator) buffer_[used_++] = '\n';
         std::memcpy(buffer_ + used_, Line.data(), Line.size());
         used_ += Line.size();
         buffer_[used_] = '\0';
     }
+    // The bytes the whole report needs, its zero byte included.
+    uint64_t SizeNeeded() const { return length_ + 1; }
 
   private:
     char *buffer_;
     size_t room_ = 0, used_ = 0;
+    uint64_t lines_ = 0, length_ = 0;
     bool full_ = false;
 };
+
+// The check's report of Database: "ok", or one line per problem. Returns the
+// number of problems.
+uint64_t WriteCheckReport(const TzebDatabase &Database, ReportBuffer &Report) {
+    const uint64_t problems = CheckDatabase(Database, [&](std::string_view Line) { Report.Add(Line); });
+    if (problems == 0) Report.Add("ok");
+    return problems;
+}
+
+// A count or size as a call's result: beyond INT32_MAX it is INT32_MAX.
+int32_t Clamped(uint64_t Value) { return static_cast<int32_t>(std::min<uint64_t>(Value, INT32_MAX)); }
 
 }  // namespace
 
@@ -204,11 +230,11 @@ ZEBAPI bool ZEBCALL ZEBTableGetProperties(int32_t Handle, int32_t TableIndex, Ta
         const TzebTable *table = TableAt(HandleCheck(Handle), TableIndex);
         if (!table) return std::nullopt;
         if (!Properties) return Failed("no record for the properties was given");
-        CopyName(Properties->Name, table->Name);
+        CopyName(Properties->Name, table->Name());
         Properties->FieldCount = table->GetFieldCount();
-        Properties->Capacity = table->Capacity;
-        Properties->RecordCount = table->RecordCount;
-        Properties->DeletedCount = table->DeletedCount;
+        Properties->Capacity = table->Capacity();
+        Properties->RecordCount = table->RecordCount();
+        Properties->DeletedCount = table->DeletedCount();
         Properties->FirstDeleted = table->GetFirstDeleted();
         return true;
     });
@@ -220,9 +246,9 @@ ZEBAPI bool ZEBCALL ZEBFieldGetProperties(int32_t Handle, const char *TableName,
         const TzebField *field = FieldAt(TableLookup(Handle, TableName), FieldIndex);
         if (!field) return std::nullopt;
         if (!Properties) return Failed("no record for the properties was given");
-        CopyName(Properties->Name, field->Name);
-        Properties->BitCount = static_cast<int32_t>(field->BitCount);
-        Properties->FieldType = field->FieldType;
+        CopyName(Properties->Name, field->Name());
+        Properties->BitCount = static_cast<int32_t>(field->BitCount());
+        Properties->FieldType = field->FieldType();
         return true;
     });
 }
@@ -233,7 +259,7 @@ ZEBAPI int32_t ZEBCALL ZEBTableRecordAdd(int32_t Handle, const char *TableName, 
         if (!table) return std::nullopt;
         const bool grow = (Grow & 0xFF) != 0;
         const int32_t added = table->AddRecord(grow);
-        if (added == TzebTable::NoRecord)
+        if (added == ZEB_NO_RECORD)
             return Failed(grow ? "the table has no free record slot and cannot grow"
                                : "the table has no free record slot and was not allowed to grow");
         return added;
@@ -281,7 +307,7 @@ ZEBAPI int32_t ZEBCALL ZEBQueryFindUnsignedInt(int32_t Handle, const char *Table
         BucketRef bucket = table->FindValue(Name(FieldName), Value, fieldFound);
         LastQueryResult = bucket;
         if (!fieldFound) {
-            api::SetLastErrorFormat("table %s has no field %s", table->Name.c_str(), Name(FieldName));
+            api::SetLastErrorFormat("table %s has no field %s", table->Name().c_str(), Name(FieldName));
             return std::nullopt;
         }
         return bucket ? static_cast<int32_t>(bucket->size()) : 0;
@@ -331,8 +357,8 @@ ZEBAPI bool ZEBCALL ZEBFieldGetValueAsString(int32_t Handle, const char *TableNa
         if (!Buffer || !*Buffer) return Failed("no buffer was given");
         TzebField::TextBuffer scratch;
         const std::string_view text = field->GetText(scratch);
-        const size_t limit = field->BitCount == 0 ? 0 : field->BitCount - 1;
-        const size_t count = text.size() < limit ? text.size() : limit;
+        const size_t limit = field->BitCount() == 0 ? 0 : field->BitCount() - 1;
+        const size_t count = std::min({text.size(), limit, size_t{ZEB_MAX_VALUE_TEXT}});
         if (count) std::memcpy(*Buffer, text.data(), count);  // an empty text may have no address
         (*Buffer)[count] = '\0';
         return true;
@@ -387,10 +413,10 @@ ZEBAPI bool ZEBCALL ZEBFieldGetLayout(int32_t Handle, const char *TableName, int
         const TzebField *field = FieldAt(TableLookup(Handle, TableName), FieldIndex);
         if (!field) return std::nullopt;
         if (!Layout) return Failed("no record for the layout was given");
-        CopyName(Layout->Name, field->Name);
-        Layout->BitOffset = field->BitOffset;
-        Layout->BitCount = field->BitCount;
-        Layout->FieldType = field->FieldType;
+        CopyName(Layout->Name, field->Name());
+        Layout->BitOffset = field->BitOffset();
+        Layout->BitCount = field->BitCount();
+        Layout->FieldType = field->FieldType();
         return true;
     });
 }
@@ -400,11 +426,10 @@ ZEBAPI int32_t ZEBCALL ZEBTableRecordRead(int32_t Handle, const char *TableName,
     return Guard<int32_t>(-1, [&]() -> std::optional<int32_t> {
         TzebTable *table = RecordLookup(Handle, TableName, RecordIndex);
         if (!table) return std::nullopt;
-        const int32_t size = table->RecordSize;
+        const int32_t size = table->RecordSize();
         if (BufferSize == 0) return size;
         if (!Buffer || BufferSize < size) return Failed("the buffer is smaller than the record");
-        std::memset(Buffer, 0, static_cast<size_t>(size));
-        table->Database.Stream.ReadAt(table->RecordPos(RecordIndex), Buffer, static_cast<size_t>(size));
+        table->ReadRecord(static_cast<uint16_t>(RecordIndex), Buffer);
         return size;
     });
 }
@@ -414,9 +439,17 @@ ZEBAPI int32_t ZEBCALL ZEBDatabaseCheck(int32_t Handle, char *Report, int32_t Re
         const TzebDatabase *database = HandleCheck(Handle);
         if (!database) return std::nullopt;
         ReportBuffer report(Report, ReportSize);
-        const uint64_t problems = CheckDatabase(*database, [&](std::string_view Line) { report.Add(Line); });
-        if (problems == 0) report.Add("ok");
-        return static_cast<int32_t>(std::min<uint64_t>(problems, INT32_MAX));
+        return Clamped(WriteCheckReport(*database, report));
+    });
+}
+
+ZEBAPI int32_t ZEBCALL ZEBDatabaseCheckReportSize(int32_t Handle) {
+    return Guard<int32_t>(-1, [&]() -> std::optional<int32_t> {
+        const TzebDatabase *database = HandleCheck(Handle);
+        if (!database) return std::nullopt;
+        ReportBuffer report(nullptr, 0);
+        WriteCheckReport(*database, report);
+        return Clamped(report.SizeNeeded());
     });
 }
 
@@ -424,7 +457,7 @@ ZEBAPI int32_t ZEBCALL ZEBDatabaseGetLayout(int32_t Handle) {
     return Guard<int32_t>(-1, [&]() -> std::optional<int32_t> {
         const TzebDatabase *database = HandleCheck(Handle);
         if (!database) return std::nullopt;
-        return database->CrcLayout ? ZEB_LAYOUT_CRC : ZEB_LAYOUT_SUM;
+        return database->CrcLayout() ? ZEB_LAYOUT_CRC : ZEB_LAYOUT_SUM;
     });
 }
 

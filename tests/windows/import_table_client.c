@@ -51,6 +51,7 @@ int main(void) {
     Expect(ZEBTableRecordRead(0, "ITEM", 0, record, sizeof record) == -1, "ZEBTableRecordRead of a handle that is not open");
     Expect(ZEBDatabaseCheck(0, report, sizeof report) == -1, "ZEBDatabaseCheck of a handle that is not open");
     Expect(ZEBDatabaseGetLayout(0) == -1, "ZEBDatabaseGetLayout of a handle that is not open");
+    Expect(ZEBDatabaseCheckReportSize(0) == -1, "ZEBDatabaseCheckReportSize of a handle that is not open");
     Expect(ZEBGetLastError(NULL, 0) > 0, "ZEBGetLastError after a failed call");
     Expect(table.Name == NULL && table.FieldCount == 0 && field.BitCount == 0 && text[0] == '\0' &&
                layout.BitOffset == 0 && record[0] == 0 && report[0] == '\0',

@@ -23,8 +23,8 @@
     X(ZEBFieldGetProperties) X(ZEBFieldGetValueAsFloat) X(ZEBFieldGetValueAsInteger)                     \
     X(ZEBFieldGetValueAsString) X(ZEBFieldSetValueAsFloat) X(ZEBFieldSetValueAsInteger)                  \
     X(ZEBFieldSetValueAsString) X(ZEBFieldGetLayout) X(ZEBTableRecordRead) X(ZEBDatabaseCheck) X(ZEBDatabaseGetLayout) \
-    X(ZEBGetLastError)
-#define ZEB_CALL_COUNT 25
+    X(ZEBGetLastError) X(ZEBDatabaseCheckReportSize)
+#define ZEB_CALL_COUNT 26
 
 #define DECLARE_POINTER(Name) __typeof__(&Name) Name;
 static struct {
@@ -143,6 +143,7 @@ static void WorkingSession(const char *Folder, const char *Path) {
         EXPECT(zeb.ZEBTableRecordRead(h, "ITEM", 1, record, 11) == -1);
         EXPECT(zeb.ZEBDatabaseCheck(h, report, sizeof report) == 0 && strcmp(report, "ok") == 0);
         EXPECT(zeb.ZEBDatabaseCheck(h + 1, report, sizeof report) == -1);
+        EXPECT(zeb.ZEBDatabaseCheckReportSize(h) == 3 && zeb.ZEBDatabaseCheckReportSize(h + 1) == -1);
         EXPECT(zeb.ZEBDatabaseGetLayout(h) == 1 && zeb.ZEBDatabaseGetLayout(h + 1) == -1);
         {
             char reason[64];
