@@ -8,6 +8,7 @@
 
 #include "ActionError.h"
 #include "CellBatch.h"
+#include "Session.h"
 #include "Unit1.h"
 #include "Unit1_Text.h"
 #include "formats/DelimitedReader.h"
@@ -108,7 +109,11 @@ void TForm1::PasteCells() {
         }
 
         BeforeChange();
-        const zebtable::BatchResult result = zebtable::WriteCellChanges(FileArgument(), *table, changes, UserDecimalSeparator());
+        zebtable::BatchResult result;
+        {
+            zebtable::Session database(FileArgument(), zebtable::Session::Access::Write);
+            result = zebtable::WriteCellChanges(database, *table, changes, UserDecimalSeparator());
+        }
         if (!result.Refused.empty()) {
             QStringList lines;
             for (const zebtable::CellRefusal &refusal : result.Refused) {

@@ -10,7 +10,6 @@
 #include "Unit1.h"
 #include "Unit1_Inspector.h"
 #include "Unit1_Text.h"
-#include "zebcore.h"
 
 namespace zebedit {
 int TForm1::RecordOfGridRow(int ARow) const { return StringGrid1->Grid().RecordOfRow(ARow - 1); }
@@ -38,12 +37,19 @@ void TForm1::WriteEditedCell(int ACol, int ARow, const QString &Value) {
 
     const QByteArray typed = Value.toUtf8();
     const std::string step = EditStepKey(field, record);
+    const std::string_view text(typed.constData(), static_cast<size_t>(typed.size()));
+    const std::string separator = UserDecimalSeparator();
     zebtable::EditResult result;
     try {
         BeforeChange(step);
-        result = zebtable::EditCell(FileArgument(), {*ShownTableName(), field, record}, *info,
-                                    std::string_view(typed.constData(), static_cast<size_t>(typed.size())),
-                                    UserDecimalSeparator());
+        // Text that is unfinished or refused needs no file: most keys of an
+        // edit open nothing.
+        if (std::optional<zebtable::EditResult> early = zebtable::EditWithoutFile(*info, text, separator)) {
+            result = std::move(*early);
+        } else {
+            zebtable::Session database(FileArgument(), zebtable::Session::Access::Write);
+            result = zebtable::EditCell(database, {*ShownTableName(), field, record}, *info, text, separator);
+        }
     } catch (const zebtable::ActionError &) {
         // The file is as it was: so is the cell.
         StringGrid1->SetEditorText(shown);

@@ -16,19 +16,23 @@ EditResult Result(EditResult::Status State, std::string CellText = {}, std::stri
 
 }  // namespace
 
-EditResult EditCell(const std::string &Path, const CellAddress &Cell, const FieldInfo &Field, std::string_view Text,
-                    std::string_view Separator) {
+std::optional<EditResult> EditWithoutFile(const FieldInfo &Field, std::string_view Text, std::string_view Separator) {
     const CellInput typed = ParseCellInput(Field, Text, Separator);
     if (typed.State == CellInput::Empty || typed.State == CellInput::Unfinished) return Result(EditResult::Waiting);
     if (typed.State == CellInput::Refused) return Result(EditResult::Refused, {}, typed.Reason);
+    return std::nullopt;
+}
 
-    Session database(Path, Session::Access::Write);
+EditResult EditCell(Session &Database, const CellAddress &Cell, const FieldInfo &Field, std::string_view Text,
+                    std::string_view Separator) {
+    if (std::optional<EditResult> early = EditWithoutFile(Field, Text, Separator)) return std::move(*early);
+
     // The file as it is now, which another program may have changed since
     // the caller read it.
-    const auto table = FindTable(ReadTables(database), Cell.Table);
+    const auto table = FindTable(ReadTables(Database), Cell.Table);
     if (!table) throw ActionError(messages::NoSuchTable(NameText(Cell.Table)));
     if (Cell.Record < 0 || Cell.Record >= table->RecordCount) throw ActionError(messages::NoSuchRecord(NameText(Cell.Table), Cell.Record));
-    const std::vector<FieldInfo> fields = ReadFields(database, *table);
+    const std::vector<FieldInfo> fields = ReadFields(Database, *table);
     if (Cell.Field < 0 || static_cast<size_t>(Cell.Field) >= fields.size())
         throw ActionError("Table " + NameText(Cell.Table) + " has no field " + std::to_string(Cell.Field) + ".");
     // The value calls by name reach the first field of the name.
@@ -36,14 +40,14 @@ EditResult EditCell(const std::string &Path, const CellAddress &Cell, const Fiel
     const CellInput input = ParseCellInput(field, Text, Separator);
     if (input.State != CellInput::Accepted) return Result(EditResult::Refused, {}, input.Reason);
 
-    CellReader reader(database, *table, field, std::string(Separator));
-    CellWriteOutcome outcome = WriteCheckedValue(database, *table, field, Cell.Record, input, reader);
+    CellReader reader(Database, *table, field, std::string(Separator));
+    CellWriteOutcome outcome = WriteCheckedValue(Database, *table, field, Cell.Record, input, reader);
     if (!outcome.ReadBack) {
         // Not saved: closing the database drops the write.
         return Result(EditResult::Refused, {}, "the field reads back " + outcome.CellText + ", not " + input.CellText);
     }
     if (!outcome.Changed) return Result(EditResult::Unchanged, std::move(outcome.CellText));
-    database.Save();
+    Database.Save();
     return Result(EditResult::Written, std::move(outcome.CellText));
 }
 

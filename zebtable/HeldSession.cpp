@@ -149,7 +149,7 @@ int HeldSession::AddRecord(std::string_view Table) {
     RequireWritable();
     const TableInfo table = this->Table(Table);
     // Grow: when every slot is in use, the table may take one more.
-    const int32_t record = ZEBTableRecordAdd(session_.Handle(), table.Name.c_str(), 1);
+    const int32_t record = ZEBTableRecordAdd(session_.WriteHandle(), table.Name.c_str(), 1);
     if (record == NoRecord)
         throw ActionError("No record could be added to table " + std::string(Table) +
                           ": every slot is in use and the table cannot grow.");
@@ -160,7 +160,7 @@ int HeldSession::AddRecord(std::string_view Table) {
 void HeldSession::RemoveRecord(std::string_view Table, int Record) {
     RequireWritable();
     const TableInfo table = RecordTable(Table, Record);
-    if (!ZEBTableRecordRemove(session_.Handle(), table.Name.c_str(), Record))
+    if (!ZEBTableRecordRemove(session_.WriteHandle(), table.Name.c_str(), Record))
         throw ActionError("Record #" + std::to_string(Record) + " of table " + std::string(Table) +
                           " could not be removed.");
     changed_ = true;
@@ -170,7 +170,7 @@ bool HeldSession::SetRecordDeleted(std::string_view Table, int Record, bool Dele
     RequireWritable();
     const TableInfo table = RecordTable(Table, Record);
     if (ZEBTableRecordDeleted(session_.Handle(), table.Name.c_str(), Record) == Deleted) return false;
-    if (!ZEBTableRecordChangeDeleted(session_.Handle(), table.Name.c_str(), Record, Deleted ? 0 : 1))
+    if (!ZEBTableRecordChangeDeleted(session_.WriteHandle(), table.Name.c_str(), Record, Deleted ? 0 : 1))
         throw ActionError("Record #" + std::to_string(Record) + " of table " + std::string(Table) +
                           " could not be marked " + (Deleted ? "deleted." : "live."));
     changed_ = true;
