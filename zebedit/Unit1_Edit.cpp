@@ -61,7 +61,7 @@ void TForm1::WriteEditedCell(int ACol, int ARow, const QString &Value) {
         AfterChange(QStringLiteral("the edit of %1 in record %2").arg(ShownName(info->Name)).arg(record), step);
         [[fallthrough]];
     case zebtable::EditResult::Unchanged:
-        grid.SetCellText(field, record, std::move(result.CellText));
+        grid.SetCellText(field, record, std::move(result.CellText), result.CellBits);
         // The inspector and the field information follow the written value.
         if (Inspector1->isVisible()) PostAction([this] { UpdateInspector(); });
         break;

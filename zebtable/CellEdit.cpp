@@ -1,5 +1,7 @@
 #include "CellEdit.h"
 
+#include <vector>
+
 #include "ActionError.h"
 #include "CellReader.h"
 #include "CellWrite.h"
@@ -11,7 +13,7 @@ namespace zebtable {
 namespace {
 
 EditResult Result(EditResult::Status State, std::string CellText = {}, std::string Reason = {}) {
-    return {State, std::move(CellText), std::move(Reason)};
+    return {State, std::move(CellText), std::nullopt, std::move(Reason)};
 }
 
 }  // namespace
@@ -46,9 +48,14 @@ EditResult EditCell(Session &Database, const CellAddress &Cell, const FieldInfo 
         // Not saved: closing the database drops the write.
         return Result(EditResult::Refused, {}, "the field reads back " + outcome.CellText + ", not " + input.CellText);
     }
-    if (!outcome.Changed) return Result(EditResult::Unchanged, std::move(outcome.CellText));
-    Database.Save();
-    return Result(EditResult::Written, std::move(outcome.CellText));
+    EditResult result = Result(outcome.Changed ? EditResult::Written : EditResult::Unchanged, std::move(outcome.CellText));
+    if (reader.ReadsValues()) {
+        std::vector<uint32_t> value;
+        reader.AppendValues(Cell.Record, 1, value);
+        result.CellBits = value.front();
+    }
+    if (outcome.Changed) Database.Save();
+    return result;
 }
 
 }  // namespace zebtable

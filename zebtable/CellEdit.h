@@ -6,6 +6,7 @@
 // shows it, or changes nothing.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,10 @@ struct EditResult {
     } State = Waiting;
     // What the cell shows now: the value the file holds (Unchanged, Written).
     std::string CellText;
+    // The same value as the library's value call gives it, for a field whose
+    // cells are kept as values (CellReader::ReadsValues): what the grid's hex
+    // view shows is made from it.
+    std::optional<uint32_t> CellBits;
     // Why the text was refused, for the user.
     std::string Reason;
 };

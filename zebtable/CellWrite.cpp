@@ -6,18 +6,12 @@
 
 #include "CellReader.h"
 #include "Session.h"
+#include "StoredRecord.h"
 #include "TextColumn.h"
 #include "zebcore.h"
 
 namespace zebtable {
 namespace {
-
-std::vector<uint8_t> RecordBytes(const Session &Database, const std::string &Table, int Record) {
-    const int32_t size = ZEBTableRecordRead(Database.Handle(), Table.c_str(), Record, nullptr, 0);
-    std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
-    if (size > 0) ZEBTableRecordRead(Database.Handle(), Table.c_str(), Record, bytes.data(), size);
-    return bytes;
-}
 
 // The set call of a number field, with the value's 32 bits (a float's bit
 // pattern); true when the call confirms the field holds the value.
@@ -67,12 +61,14 @@ bool WriteNumber(Session &Database, const TableInfo &Table, const FieldInfo &Fie
 
 CellWriteOutcome WriteCheckedValue(Session &Database, const TableInfo &Table, const FieldInfo &Field, int Record,
                                    const CellInput &Input, CellReader &Reader) {
-    const std::vector<uint8_t> before = RecordBytes(Database, Table.Name, Record);
+    // A record the library cannot read (a damaged count) has no bytes before
+    // or after: its write does not read back either.
+    const std::optional<std::vector<uint8_t>> before = ReadRecordBytes(Database, Table.Name, Record);
     TextColumn shown;
     CellWriteOutcome outcome;
     outcome.ReadBack = WriteValue(Database, Table, Field, Record, Input, Reader, shown);
     outcome.CellText = shown.Cell(0);
-    outcome.Changed = RecordBytes(Database, Table.Name, Record) != before;
+    outcome.Changed = ReadRecordBytes(Database, Table.Name, Record) != before;
     return outcome;
 }
 

@@ -76,10 +76,14 @@ TEST_P(CellEditTest, AValueThatLandsIsSavedAndReadBack) {
     const EditResult result = Edit(2, "$800");
     EXPECT_EQ(result.State, EditResult::Written);
     EXPECT_EQ(result.CellText, "-2048");
+    // The value as the value call gives it, for the grid's hex view.
+    EXPECT_EQ(result.CellBits, 0xFFFFF800u);
     EXPECT_EQ(Shown(2), "-2048");
     EXPECT_EQ(Shown(1), "5");  // the neighbour's bits are untouched
     EXPECT_EQ(CheckWords(), "");
-    EXPECT_EQ(Edit(0, "$5A65627261").CellText, "Zebra");
+    const EditResult name = Edit(0, "$5A65627261");
+    EXPECT_EQ(name.CellText, "Zebra");
+    EXPECT_FALSE(name.CellBits);  // a string has no such value
     EXPECT_EQ(Shown(0), "Zebra");
 }
 
