@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "Unit1.h"
+#include "MainWindow.h"
 
 namespace zebbench {
 
@@ -40,8 +40,8 @@ inline double PeakResidentMiB() { return StatusMiB("VmHWM:"); }
 inline double ResidentMiB() { return StatusMiB("VmRSS:"); }
 
 // The window with Path opened and table TableIndex selected, not yet loaded.
-inline std::unique_ptr<zebedit::TForm1> WindowWithTable(const std::string &Path, int TableIndex) {
-    auto form = std::make_unique<zebedit::TForm1>();
+inline std::unique_ptr<zebedit::MainWindow> WindowWithTable(const std::string &Path, int TableIndex) {
+    auto form = std::make_unique<zebedit::MainWindow>();
     form->RunDialog = [Path](QDialog &Dialog) {
         if (auto *open = qobject_cast<QFileDialog *>(&Dialog)) {
             open->selectFile(QString::fromStdString(Path));
@@ -52,16 +52,16 @@ inline std::unique_ptr<zebedit::TForm1> WindowWithTable(const std::string &Path,
         return int(QDialog::Accepted);
     };
     form->show();
-    form->ToolButton1Click();
-    const QSignalBlocker quiet(form->ListBox1);
-    form->ListBox1->setCurrentRow(TableIndex);
+    form->OpenButtonClick();
+    const QSignalBlocker quiet(form->tableList);
+    form->tableList->setCurrentRow(TableIndex);
     return form;
 }
 
 // Loads the selected table as a click on the list does: the load runs once
 // the window's event loop gets to it.
-inline void LoadSelectedTable(zebedit::TForm1 &Form) {
-    Form.ListBox1Click();
+inline void LoadSelectedTable(zebedit::MainWindow &Form) {
+    Form.TableListClick();
     while (!Form.IsIdle()) QCoreApplication::processEvents();
 }
 

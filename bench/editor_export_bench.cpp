@@ -16,7 +16,7 @@ void ExportGrid(benchmark::State &State) {
     LoadSelectedTable(*form);
     ResetPeakResidentMemory();
     State.counters["before_MiB"] = ResidentMiB();  // the window with the grid loaded
-    for (auto _ : State) form->ToolButton4Click();
+    for (auto _ : State) form->ExportButtonClick();
     State.counters["peak_MiB"] = PeakResidentMiB();
     State.counters["xls_MiB"] = static_cast<double>(zebtest::ReadFile(dir.File("WIDE.xls")).size()) / (1024.0 * 1024.0);
 }

@@ -7,7 +7,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 
-#include "Unit1_FindBar.h"
+#include "FindBar.h"
 #include "bench_data.h"
 #include "editor_bench_support.h"
 
@@ -15,8 +15,8 @@ namespace {
 
 using namespace zebbench;
 
-zebedit::TForm1 &WideWindow() {
-    static std::unique_ptr<zebedit::TForm1> form = [] {
+zebedit::MainWindow &WideWindow() {
+    static std::unique_ptr<zebedit::MainWindow> form = [] {
         auto window = WindowWithTable(WideTablePath(), 0);
         LoadSelectedTable(*window);
         return window;
@@ -27,17 +27,17 @@ zebedit::TForm1 &WideWindow() {
 // A keystroke in the filter box of field 1 (a number column): every row
 // checked, the grid reset to the rows kept.
 void FilterKeystroke(benchmark::State &State) {
-    zebedit::TForm1 &form = WideWindow();
-    QLineEdit *box = form.StringGrid1->Filters().Box(1);
+    zebedit::MainWindow &form = WideWindow();
+    QLineEdit *box = form.gridView->Filters().Box(1);
     const QString texts[] = {QStringLiteral(">10"), QStringLiteral("5..20")};
     int i = 0;
     for (auto _ : State) {
         box->setText(texts[i++ % 2]);
-        emit form.StringGrid1->Filters().FilterEdited(1, box->text());
+        emit form.gridView->Filters().FilterEdited(1, box->text());
     }
-    State.counters["rows"] = form.StringGrid1->Grid().ShownRecordCount();
+    State.counters["rows"] = form.gridView->Grid().ShownRecordCount();
     box->setText(QString());
-    emit form.StringGrid1->Filters().FilterEdited(1, QString());
+    emit form.gridView->Filters().FilterEdited(1, QString());
 }
 BENCHMARK(FilterKeystroke)->Unit(benchmark::kMillisecond);
 
@@ -45,15 +45,15 @@ BENCHMARK(FilterKeystroke)->Unit(benchmark::kMillisecond);
 // put in the grid's order. "ABC" is in every string cell (655,350 matches),
 // "99999" in few.
 void FindKeystroke(benchmark::State &State) {
-    zebedit::TForm1 &form = WideWindow();
-    form.FindBar1->Open();
+    zebedit::MainWindow &form = WideWindow();
+    form.findBar->Open();
     const QString text = State.range(0) ? QStringLiteral("ABC") : QStringLiteral("99999");
     for (auto _ : State) {
-        form.FindBar1->Text->setText(QString());
-        form.FindBar1->Text->setText(text);
+        form.findBar->Text->setText(QString());
+        form.findBar->Text->setText(text);
     }
     State.SetLabel(text.toStdString());
-    form.FindBar1->Text->setText(QString());
+    form.findBar->Text->setText(QString());
 }
 BENCHMARK(FindKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -72,7 +72,7 @@ void Paste10000Cells(benchmark::State &State) {
         }
         ++round;
         QApplication::clipboard()->setText(text);
-        form->StringGrid1->setCurrentIndex(form->StringGrid1->Grid().index(0, 1));
+        form->gridView->setCurrentIndex(form->gridView->Grid().index(0, 1));
         form->PasteCells();
     }
 }
@@ -84,7 +84,7 @@ void UndoOnTenMegabytes(benchmark::State &State) {
     const std::string path = dir.Write("ten.db", TenMegabytes(true));
     auto form = WindowWithTable(path, 5);
     LoadSelectedTable(*form);
-    form->StringGrid1SetEditText(1, 1235, QStringLiteral("77"));
+    form->GridSetEditText(1, 1235, QStringLiteral("77"));
     bool undo = true;
     for (auto _ : State) {
         undo ? form->UndoChange() : form->RedoChange();

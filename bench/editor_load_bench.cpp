@@ -29,13 +29,13 @@ void BareValueCalls(benchmark::State &State) {
 }
 BENCHMARK(BareValueCalls)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// The table load of the window: ListBox1Click with the table selected.
+// The table load of the window: TableListClick with the table selected.
 void GridLoad(benchmark::State &State) {
     const std::string &path = WideTablePath();
     ResetPeakResidentMemory();
     auto form = WindowWithTable(path, 0);
     for (auto _ : State) LoadSelectedTable(*form);
-    if (form->StringGrid1->Grid().RecordCount() != 65535) State.SkipWithError("the table did not load");
+    if (form->gridView->Grid().RecordCount() != 65535) State.SkipWithError("the table did not load");
     State.counters["peak_MiB"] = PeakResidentMiB();
 }
 BENCHMARK(GridLoad)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "formats/Utf8.h"
-#include "formats/WorkbookError.h"
-#include "formats/workbook/ByteSource.h"
-#include "formats/workbook/WorkbookStreamReader.h"
 #include "fuzz_support.h"
+#include "workbook/read/ByteSource.h"
+#include "workbook/read/WorkbookError.h"
+#include "workbook/read/WorkbookStreamReader.h"
 
 using namespace zebtable::formats;
 using zebfuzz::Check;

@@ -2,8 +2,8 @@
 
 #include <charconv>
 
+#include "CellNumbers.h"
 #include "CellSearch.h"
-#include "NumberText.h"
 #include "TableCells.h"
 
 namespace zebtable {

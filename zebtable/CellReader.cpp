@@ -5,8 +5,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "CellNumbers.h"
 #include "HexText.h"
-#include "NumberText.h"
 #include "Session.h"
 #include "TextColumn.h"
 #include "zebcore.h"

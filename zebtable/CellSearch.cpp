@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <set>
 
+#include "CellNumbers.h"
 #include "HexText.h"
 #include "Latin1.h"
-#include "NumberText.h"
 #include "TableCells.h"
 
 namespace zebtable {

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <limits>
 
-#include "NumberText.h"
+#include "CellNumbers.h"
 
 namespace zebtable {
 namespace {

@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "CellNumbers.h"
 #include "NameText.h"
-#include "NumberText.h"
 #include "TableCells.h"
 
 namespace zebtable {

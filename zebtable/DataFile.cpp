@@ -9,7 +9,7 @@
 #include "ActionError.h"
 #include "formats/DelimitedReader.h"
 #if defined(ZEB_FORMATS_HAVE_WORKBOOK)
-#include "formats/WorkbookReader.h"
+#include "workbook/read/WorkbookReader.h"
 #endif
 
 namespace zebtable {

@@ -6,12 +6,12 @@
 #include <unordered_map>
 
 #include "ActionError.h"
+#include "CellNumbers.h"
 #include "CellReader.h"
 #include "CellWrite.h"
 #include "InputRules.h"
 #include "Messages.h"
 #include "NameText.h"
-#include "NumberText.h"
 #include "Schema.h"
 #include "Session.h"
 #include "TableCells.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "CellNumbers.h"
 #include "HexText.h"
 #include "Latin1.h"
-#include "NumberText.h"
 
 namespace zebtable {
 namespace {

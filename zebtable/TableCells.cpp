@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "ActionError.h"
+#include "CellNumbers.h"
 #include "CellReader.h"
 #include "CellValue.h"
-#include "NumberText.h"
 #include "Session.h"
 #include "zebcore.h"
 

@@ -31,7 +31,7 @@ std::string UseSettingsFolder(const zebtest::TempDir &Folder) {
 
 EditorHarness::EditorHarness()
     : probe_(probeDir_.Write("probe.db", zebtest::BuildImage(zebtest::DatabaseSpec{}))),
-      form_((UseSettingsFolder(settingsDir_), std::make_unique<zebedit::TForm1>())) {
+      form_((UseSettingsFolder(settingsDir_), std::make_unique<zebedit::MainWindow>())) {
     form_->RunDialog = [this](QDialog &Dialog) { return RunDialog(Dialog); };
     form_->show();
     if (!QTest::qWaitForWindowExposed(form_.get())) throw std::runtime_error("the window was not shown");
@@ -63,7 +63,7 @@ int EditorHarness::RunDialog(QDialog &Dialog) {
     } leave;
     if (OnDialog) OnDialog(Dialog);
     if (auto *files = qobject_cast<QFileDialog *>(&Dialog)) {
-        const QString &choice = files == form_->OpenDialog1 ? fileToChoose_ : DataFileToChoose;
+        const QString &choice = files == form_->openDialog ? fileToChoose_ : DataFileToChoose;
         if (choice.isEmpty()) return QDialog::Rejected;
         files->selectFile(choice);
         return QDialog::Accepted;
@@ -89,12 +89,12 @@ QString EditorHarness::WriteDatabase(const std::string &Name, const zebtest::Dat
 
 void EditorHarness::OpenFile(const QString &Path) {
     fileToChoose_ = Path;
-    QTest::mouseClick(form_->ToolButton1, Qt::LeftButton);
+    QTest::mouseClick(form_->openButton, Qt::LeftButton);
     Settle();
 }
 
 void EditorHarness::ClickTable(int Index) {
-    QListWidget *list = form_->ListBox1;
+    QListWidget *list = form_->tableList;
     QListWidgetItem *item = list->item(Index);
     if (!item) throw std::logic_error("no such table in the list");
     list->scrollToItem(item);
@@ -103,7 +103,7 @@ void EditorHarness::ClickTable(int Index) {
 }
 
 void EditorHarness::ClickCell(int ARow, int ACol) {
-    zebedit::StringGridView *grid = form_->StringGrid1;
+    zebedit::GridView *grid = form_->gridView;
     if (ARow == 0 && ACol == 0) return;
     if (ARow == 0) {
         QHeaderView *header = grid->horizontalHeader();
@@ -130,12 +130,12 @@ void EditorHarness::Click(QAbstractButton *Button) {
 }
 
 QLineEdit *EditorHarness::Editor() {
-    zebedit::StringGridView *grid = form_->StringGrid1;
+    zebedit::GridView *grid = form_->gridView;
     return qobject_cast<QLineEdit *>(grid->indexWidget(grid->currentIndex()));
 }
 
 void EditorHarness::TypeIntoCell(int ARow, int ACol, const QString &Keys, const std::function<void(int)> &AfterKey) {
-    zebedit::StringGridView *grid = form_->StringGrid1;
+    zebedit::GridView *grid = form_->gridView;
     const QModelIndex index = grid->model()->index(ARow - 1, ACol - 1);
     grid->scrollTo(index);
     grid->setCurrentIndex(index);
@@ -157,7 +157,7 @@ void EditorHarness::KeyIntoEditor(Qt::Key Key, Qt::KeyboardModifiers Modifiers) 
 
 QStringList EditorHarness::GridRow(int ARow) const {
     QStringList row;
-    for (int column = 0; column < form_->StringGrid1->Grid().GridColumnCount(); ++column) row << Cell(column, ARow);
+    for (int column = 0; column < form_->gridView->Grid().GridColumnCount(); ++column) row << Cell(column, ARow);
     return row;
 }
 

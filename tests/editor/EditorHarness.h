@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "Unit1.h"
+#include "MainWindow.h"
 #include "fixture_builder.h"
 
 namespace zebedittest {
@@ -34,8 +34,8 @@ class EditorHarness {
     EditorHarness();
     ~EditorHarness();
 
-    zebedit::TForm1 &Form() { return *form_; }
-    zebedit::GridModel &Grid() { return form_->StringGrid1->Grid(); }
+    zebedit::MainWindow &Form() { return *form_; }
+    zebedit::GridModel &Grid() { return form_->gridView->Grid(); }
     const zebtest::TempDir &Dir() const { return dir_; }
 
     // Writes the database image of Spec into the test folder.
@@ -63,7 +63,7 @@ class EditorHarness {
     void KeyIntoEditor(Qt::Key Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier);
 
     QStringList GridRow(int ARow) const;
-    QString Cell(int ACol, int ARow) const { return form_->StringGrid1->Grid().GridCell(ACol, ARow); }
+    QString Cell(int ACol, int ARow) const { return form_->gridView->Grid().GridCell(ACol, ARow); }
 
     // Lets the window run what is queued until it is idle.
     void Settle();
@@ -93,7 +93,7 @@ class EditorHarness {
     zebtest::TempDir probeDir_;
     zebtest::TempDir settingsDir_;  // the window's remembered settings, never the user's
     std::string probe_;  // a database opened to tell whether any other is open
-    std::unique_ptr<zebedit::TForm1> form_;
+    std::unique_ptr<zebedit::MainWindow> form_;
     QString fileToChoose_;
     std::vector<ShownMessage> shown_;
 };

@@ -138,7 +138,7 @@ void BrowseTest::windowHasItsComponents() {
 
 void BrowseTest::windowOpensAtTheDesignersSizeAndResizes() {
     EditorHarness editor;
-    zebedit::TForm1 &form = editor.Form();
+    zebedit::MainWindow &form = editor.Form();
     // Without remembered settings, the designer's size; it may grow and be
     // maximised.
     QCOMPARE(form.size(), QSize(1009, 689));
@@ -146,20 +146,20 @@ void BrowseTest::windowOpensAtTheDesignersSizeAndResizes() {
     QVERIFY(form.windowFlags() & Qt::WindowMaximizeButtonHint);
     QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(form.windowTitle().contains("zebedit"));
-    QCOMPARE(form.OpenDialog1->nameFilters(), QStringList{"Any Korvex DB (*)"});
-    QCOMPARE(form.ListBox1->count(), 0);
-    QCOMPARE(form.ProgressBar1->value(), 0);
+    QCOMPARE(form.openDialog->nameFilters(), QStringList{"Any Korvex DB (*)"});
+    QCOMPARE(form.tableList->count(), 0);
+    QCOMPARE(form.loadProgress->value(), 0);
     // Buttons in the tool bar's order, each after a separator; the ones
     // beyond the designer's five after them.
-    const QList<QAction *> actions = form.ToolBar1->actions();
-    const QList<QToolButton *> order = {form.ToolButton1, form.ToolButton4,    form.ToolButton9, form.ToolButton7,
-                                        form.ToolButton5, form.ReadOnlyButton, form.FindButton,  form.InspectorButton,
-                                        form.UndoButton,  form.RedoButton,     form.ImportButton,
-                                        form.CompareButton, form.PatchButton,  form.SchemaButton, form.ProfileButton};
+    const QList<QAction *> actions = form.toolBar->actions();
+    const QList<QToolButton *> order = {form.openButton,    form.exportButton,   form.addRecordButton, form.removeRecordButton,
+                                        form.exitButton,    form.readOnlyButton, form.findButton,      form.inspectorButton,
+                                        form.undoButton,    form.redoButton,     form.importButton,
+                                        form.compareButton, form.patchButton,    form.schemaButton,    form.profileButton};
     QCOMPARE(actions.size(), 2 * order.size());
     for (int i = 0; i < order.size(); ++i) {
         QVERIFY(actions[2 * i]->isSeparator());
-        QCOMPARE(form.ToolBar1->widgetForAction(actions[2 * i + 1]), order[i]);
+        QCOMPARE(form.toolBar->widgetForAction(actions[2 * i + 1]), order[i]);
     }
 }
 
@@ -174,19 +174,19 @@ void BrowseTest::openingAFileListsItsTables() {
     EditorHarness editor;
     const QString path = editor.WriteDatabase("game.db", ThreeTables(crc));
     editor.OpenFile(path);
-    zebedit::TForm1 &form = editor.Form();
+    zebedit::MainWindow &form = editor.Form();
 
     QCOMPARE(form.DatabaseFileName, path);
-    QCOMPARE(form.ListBox1->count(), 3);
-    QCOMPARE(form.ListBox1->item(0)->text(), "ONE");
-    QCOMPARE(form.ListBox1->item(1)->text(), "TWO");
-    QCOMPARE(form.ListBox1->item(2)->text(), "TRE");
-    QVERIFY(form.ListBox1->selectedItems().isEmpty());
-    QCOMPARE(form.StatusBar1Panel->text(), QDir::toNativeSeparators(path));
-    QCOMPARE(form.GroupBox1->title(), "DB: game.db");
-    QCOMPARE(form.Label2->text(), "Table Count: 3");
-    QVERIFY(!form.ToolButton4->isEnabled() && !form.ToolButton9->isEnabled() && !form.ToolButton7->isEnabled());
-    QVERIFY(!form.StringGrid1->isEnabled());
+    QCOMPARE(form.tableList->count(), 3);
+    QCOMPARE(form.tableList->item(0)->text(), "ONE");
+    QCOMPARE(form.tableList->item(1)->text(), "TWO");
+    QCOMPARE(form.tableList->item(2)->text(), "TRE");
+    QVERIFY(form.tableList->selectedItems().isEmpty());
+    QCOMPARE(form.statusPanel->text(), QDir::toNativeSeparators(path));
+    QCOMPARE(form.databaseInfoBox->title(), "DB: game.db");
+    QCOMPARE(form.tableCountLabel->text(), "Table Count: 3");
+    QVERIFY(!form.exportButton->isEnabled() && !form.addRecordButton->isEnabled() && !form.removeRecordButton->isEnabled());
+    QVERIFY(!form.gridView->isEnabled());
     QCOMPARE(editor.Grid().GridColumnCount(), 2);
     QCOMPARE(editor.Grid().GridRowCount(), 2);
     QVERIFY(editor.TakeShown().empty());
@@ -290,7 +290,7 @@ void BrowseTest::floatsUseTheLocaleSeparator() {
 void BrowseTest::gridShowsEveryRecordWithCounts() {
     EditorHarness editor;
     editor.OpenFile(editor.WriteDatabase("game.db", ThreeTables(true)));
-    zebedit::TForm1 &form = editor.Form();
+    zebedit::MainWindow &form = editor.Form();
     editor.ClickTable(0);
 
     QCOMPARE(editor.Grid().GridColumnCount(), 3);
@@ -298,25 +298,25 @@ void BrowseTest::gridShowsEveryRecordWithCounts() {
     QCOMPARE(editor.GridRow(0), QStringList({"REC #", "A", "B"}));
     QCOMPARE(editor.GridRow(1), QStringList({"0", "11", "0"}));
     QCOMPARE(editor.GridRow(2), QStringList({"1", "22", "0"}));  // the deleted record too
-    QCOMPARE(form.GroupBox2->title(), "Table: ONE");
+    QCOMPARE(form.tableInfoBox->title(), "Table: ONE");
     QCOMPARE(LabelText(&form, "Label4"), "Field Count: 2");
     QCOMPARE(LabelText(&form, "Label6"), "Record Count: 2");
     QCOMPARE(LabelText(&form, "Label8"), "Capacity: 5");
     QCOMPARE(LabelText(&form, "Label1"), "Deleted: 1");
     // The field information is the focused cell's: the first.
-    QCOMPARE(form.GroupBox3->title(), "Field: A");
-    QCOMPARE(form.ProgressBar1->value(), 0);
-    QVERIFY(form.StringGrid1->isEnabled() && form.ListBox1->isEnabled());
-    QVERIFY(form.ToolButton4->isEnabled() && form.ToolButton9->isEnabled() && form.ToolButton7->isEnabled());
-    QCOMPARE(form.StringGrid1->columnWidth(0), 64);
-    QCOMPARE(form.StringGrid1->verticalHeader()->defaultSectionSize(), 21);
+    QCOMPARE(form.fieldInfoBox->title(), "Field: A");
+    QCOMPARE(form.loadProgress->value(), 0);
+    QVERIFY(form.gridView->isEnabled() && form.tableList->isEnabled());
+    QVERIFY(form.exportButton->isEnabled() && form.addRecordButton->isEnabled() && form.removeRecordButton->isEnabled());
+    QCOMPARE(form.gridView->columnWidth(0), 64);
+    QCOMPARE(form.gridView->verticalHeader()->defaultSectionSize(), 21);
 }
 
 void BrowseTest::tableWithoutFields() {
     EditorHarness editor;
     editor.OpenFile(editor.WriteDatabase("game.db", ThreeTables(false)));
     editor.ClickTable(2);
-    zebedit::TForm1 &form = editor.Form();
+    zebedit::MainWindow &form = editor.Form();
     QCOMPARE(editor.Grid().GridColumnCount(), 2);
     QCOMPARE(editor.GridRow(0), QStringList({"REC #", ""}));
     QCOMPARE(editor.GridRow(1), QStringList({"0", ""}));
@@ -327,13 +327,13 @@ void BrowseTest::tableWithoutRecords() {
     EditorHarness editor;
     editor.OpenFile(editor.WriteDatabase("game.db", ThreeTables(true)));
     editor.ClickTable(1);
-    zebedit::TForm1 &form = editor.Form();
+    zebedit::MainWindow &form = editor.Form();
     QCOMPARE(editor.Grid().GridRowCount(), 2);
     QCOMPARE(editor.GridRow(0), QStringList({"REC #", "X"}));
     QCOMPARE(editor.GridRow(1), QStringList({"", ""}));
-    QVERIFY(!form.StringGrid1->isEnabled());
-    QVERIFY(!form.ToolButton7->isEnabled());
-    QVERIFY(form.ToolButton9->isEnabled() && form.ToolButton4->isEnabled());
+    QVERIFY(!form.gridView->isEnabled());
+    QVERIFY(!form.removeRecordButton->isEnabled());
+    QVERIFY(form.addRecordButton->isEnabled() && form.exportButton->isEnabled());
     QCOMPARE(LabelText(&form, "Label6"), "Record Count: 0");
 }
 
@@ -347,7 +347,7 @@ void BrowseTest::secondOfTwoTablesWithOneName() {
     EditorHarness editor;
     editor.OpenFile(editor.WriteDatabase("twins.db", Database(true, {first, second})));
     editor.ClickTable(1);
-    zebedit::TForm1 &form = editor.Form();
+    zebedit::MainWindow &form = editor.Form();
     QCOMPARE(LabelText(&form, "Label4"), "Field Count: 1");
     QCOMPARE(LabelText(&form, "Label6"), "Record Count: 1");
     QCOMPARE(editor.Grid().GridRowCount(), 2);
@@ -360,12 +360,12 @@ void BrowseTest::secondOfTwoTablesWithOneName() {
 void BrowseTest::fileNamedOnTheCommandLineOpens() {
     EditorHarness editor;
     const QString path = editor.WriteDatabase("game.db", ThreeTables(true));
-    zebedit::TForm1 &form = editor.Form();
+    zebedit::MainWindow &form = editor.Form();
     form.OpenFileArgument(QDir::toNativeSeparators(path));
     editor.Settle();
     QCOMPARE(form.DatabaseFileName, path);
-    QCOMPARE(form.ListBox1->count(), 3);
-    QCOMPARE(form.StatusBar1Panel->text(), QDir::toNativeSeparators(path));
+    QCOMPARE(form.tableList->count(), 3);
+    QCOMPARE(form.statusPanel->text(), QDir::toNativeSeparators(path));
     QVERIFY(editor.TakeShown().empty());
 
     // A name that is no file is refused like a failed open from the dialog.
@@ -382,26 +382,26 @@ void BrowseTest::anotherFileAfterATableWasShown() {
     editor.OpenFile(editor.WriteDatabase("first.db", ThreeTables(true)));
     editor.ClickTable(0);
     editor.ClickCell(1, 1);
-    zebedit::TForm1 &form = editor.Form();
-    QCOMPARE(form.GroupBox3->title(), "Field: A");
+    zebedit::MainWindow &form = editor.Form();
+    QCOMPARE(form.fieldInfoBox->title(), "Field: A");
 
     const QString second = editor.WriteDatabase("second.db", Database(false, {Table("ZED", 2, {{3, "Q", 0, 8}})}));
     editor.OpenFile(second);
-    QCOMPARE(form.ListBox1->count(), 1);
-    QCOMPARE(form.ListBox1->item(0)->text(), "ZED");
-    QVERIFY(form.ListBox1->selectedItems().isEmpty());
+    QCOMPARE(form.tableList->count(), 1);
+    QCOMPARE(form.tableList->item(0)->text(), "ZED");
+    QVERIFY(form.tableList->selectedItems().isEmpty());
     QCOMPARE(editor.Grid().GridColumnCount(), 2);
     QCOMPARE(editor.GridRow(0), QStringList({"", ""}));
     QCOMPARE(editor.GridRow(1), QStringList({"", ""}));
-    QVERIFY(!form.StringGrid1->isEnabled());
-    QVERIFY(!form.ToolButton4->isEnabled() && !form.ToolButton9->isEnabled() && !form.ToolButton7->isEnabled());
-    QCOMPARE(form.GroupBox2->title(), "Table Info:");
+    QVERIFY(!form.gridView->isEnabled());
+    QVERIFY(!form.exportButton->isEnabled() && !form.addRecordButton->isEnabled() && !form.removeRecordButton->isEnabled());
+    QCOMPARE(form.tableInfoBox->title(), "Table Info:");
     QCOMPARE(LabelText(&form, "Label6"), "Record Count:");
     // Nothing of the file shown before stays: the field information too.
-    QCOMPARE(form.GroupBox3->title(), "Field Info:");
-    QCOMPARE(form.Label9->text(), "Type:");
-    QCOMPARE(form.StatusBar1Panel->text(), QDir::toNativeSeparators(second));
-    QCOMPARE(form.GroupBox1->title(), "DB: second.db");
+    QCOMPARE(form.fieldInfoBox->title(), "Field Info:");
+    QCOMPARE(form.fieldTypeLabel->text(), "Type:");
+    QCOMPARE(form.statusPanel->text(), QDir::toNativeSeparators(second));
+    QCOMPARE(form.databaseInfoBox->title(), "DB: second.db");
 }
 
 void BrowseTest::failedOpenKeepsTheShownFile_data() {
@@ -425,7 +425,7 @@ void BrowseTest::failedOpenKeepsTheShownFile() {
     QDir(editor.Dir().Path().c_str()).mkdir("folder");
     editor.OpenFile(good);
     editor.ClickTable(0);
-    zebedit::TForm1 &form = editor.Form();
+    zebedit::MainWindow &form = editor.Form();
     const QStringList rowBefore = editor.GridRow(1);
 
     const QString bad = QString::fromStdString(editor.Dir().File(badName.toStdString()));
@@ -439,14 +439,14 @@ void BrowseTest::failedOpenKeepsTheShownFile() {
     else
         QCOMPARE(shown[0].Text, cannotOpen + reason + ".");
     QCOMPARE(form.DatabaseFileName, good);
-    QCOMPARE(form.ListBox1->count(), 3);
-    QCOMPARE(form.StatusBar1Panel->text(), QDir::toNativeSeparators(good));
-    QCOMPARE(form.GroupBox2->title(), "Table: ONE");
+    QCOMPARE(form.tableList->count(), 3);
+    QCOMPARE(form.statusPanel->text(), QDir::toNativeSeparators(good));
+    QCOMPARE(form.tableInfoBox->title(), "Table: ONE");
     QCOMPARE(editor.GridRow(1), rowBefore);
 
     // Every later action works on the file that is shown.
     editor.ClickTable(1);
-    QCOMPARE(form.GroupBox2->title(), "Table: TWO");
+    QCOMPARE(form.tableInfoBox->title(), "Table: TWO");
     QVERIFY(editor.TakeShown().empty());
 }
 
@@ -456,7 +456,7 @@ void BrowseTest::cancelledOpenChangesNothing() {
     editor.OpenFile(good);
     editor.OpenFile(QString());
     QCOMPARE(editor.Form().DatabaseFileName, good);
-    QCOMPARE(editor.Form().ListBox1->count(), 3);
+    QCOMPARE(editor.Form().tableList->count(), 3);
 }
 
 void BrowseTest::choosingTheSameTableAgainRereadsTheFile() {
@@ -464,8 +464,8 @@ void BrowseTest::choosingTheSameTableAgainRereadsTheFile() {
     const QString path = editor.WriteDatabase("game.db", ThreeTables(true));
     editor.OpenFile(path);
     editor.ClickTable(0);
-    zebedit::TForm1 &form = editor.Form();
-    form.StringGrid1->setColumnWidth(0, 150);
+    zebedit::MainWindow &form = editor.Form();
+    form.gridView->setColumnWidth(0, 150);
 
     // Another program changes the file; the editor keeps nothing open.
     DatabaseSpec changed = ThreeTables(true);
@@ -474,22 +474,22 @@ void BrowseTest::choosingTheSameTableAgainRereadsTheFile() {
     editor.ClickTable(0);
     QCOMPARE(editor.Cell(1, 1), "99");
     // The width the user gave the column stays.
-    QCOMPARE(form.StringGrid1->columnWidth(0), 150);
+    QCOMPARE(form.gridView->columnWidth(0), 150);
 }
 
 void BrowseTest::keyboardSelectionLoadsTheTable() {
     EditorHarness editor;
     editor.OpenFile(editor.WriteDatabase("game.db", ThreeTables(true)));
     editor.ClickTable(0);
-    zebedit::TForm1 &form = editor.Form();
-    form.ListBox1->setFocus();
-    QTest::keyClick(form.ListBox1, Qt::Key_Down);
+    zebedit::MainWindow &form = editor.Form();
+    form.tableList->setFocus();
+    QTest::keyClick(form.tableList, Qt::Key_Down);
     editor.Settle();
-    QCOMPARE(form.GroupBox2->title(), "Table: TWO");
-    QVERIFY(form.ListBox1->hasFocus());
-    QTest::keyClick(form.ListBox1, Qt::Key_Down);
+    QCOMPARE(form.tableInfoBox->title(), "Table: TWO");
+    QVERIFY(form.tableList->hasFocus());
+    QTest::keyClick(form.tableList, Qt::Key_Down);
     editor.Settle();
-    QCOMPARE(form.GroupBox2->title(), "Table: TRE");
+    QCOMPARE(form.tableInfoBox->title(), "Table: TRE");
 }
 
 void BrowseTest::headerClickSortsNumbersAsNumbers() {
@@ -529,7 +529,7 @@ void BrowseTest::screenshotOfALoadedTable() {
     editor.OpenFile(editor.WriteDatabase("demo.db", Database(true, {units, Table("ITEM", 2, {{3, "X", 0, 8}})})));
     editor.ClickTable(0);
     // A filter in use and the record inspector beside the grid.
-    QLineEdit *filter = editor.Form().StringGrid1->Filters().Box(1);
+    QLineEdit *filter = editor.Form().gridView->Filters().Box(1);
     filter->setFocus();
     QTest::keyClicks(filter, ">1000");
     editor.Settle();

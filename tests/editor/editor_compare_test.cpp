@@ -7,10 +7,10 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "ComparePanel.h"
 #include "EditorHarness.h"
-#include "Unit1.h"
-#include "Unit1_ComparePanel.h"
-#include "Unit1_GridModel.h"
+#include "GridModel.h"
+#include "MainWindow.h"
 
 using namespace zebedittest;
 using namespace zebtest;
@@ -42,17 +42,17 @@ class CompareSession : public EditorHarness {
         OpenFile(Path);
         ClickTable(0);
         DataFileToChoose = Other;
-        Click(Form().CompareButton);
+        Click(Form().compareButton);
         Settle();
     }
     Bytes File() const { return ReadFile(Path.toStdString()); }
     // The focused cell as record and field.
     std::pair<int, int> Focus() {
-        const QModelIndex at = Form().StringGrid1->currentIndex();
+        const QModelIndex at = Form().gridView->currentIndex();
         return {Grid().RecordOfRow(at.row()), at.column()};
     }
     void FocusCell(int Record, int Field) {
-        Form().StringGrid1->setCurrentIndex(Grid().index(Grid().RowOfRecord(Record), Field));
+        Form().gridView->setCurrentIndex(Grid().index(Grid().RowOfRecord(Record), Field));
     }
     const QString Path, Other;
 };
@@ -70,7 +70,7 @@ class CompareTest : public QObject {
 
 void CompareTest::differingCellsAreMarkedAndSteppedThrough() {
     CompareSession editor;
-    QVERIFY(editor.Form().ComparePanel1->isVisible());
+    QVERIFY(editor.Form().comparePanel->isVisible());
     const std::vector<std::pair<int, int>> differing = {{0, 1}, {2, 0}, {2, 2}};
     for (int record = 0; record < 4; ++record)
         for (int field = 0; field < 3; ++field) {
@@ -91,12 +91,12 @@ void CompareTest::differingCellsAreMarkedAndSteppedThrough() {
     }
     QVERIFY(editor.TakeShown().empty());
     // Cells are listed by their field's name.
-    const QListWidget *list = editor.Form().ComparePanel1->Differences;
+    const QListWidget *list = editor.Form().comparePanel->Differences;
     QVERIFY(!list->findItems(QStringLiteral("record 0, field C: 2 | 20"), Qt::MatchContains).isEmpty());
     // Another file ends the comparison: nothing stays marked.
     editor.OpenFile(editor.Other);
     editor.ClickTable(0);
-    QVERIFY(!editor.Form().ComparePanel1->isVisible());
+    QVERIFY(!editor.Form().comparePanel->isVisible());
     QVERIFY(!editor.Grid().IsDifferent(1, 0));
 }
 
@@ -140,7 +140,7 @@ void CompareTest::aPatchIsPreviewedAndAConflictWritesNothing() {
         return QString::fromStdString(editor.Dir().Write(Name, Bytes(Text.begin(), Text.end())));
     };
     editor.DataFileToChoose = patch("conflict.zebpatch", "zebpatch 1\ntable\tUNIT\ncell\t0\tB\t1\t5\ncell\t1\tC\t9\t6\n");
-    editor.Click(editor.Form().PatchButton);
+    editor.Click(editor.Form().patchButton);
     editor.Settle();
     std::vector<ShownMessage> shown = editor.TakeShown();
     QCOMPARE(shown.size(), size_t{1});
@@ -150,7 +150,7 @@ void CompareTest::aPatchIsPreviewedAndAConflictWritesNothing() {
 
     editor.DataFileToChoose = patch("clean.zebpatch", "zebpatch 1\ntable\tUNIT\ncell\t0\tB\t1\t5\ncell\t1\tC\t5\t6\n");
     editor.Answers = {QMessageBox::No};
-    editor.Click(editor.Form().PatchButton);
+    editor.Click(editor.Form().patchButton);
     editor.Settle();
     shown = editor.TakeShown();
     QCOMPARE(shown.size(), size_t{1});
@@ -159,7 +159,7 @@ void CompareTest::aPatchIsPreviewedAndAConflictWritesNothing() {
     QVERIFY(editor.File() == before);
 
     editor.Answers = {QMessageBox::Yes};
-    editor.Click(editor.Form().PatchButton);
+    editor.Click(editor.Form().patchButton);
     editor.Settle();
     QCOMPARE(ReadInteger(editor.Path, "UNIT", "B", 0), 5);
     QCOMPARE(ReadInteger(editor.Path, "UNIT", "C", 1), 6);

@@ -27,7 +27,7 @@ class CorpusTest : public QObject {
             const QString copy = editor.Dir().File("corpus.db").c_str();
             QVERIFY(QFile::copy(path, copy));
             editor.OpenFile(copy);
-            const int tables = editor.Form().ListBox1->count();
+            const int tables = editor.Form().tableList->count();
             for (int t = 0; t < tables; ++t) {
                 editor.ClickTable(t);
                 const int columns = editor.Grid().GridColumnCount();

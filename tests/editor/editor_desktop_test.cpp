@@ -23,9 +23,9 @@
 #include <QTreeWidget>
 
 #include "EditorHarness.h"
-#include "Unit1_FindAll.h"
-#include "Unit1_Inspector.h"
-#include "Unit1_ReplaceDialog.h"
+#include "FindAllWindow.h"
+#include "RecordInspector.h"
+#include "ReplaceDialog.h"
 
 using namespace zebedittest;
 using zebtest::Bytes;
@@ -98,25 +98,25 @@ class DesktopTest : public QObject {
 
 void DesktopTest::findInAllTablesTakesTheKeys() {
     GameSession editor;
-    zebedit::TForm1 &form = editor.Form();
+    zebedit::MainWindow &form = editor.Form();
     editor.ClickCell(1, 1);  // NAME of record 0: the grid has the keys
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
     editor.Settle();
-    QVERIFY(form.FindAllWindow1->isVisible());
-    QVERIFY(QTest::qWaitForWindowActive(form.FindAllWindow1));
-    QCOMPARE(QApplication::focusWidget(), form.FindAllWindow1->Text);
+    QVERIFY(form.findAllWindow->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(form.findAllWindow));
+    QCOMPARE(QApplication::focusWidget(), form.findAllWindow->Text);
     // The keys typed next are the search's, wherever they are delivered.
     QTest::keyClicks(QApplication::focusWidget(), "Mouse");
     editor.Settle();
-    QCOMPARE(form.FindAllWindow1->Text->text(), "Mouse");
+    QCOMPARE(form.findAllWindow->Text->text(), "Mouse");
     QCOMPARE(ReadString(editor.Path, "UNIT", "NAME", 0), "Archer");
     QCOMPARE(editor.Cell(1, 1), "Archer");
 }
 
 void DesktopTest::escPutsBackWhatTheCellHeld() {
     GameSession editor;
-    zebedit::TForm1 &form = editor.Form();
+    zebedit::MainWindow &form = editor.Form();
     editor.TypeIntoCell(1, 2, "123");
     QCOMPARE(ReadInteger(editor.Path, "UNIT", "LVL", 0), 123);
     QVERIFY(editor.Editor());
@@ -125,8 +125,8 @@ void DesktopTest::escPutsBackWhatTheCellHeld() {
     // Back in the file and in the cell; nothing is left to undo.
     QCOMPARE(ReadInteger(editor.Path, "UNIT", "LVL", 0), 10);
     QCOMPARE(editor.Cell(2, 1), "10");
-    QVERIFY(!form.UndoButton->isEnabled());
-    QVERIFY(form.RedoButton->isEnabled());
+    QVERIFY(!form.undoButton->isEnabled());
+    QVERIFY(form.redoButton->isEnabled());
     // Esc in an edit that wrote nothing changes nothing.
     const uint64_t identity = FileIdentity(editor.Path);
     editor.TypeIntoCell(1, 2, "-");
@@ -151,27 +151,27 @@ void DesktopTest::escAfterAnotherEditTakesBackOnlyItsOwn() {
 
 void DesktopTest::readOnlyGridSaysSoAndStays() {
     GameSession editor;
-    zebedit::TForm1 &form = editor.Form();
-    editor.Click(form.ReadOnlyButton);
+    zebedit::MainWindow &form = editor.Form();
+    editor.Click(form.readOnlyButton);
     QVERIFY(form.IsReadOnly());
     editor.ClickCell(1, 1);
-    const QModelIndex before = form.StringGrid1->currentIndex();
+    const QModelIndex before = form.gridView->currentIndex();
     const uint64_t identity = FileIdentity(editor.Path);
     // "K" would jump to Knight's row if typing searched.
-    QTest::keyClick(form.StringGrid1, Qt::Key_K);
+    QTest::keyClick(form.gridView, Qt::Key_K);
     editor.Settle();
-    QCOMPARE(form.StringGrid1->currentIndex(), before);
+    QCOMPARE(form.gridView->currentIndex(), before);
     QVERIFY(!editor.Editor());
-    QVERIFY2(form.StatusBar1Panel->text().contains("Read-only: nothing is written"), qPrintable(form.StatusBar1Panel->text()));
+    QVERIFY2(form.statusPanel->text().contains("Read-only: nothing is written"), qPrintable(form.statusPanel->text()));
     QCOMPARE(FileIdentity(editor.Path), identity);
     // A key that moves still moves.
-    QTest::keyClick(form.StringGrid1, Qt::Key_Down);
-    QCOMPARE(form.StringGrid1->currentIndex().row(), before.row() + 1);
+    QTest::keyClick(form.gridView, Qt::Key_Down);
+    QCOMPARE(form.gridView->currentIndex().row(), before.row() + 1);
 }
 
 void DesktopTest::fileDialogsDeleteNothing() {
     GameSession editor;
-    zebedit::TForm1 &form = editor.Form();
+    zebedit::MainWindow &form = editor.Form();
     const QString victim = QString::fromStdString(editor.Dir().Write("keep.csv", Bytes{'R', 'E', 'C'}));
     int checked = 0;
     editor.OnDialog = [&](QDialog &Dialog) {
@@ -214,31 +214,31 @@ void DesktopTest::fileDialogsDeleteNothing() {
         ++checked;
     };
     editor.OpenFile({});  // the open dialog, cancelled
-    editor.Click(form.ImportButton);  // the import's, cancelled
+    editor.Click(form.importButton);  // the import's, cancelled
     QCOMPARE(checked, 2);
     QVERIFY(QFileInfo::exists(victim));
 }
 
 void DesktopTest::fieldTypesHaveOneName() {
     GameSession editor;
-    zebedit::TForm1 &form = editor.Form();
+    zebedit::MainWindow &form = editor.Form();
     QTest::keyClick(&form, Qt::Key_F4);
     editor.Settle();
     editor.ClickCell(1, 4);
-    QCOMPARE(form.Label9->text(), "Type 9 (read as unsigned)");
-    QCOMPARE(form.Inspector1->Fields->item(3, zebedit::RecordInspector::TypeColumn)->text(), "Type 9 (read as unsigned)");
+    QCOMPARE(form.fieldTypeLabel->text(), "Type 9 (read as unsigned)");
+    QCOMPARE(form.recordInspector->Fields->item(3, zebedit::RecordInspector::TypeColumn)->text(), "Type 9 (read as unsigned)");
     editor.ClickCell(1, 2);
-    QCOMPARE(form.Label9->text(), "Unsigned Integer");
-    QCOMPARE(form.Inspector1->Fields->item(1, zebedit::RecordInspector::TypeColumn)->text(), "Unsigned Integer");
+    QCOMPARE(form.fieldTypeLabel->text(), "Unsigned Integer");
+    QCOMPARE(form.recordInspector->Fields->item(1, zebedit::RecordInspector::TypeColumn)->text(), "Unsigned Integer");
 }
 
 void DesktopTest::inspectorShowsAStringsBytesInOrderAndFollowsEdits() {
     GameSession editor;
-    zebedit::TForm1 &form = editor.Form();
+    zebedit::MainWindow &form = editor.Form();
     QTest::keyClick(&form, Qt::Key_F4);
     editor.Settle();
     editor.ClickCell(1, 1);
-    zebedit::RecordInspector &inspector = *form.Inspector1;
+    zebedit::RecordInspector &inspector = *form.recordInspector;
     QCOMPARE(inspector.Fields->item(0, zebedit::RecordInspector::HexColumn)->text(), "41 72 63 68 65 72 00 00");
     // The edit shows at once, the focus still in the record.
     editor.TypeIntoCell(1, 2, "4");
@@ -279,18 +279,18 @@ void DesktopTest::replaceWorksOnTheCharactersOfHexStrings() {
 
 void DesktopTest::panelsFollowEveryActionAndClearForAnotherFile() {
     GameSession editor;
-    zebedit::TForm1 &form = editor.Form();
+    zebedit::MainWindow &form = editor.Form();
     // Find in all tables, then an edit that adds a hit: the list follows.
     QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
     editor.Settle();
-    form.FindAllWindow1->Text->setText("Rope");
-    QTest::mouseClick(form.FindAllWindow1->FindButton, Qt::LeftButton);
+    form.findAllWindow->Text->setText("Rope");
+    QTest::mouseClick(form.findAllWindow->FindButton, Qt::LeftButton);
     editor.Settle();
-    QCOMPARE(form.FindAllWindow1->Hits->topLevelItemCount(), 1);
+    QCOMPARE(form.findAllWindow->Hits->topLevelItemCount(), 1);
     form.activateWindow();
     editor.TypeIntoCell(3, 1, "Rope");
     editor.KeyIntoEditor(Qt::Key_Return);
-    QCOMPARE(form.FindAllWindow1->Hits->topLevelItemCount(), 2);
+    QCOMPARE(form.findAllWindow->Hits->topLevelItemCount(), 2);
 
     // A replace's report goes with the next change: here its undo.
     editor.ClickCell(1, 2);
@@ -303,21 +303,21 @@ void DesktopTest::panelsFollowEveryActionAndClearForAnotherFile() {
     editor.OtherDialogAnswer = QDialog::Accepted;
     QTest::keyClick(&form, Qt::Key_H, Qt::ControlModifier);
     editor.Settle();
-    QVERIFY2(form.StatusBar1Panel->text().endsWith("cells replaced"), qPrintable(form.StatusBar1Panel->text()));
-    editor.Click(form.UndoButton);
-    QCOMPARE(form.StatusBar1Panel->text(), QDir::toNativeSeparators(editor.Path));
+    QVERIFY2(form.statusPanel->text().endsWith("cells replaced"), qPrintable(form.statusPanel->text()));
+    editor.Click(form.undoButton);
+    QCOMPARE(form.statusPanel->text(), QDir::toNativeSeparators(editor.Path));
     QCOMPARE(ReadInteger(editor.Path, "UNIT", "LVL", 0), 10);
     // One cell selected after the reload, the focused one.
-    QCOMPARE(form.StringGrid1->selectionModel()->selectedIndexes().size(), 1);
-    QCOMPARE(form.GroupBox3->title(), "Field: LVL");
+    QCOMPARE(form.gridView->selectionModel()->selectedIndexes().size(), 1);
+    QCOMPARE(form.fieldInfoBox->title(), "Field: LVL");
 
     // Another file: nothing of this one stays.
     const QString other = editor.WriteDatabase("other.db", Game());
     editor.OpenFile(other);
-    QCOMPARE(form.FindAllWindow1->Hits->topLevelItemCount(), 0);
-    QCOMPARE(form.FindAllWindow1->Summary->text(), "");
-    QCOMPARE(form.GroupBox3->title(), "Field Info:");
-    QCOMPARE(form.StatusBar1Panel->text(), QDir::toNativeSeparators(other));
+    QCOMPARE(form.findAllWindow->Hits->topLevelItemCount(), 0);
+    QCOMPARE(form.findAllWindow->Summary->text(), "");
+    QCOMPARE(form.fieldInfoBox->title(), "Field Info:");
+    QCOMPARE(form.statusPanel->text(), QDir::toNativeSeparators(other));
 }
 
 void DesktopTest::namesInTheListAndTheTitleAlike() {
@@ -326,45 +326,45 @@ void DesktopTest::namesInTheListAndTheTitleAlike() {
     spec.Tables[1].Name = "\x01" "AB";
     const QString path = editor.WriteDatabase("names.db", spec);
     editor.OpenFile(path);
-    QCOMPARE(editor.Form().ListBox1->item(1)->text(), "$014142");
+    QCOMPARE(editor.Form().tableList->item(1)->text(), "$014142");
     editor.ClickTable(1);
-    QCOMPARE(editor.Form().GroupBox2->title(), "Table: $014142");
+    QCOMPARE(editor.Form().tableInfoBox->title(), "Table: $014142");
 }
 
 void DesktopTest::windowResizesAndRemembersItsLayout() {
     EditorHarness editor;
-    zebedit::TForm1 &form = editor.Form();
-    const int gridWidth = form.StringGrid1->width();
+    zebedit::MainWindow &form = editor.Form();
+    const int gridWidth = form.gridView->width();
     form.resize(1300, 800);
     editor.Settle();
-    QCOMPARE(form.StringGrid1->width(), gridWidth + 291);
-    QCOMPARE(form.StatusBar1->geometry().bottom(), 799);
-    QCOMPARE(form.GroupBox3->geometry().right(), 1300 - 9);
+    QCOMPARE(form.gridView->width(), gridWidth + 291);
+    QCOMPARE(form.statusBar->geometry().bottom(), 799);
+    QCOMPARE(form.fieldInfoBox->geometry().right(), 1300 - 9);
     // The inspector docked, its bar dragged 100 pixels to the left.
     QTest::keyClick(&form, Qt::Key_F4);
     editor.Settle();
-    const int inspectorWidth = form.Inspector1->width();
+    const int inspectorWidth = form.recordInspector->width();
     QWidget *bar = form.findChild<QWidget *>(QStringLiteral("InspectorSplitHandle"));
     QVERIFY(bar && bar->isVisible());
     QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(2, 10));
     QMouseEvent move(QEvent::MouseMove, QPointF(-98, 10), bar->mapToGlobal(QPointF(-98, 10)), Qt::NoButton, Qt::LeftButton, {});
     QApplication::sendEvent(bar, &move);
     QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(-98, 10));
-    QCOMPARE(form.Inspector1->width(), inspectorWidth + 100);
+    QCOMPARE(form.recordInspector->width(), inspectorWidth + 100);
 
     // A new window, as at the next start, has the same layout.
     form.close();
-    zebedit::TForm1 next;
+    zebedit::MainWindow next;
     next.show();
     QVERIFY(QTest::qWaitForWindowExposed(&next));
     QCoreApplication::processEvents();
     QCOMPARE(next.size(), QSize(1300, 800));
-    QVERIFY(next.Inspector1->isVisible());
+    QVERIFY(next.recordInspector->isVisible());
 }
 
 void DesktopTest::columnsFitTheirTextsAndKeepTheUsersWidths() {
     GameSession editor;
-    zebedit::StringGridView &grid = *editor.Form().StringGrid1;
+    zebedit::GridView &grid = *editor.Form().gridView;
     // The float column shows its whole text.
     const QString speed = editor.Cell(3, 1);
     QVERIFY(speed.startsWith("-1234.5678"));
@@ -380,21 +380,21 @@ void DesktopTest::columnLayoutIsRememberedPerFileAndResets() {
     const QString path = editor.WriteDatabase("game.db", Game());
     editor.OpenFile(path);
     editor.ClickTable(0);
-    zebedit::TForm1 &form = editor.Form();
-    QHeaderView *header = form.StringGrid1->horizontalHeader();
+    zebedit::MainWindow &form = editor.Form();
+    QHeaderView *header = form.gridView->horizontalHeader();
     // SPD hidden, X dragged to the front, sorted by LVL descending, a filter
     // on LVL: as the menu and the mouse do it.
     header->setSectionHidden(2, true);
     header->moveSection(header->visualIndex(3), 0);
     header->setSortIndicator(1, Qt::DescendingOrder);
     editor.Settle();
-    QTest::keyClicks(form.StringGrid1->Filters().Box(1), ">10");
+    QTest::keyClicks(form.gridView->Filters().Box(1), ">10");
     editor.Settle();
     QCOMPARE(editor.Grid().ShownRecordCount(), 2);
     form.close();
 
     // The next run, the same file: the same layout.
-    zebedit::TForm1 next;
+    zebedit::MainWindow next;
     next.RunDialog = [&](QDialog &Dialog) {
         if (auto *files = qobject_cast<QFileDialog *>(&Dialog)) {
             files->selectFile(path);
@@ -403,18 +403,18 @@ void DesktopTest::columnLayoutIsRememberedPerFileAndResets() {
         return int(QMessageBox::Ok);
     };
     next.show();
-    QTest::mouseClick(next.ToolButton1, Qt::LeftButton);
+    QTest::mouseClick(next.openButton, Qt::LeftButton);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    next.ListBox1->setCurrentRow(0);
-    for (int i = 0; i < 20 && !next.StringGrid1->Grid().HasTable(); ++i) QCoreApplication::processEvents();
-    QVERIFY(next.StringGrid1->Grid().HasTable());
-    QHeaderView *restored = next.StringGrid1->horizontalHeader();
+    next.tableList->setCurrentRow(0);
+    for (int i = 0; i < 20 && !next.gridView->Grid().HasTable(); ++i) QCoreApplication::processEvents();
+    QVERIFY(next.gridView->Grid().HasTable());
+    QHeaderView *restored = next.gridView->horizontalHeader();
     QVERIFY(restored->isSectionHidden(2));
     QCOMPARE(restored->logicalIndex(0), 3);
     QCOMPARE(restored->sortIndicatorSection(), 1);
-    QCOMPARE(next.StringGrid1->Grid().ShownRecordCount(), 2);
-    QCOMPARE(next.StringGrid1->Grid().GridCell(2, 1), "30");  // LVL, highest first
+    QCOMPARE(next.gridView->Grid().ShownRecordCount(), 2);
+    QCOMPARE(next.gridView->Grid().GridCell(2, 1), "30");  // LVL, highest first
 
     // Reset, from the header's menu.
     QTimer::singleShot(0, &next, [] {
@@ -430,7 +430,7 @@ void DesktopTest::columnLayoutIsRememberedPerFileAndResets() {
     QVERIFY(!restored->isSectionHidden(2));
     QCOMPARE(restored->logicalIndex(0), 0);
     QCOMPARE(restored->sortIndicatorSection(), -1);
-    QCOMPARE(next.StringGrid1->Grid().ShownRecordCount(), 3);
+    QCOMPARE(next.gridView->Grid().ShownRecordCount(), 3);
 }
 
 QTEST_MAIN(DesktopTest)

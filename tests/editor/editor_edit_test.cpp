@@ -341,9 +341,9 @@ void EditTest::clickShowsFieldInformation() {
     EditSession editor;
     const uint64_t identity = FileIdentity(editor.Path);
     editor.ClickCell(row, ColumnOf(field.toLatin1().constData()));
-    QCOMPARE(editor.Form().GroupBox3->title(), "Field: " + field);
-    QCOMPARE(editor.Form().Label9->text(), type);
-    QCOMPARE(editor.Form().Label3->text(), size);
+    QCOMPARE(editor.Form().fieldInfoBox->title(), "Field: " + field);
+    QCOMPARE(editor.Form().fieldTypeLabel->text(), type);
+    QCOMPARE(editor.Form().fieldSizeLabel->text(), size);
     QCOMPARE(FileIdentity(editor.Path), identity);  // nothing saved
     QVERIFY(NoDatabaseOpen(editor));
 }
@@ -355,20 +355,20 @@ void EditTest::clickOnRecordNumbersChangesNothing() {
     editor.ClickCell(2, 0);
     // The row's first cell has the focus now, and the field information
     // follows it; the file is as it was.
-    QCOMPARE(editor.Form().GroupBox3->title(), "Field: S");
-    QCOMPARE(editor.Form().Label3->text(), "Size: 32");
+    QCOMPARE(editor.Form().fieldInfoBox->title(), "Field: S");
+    QCOMPARE(editor.Form().fieldSizeLabel->text(), "Size: 32");
     QCOMPARE(FileIdentity(editor.Path), identity);
 }
 
 void EditTest::withoutASelectedTableCellHandlersDoNothing() {
     EditSession editor;
     editor.OpenFile(editor.Path);  // the same file again: no table selected now
-    QVERIFY(!editor.Form().StringGrid1->isEnabled());
+    QVERIFY(!editor.Form().gridView->isEnabled());
     const uint64_t identity = FileIdentity(editor.Path);
-    editor.Form().StringGrid1SetEditText(ColumnOf("U"), 1, "9");
-    editor.Form().StringGrid1ClickCell(1, ColumnOf("U"));
+    editor.Form().GridSetEditText(ColumnOf("U"), 1, "9");
+    editor.Form().GridClickCell(1, ColumnOf("U"));
     QCOMPARE(FileIdentity(editor.Path), identity);
-    QCOMPARE(editor.Form().GroupBox3->title(), "Field Info:");
+    QCOMPARE(editor.Form().fieldInfoBox->title(), "Field Info:");
     QVERIFY(editor.TakeShown().empty());
     QVERIFY(NoDatabaseOpen(editor));
 }

@@ -11,8 +11,8 @@
 
 #include "EditorHarness.h"
 #if !defined(ZEB_XLRD_PYTHON)
-#include "formats/WorkbookError.h"
-#include "formats/WorkbookReader.h"
+#include "workbook/read/WorkbookError.h"
+#include "workbook/read/WorkbookReader.h"
 #endif
 
 using namespace zebedittest;
@@ -151,7 +151,7 @@ void ExportTest::workbookHoldsWhatTheGridShows() {
     editor.ClickTable(0);
     QCOMPARE(editor.Cell(1, 1), QString::fromLatin1("Caf\xE9"));
     QCOMPARE(editor.Cell(1, 2), "$4374726C01");
-    editor.Click(editor.Form().ToolButton4);
+    editor.Click(editor.Form().exportButton);
     const QString book = editor.Workbook("MIX");
     ExpectSaved(editor, book);
     const Workbook read = ReadWorkbook(book);
@@ -173,7 +173,7 @@ void ExportTest::sortedAndEditedGridIsExportedAsShown() {
     editor.TypeIntoCell(3, 2, "x");  // refused: the cell keeps what the file holds
     QCOMPARE(editor.TakeShown().size(), size_t(1));
     QCOMPARE(editor.Cell(2, 3), "-7");
-    editor.Click(editor.Form().ToolButton4);
+    editor.Click(editor.Form().exportButton);
     ExpectSaved(editor, editor.Workbook("MIX"));
     const Workbook read = ReadWorkbook(editor.Workbook("MIX"));
     QVERIFY2(read.Error.isEmpty(), qPrintable(read.Error));
@@ -185,7 +185,7 @@ void ExportTest::sortedAndEditedGridIsExportedAsShown() {
 void ExportTest::tableWithoutRecords() {
     ExportSession editor;
     editor.ClickTable(1);
-    editor.Click(editor.Form().ToolButton4);
+    editor.Click(editor.Form().exportButton);
     ExpectSaved(editor, editor.Workbook("EMPT"));
     const Workbook read = ReadWorkbook(editor.Workbook("EMPT"));
     QVERIFY2(read.Error.isEmpty(), qPrintable(read.Error));
@@ -202,14 +202,14 @@ void ExportTest::exportReplacesAnEarlierWorkbook() {
     const QString question = QDir::toNativeSeparators(editor.Workbook("EMPT")) + " already exists. Replace it?";
     // Answered No: the earlier workbook stays as it was.
     editor.Answers = {QMessageBox::No};
-    editor.Click(editor.Form().ToolButton4);
+    editor.Click(editor.Form().exportButton);
     std::vector<ShownMessage> shown = editor.TakeShown();
     QCOMPARE(shown.size(), size_t(1));
     QCOMPARE(shown[0].Text, question);
     QVERIFY(zebtest::ReadFile(editor.Workbook("EMPT").toStdString()) == earlier);
     // Answered Yes: replaced.
     editor.Answers = {QMessageBox::Yes};
-    editor.Click(editor.Form().ToolButton4);
+    editor.Click(editor.Form().exportButton);
     shown = editor.TakeShown();
     QCOMPARE(shown.size(), size_t(2));
     QCOMPARE(shown[0].Text, question);
@@ -230,7 +230,7 @@ void ExportTest::unwritableFolderIsReported() {
     // The folder goes away after the table was shown.
     const QString folder = QFileInfo(editor.Path).absolutePath();
     QVERIFY(QDir(folder).removeRecursively());
-    editor.Click(editor.Form().ToolButton4);
+    editor.Click(editor.Form().exportButton);
     const std::vector<ShownMessage> shown = editor.TakeShown();
     QCOMPARE(shown.size(), size_t(1));
     QCOMPARE(shown[0].Caption, "Error!");
@@ -245,7 +245,7 @@ void ExportTest::tooManyFieldsForASheetAreReported() {
     ExportSession editor;
     editor.ClickTable(2);
     QCOMPARE(editor.Grid().GridColumnCount(), 257);
-    editor.Click(editor.Form().ToolButton4);
+    editor.Click(editor.Form().exportButton);
     const std::vector<ShownMessage> shown = editor.TakeShown();
     QCOMPARE(shown.size(), size_t(1));
     QCOMPARE(shown[0].Caption, "Error!");

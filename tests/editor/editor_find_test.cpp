@@ -17,10 +17,10 @@
 #include <QTreeWidget>
 
 #include "EditorHarness.h"
-#include "Unit1_FindAll.h"
-#include "Unit1_FindBar.h"
-#include "Unit1_Inspector.h"
-#include "Unit1_ReplaceDialog.h"
+#include "FindAllWindow.h"
+#include "FindBar.h"
+#include "RecordInspector.h"
+#include "ReplaceDialog.h"
 
 using namespace zebedittest;
 using zebtest::Bytes;
@@ -78,7 +78,7 @@ class GameSession : public EditorHarness {
         return records;
     }
     void TypeFilter(int Field, const QString &Text) {
-        QLineEdit *box = Form().StringGrid1->Filters().Box(Field);
+        QLineEdit *box = Form().gridView->Filters().Box(Field);
         box->setFocus();
         box->selectAll();
         QTest::keyClicks(box, Text);
@@ -150,7 +150,7 @@ void FindTest::everyFilterOperator() {
     GameSession editor(crc);
     editor.TypeFilter(field, filter);
     QCOMPARE(editor.Records(), records);
-    QCOMPARE(editor.Form().RecordsPanel->text(), QString("%1 of 6 records").arg(records.size()));
+    QCOMPARE(editor.Form().shownRecordsPanel->text(), QString("%1 of 6 records").arg(records.size()));
 }
 
 void FindTest::filtersAndSortCombineAndClear() {
@@ -163,12 +163,12 @@ void FindTest::filtersAndSortCombineAndClear() {
     QCOMPARE(editor.Records(), QStringList({"2", "4", "1"}));
     // A filter that is no filter is marked, and filters nothing.
     editor.TypeFilter(2, ">x");
-    QVERIFY(!editor.Form().StringGrid1->Filters().Box(2)->toolTip().isEmpty());
+    QVERIFY(!editor.Form().gridView->Filters().Box(2)->toolTip().isEmpty());
     QCOMPARE(editor.Records(), QStringList({"2", "4", "1", "5", "3"}));
     editor.TypeFilter(1, "");
     editor.TypeFilter(2, "");
     QCOMPARE(editor.Records().size(), 6);
-    QCOMPARE(editor.Form().RecordsPanel->text(), "6 of 6 records");
+    QCOMPARE(editor.Form().shownRecordsPanel->text(), "6 of 6 records");
 }
 
 void FindTest::commandsOnFilteredRowsActOnTheirRecord() {
@@ -181,7 +181,7 @@ void FindTest::commandsOnFilteredRowsActOnTheirRecord() {
     editor.KeyIntoEditor(Qt::Key_Return);
     editor.ClickCell(3, 1);  // Ogre, record 5
     editor.Answers = {QMessageBox::Yes};
-    editor.Click(editor.Form().ToolButton7);
+    editor.Click(editor.Form().removeRecordButton);
     QCOMPARE(editor.TakeShown().front().Text, "Record #5 will be removed. Are You sure?");
     QCOMPARE(ReadCounts(editor.Path, 0).Records, 5);
     // The reload keeps the filter.
@@ -190,48 +190,48 @@ void FindTest::commandsOnFilteredRowsActOnTheirRecord() {
 
 void FindTest::findWrapsAndCounts() {
     GameSession editor;
-    zebedit::TForm1 &form = editor.Form();
+    zebedit::MainWindow &form = editor.Form();
     QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier);
     editor.Settle();
-    QVERIFY(form.FindBar1->isVisible());
-    QTest::keyClicks(form.FindBar1->Text, "ar");  // Archer, Archmage (and no number holds "ar")
+    QVERIFY(form.findBar->isVisible());
+    QTest::keyClicks(form.findBar->Text, "ar");  // Archer, Archmage (and no number holds "ar")
     editor.Settle();
-    QCOMPARE(form.FindBar1->Count->text(), "1 of 2");
-    QCOMPARE(form.StringGrid1->currentIndex().row(), 0);
-    QTest::keyClick(form.FindBar1->Text, Qt::Key_Return);
-    QCOMPARE(form.FindBar1->Count->text(), "2 of 2");
-    QCOMPARE(form.StringGrid1->currentIndex().row(), 3);
-    QTest::keyClick(form.FindBar1->Text, Qt::Key_Return);  // wraps to the first
-    QCOMPARE(form.FindBar1->Count->text(), "1 of 2");
-    QTest::keyClick(form.FindBar1->Text, Qt::Key_Return, Qt::ShiftModifier);  // and back
-    QCOMPARE(form.FindBar1->Count->text(), "2 of 2");
+    QCOMPARE(form.findBar->Count->text(), "1 of 2");
+    QCOMPARE(form.gridView->currentIndex().row(), 0);
+    QTest::keyClick(form.findBar->Text, Qt::Key_Return);
+    QCOMPARE(form.findBar->Count->text(), "2 of 2");
+    QCOMPARE(form.gridView->currentIndex().row(), 3);
+    QTest::keyClick(form.findBar->Text, Qt::Key_Return);  // wraps to the first
+    QCOMPARE(form.findBar->Count->text(), "1 of 2");
+    QTest::keyClick(form.findBar->Text, Qt::Key_Return, Qt::ShiftModifier);  // and back
+    QCOMPARE(form.findBar->Count->text(), "2 of 2");
     // Matches are shaded in the grid.
     QVERIFY(editor.Grid().data(editor.Grid().index(0, 0), Qt::BackgroundRole).isValid());
     QVERIFY(!editor.Grid().data(editor.Grid().index(1, 0), Qt::BackgroundRole).isValid());
 
-    form.FindBar1->MatchCase->setChecked(true);  // no "ar" in any letter case but the given
-    QCOMPARE(form.FindBar1->Count->text(), "no match");
-    form.FindBar1->MatchCase->setChecked(false);
-    form.FindBar1->WholeCell->setChecked(true);
-    form.FindBar1->Text->setText("7");
-    QCOMPARE(form.FindBar1->Count->text(), "1 of 1");  // GOLD 7, not 70 or 700 or 127
+    form.findBar->MatchCase->setChecked(true);  // no "ar" in any letter case but the given
+    QCOMPARE(form.findBar->Count->text(), "no match");
+    form.findBar->MatchCase->setChecked(false);
+    form.findBar->WholeCell->setChecked(true);
+    form.findBar->Text->setText("7");
+    QCOMPARE(form.findBar->Count->text(), "1 of 1");  // GOLD 7, not 70 or 700 or 127
     // Only shown rows count.
     editor.TypeFilter(1, "<50");
-    QCOMPARE(form.FindBar1->Count->text(), "1 matches");
+    QCOMPARE(form.findBar->Count->text(), "1 matches");
     editor.TypeFilter(1, ">50");
-    QCOMPARE(form.FindBar1->Count->text(), "no match");
+    QCOMPARE(form.findBar->Count->text(), "no match");
 }
 
 void FindTest::findInAllTables() {
     GameSession editor;
-    zebedit::TForm1 &form = editor.Form();
+    zebedit::MainWindow &form = editor.Form();
     QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
     editor.Settle();
-    QVERIFY(form.FindAllWindow1->isVisible());
-    form.FindAllWindow1->Text->setText("archer");
-    QTest::mouseClick(form.FindAllWindow1->FindButton, Qt::LeftButton);
+    QVERIFY(form.findAllWindow->isVisible());
+    form.findAllWindow->Text->setText("archer");
+    QTest::mouseClick(form.findAllWindow->FindButton, Qt::LeftButton);
     editor.Settle();
-    QTreeWidget *hits = form.FindAllWindow1->Hits;
+    QTreeWidget *hits = form.findAllWindow->Hits;
     QCOMPARE(hits->topLevelItemCount(), 2);
     QCOMPARE(hits->topLevelItem(0)->text(0), "UNIT");
     QCOMPARE(hits->topLevelItem(1)->text(0), "ITEM");
@@ -241,9 +241,9 @@ void FindTest::findInAllTables() {
     // A double click shows that table, record and field.
     emit hits->itemDoubleClicked(hits->topLevelItem(1), 0);
     editor.Settle();
-    QCOMPARE(form.GroupBox2->title(), "Table: ITEM");
-    QCOMPARE(form.ListBox1->currentRow(), 1);
-    QCOMPARE(form.StringGrid1->currentIndex(), editor.Grid().index(0, 0));
+    QCOMPARE(form.tableInfoBox->title(), "Table: ITEM");
+    QCOMPARE(form.tableList->currentRow(), 1);
+    QCOMPARE(form.gridView->currentIndex(), editor.Grid().index(0, 0));
     QVERIFY(NoDatabaseOpen(editor.Dir().Write("probe.db", zebtest::BuildImage({}))));
 }
 
@@ -317,12 +317,12 @@ void FindTest::inspectorShowsTheBits() {
     QFETCH(QString, binary);
     QFETCH(QList<int>, spans);
     GameSession editor;
-    zebedit::TForm1 &form = editor.Form();
+    zebedit::MainWindow &form = editor.Form();
     QTest::keyClick(&form, Qt::Key_F4);
     editor.Settle();
-    QVERIFY(form.Inspector1->isVisible());
+    QVERIFY(form.recordInspector->isVisible());
     editor.ClickCell(1, field + 1);  // record 0: Archer, LVL 10, ATK -5
-    zebedit::RecordInspector &inspector = *form.Inspector1;
+    zebedit::RecordInspector &inspector = *form.recordInspector;
     QCOMPARE(inspector.ShownRecord(), 0);
     QCOMPARE(inspector.State->text(), "Record 0: live, 20 bytes");
     QCOMPARE(inspector.SelectedField(), field);
@@ -336,7 +336,7 @@ void FindTest::inspectorShowsTheBits() {
     QCOMPARE(highlighted, spans);
     // Selecting another line selects that field's cell in the grid.
     inspector.Fields->setCurrentCell(4, 0);
-    QCOMPARE(form.StringGrid1->currentIndex().column(), 4);
+    QCOMPARE(form.gridView->currentIndex().column(), 4);
     // Moving in the grid moves the inspector.
     editor.ClickCell(2, 2);
     QCOMPARE(inspector.ShownRecord(), 1);

@@ -11,7 +11,7 @@
 #include <QToolButton>
 
 #include "EditorHarness.h"
-#include "Unit1_ReplaceDialog.h"
+#include "ReplaceDialog.h"
 #include "zebcore.h"
 
 using namespace zebedittest;
@@ -84,17 +84,17 @@ class HistoryTest : public QObject {
 
 void HistoryTest::everyKindOfStepUndoesToTheSameBytes() {
     GameSession editor;
-    zebedit::TForm1 &form = editor.Form();
+    zebedit::MainWindow &form = editor.Form();
     std::vector<Bytes> files = {editor.File()};
     editor.TypeIntoCell(1, LvlColumn, "42");
     editor.EndEdit();
     files.push_back(editor.File());
     editor.Answers = {QMessageBox::Yes};
-    editor.Click(form.ToolButton9);  // add: the table grows
+    editor.Click(form.addRecordButton);  // add: the table grows
     files.push_back(editor.File());
     editor.ClickCell(3, 1);
     editor.Answers = {QMessageBox::Yes};
-    editor.Click(form.ToolButton7);  // remove record 2
+    editor.Click(form.removeRecordButton);  // remove record 2
     files.push_back(editor.File());
     QApplication::clipboard()->setText("7\t-7\r\n8\t-8\r\n");
     editor.ClickCell(1, LvlColumn);
@@ -112,23 +112,23 @@ void HistoryTest::everyKindOfStepUndoesToTheSameBytes() {
     files.push_back(editor.File());
     const std::string data = "REC #,LVL\n0,55\n";
     editor.DataFileToChoose = QString::fromStdString(editor.Dir().Write("levels.csv", Bytes(data.begin(), data.end())));
-    editor.Click(form.ImportButton);  // import
+    editor.Click(form.importButton);  // import
     files.push_back(editor.File());
     QCOMPARE(files.size(), size_t(7));
     for (size_t i = 1; i < files.size(); ++i) QVERIFY2(files[i] != files[i - 1], qPrintable(QString::number(i)));
 
     for (size_t i = files.size() - 1; i > 0; --i) {
-        QVERIFY(form.UndoButton->isEnabled());
+        QVERIFY(form.undoButton->isEnabled());
         editor.Key(Qt::Key_Z);
         QVERIFY2(editor.File() == files[i - 1], qPrintable(QString("undo to %1").arg(i - 1)));
     }
-    QVERIFY(!form.UndoButton->isEnabled());
+    QVERIFY(!form.undoButton->isEnabled());
     QCOMPARE(editor.Cell(LvlColumn, 1), "0");  // the grid shows the file
     for (size_t i = 1; i < files.size(); ++i) {
         editor.Key(i % 2 ? Qt::Key_Y : Qt::Key_Z, i % 2 ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY2(editor.File() == files[i], qPrintable(QString("redo to %1").arg(i)));
     }
-    QVERIFY(!form.RedoButton->isEnabled());
+    QVERIFY(!form.redoButton->isEnabled());
     QVERIFY(editor.TakeShown().size() >= 2);  // the two confirmations
 }
 
@@ -142,7 +142,7 @@ void HistoryTest::anEditOfManyKeysIsOneStep() {
     editor.Key(Qt::Key_Z);
     editor.Key(Qt::Key_Z);
     QVERIFY(editor.File() == before);
-    QVERIFY(!editor.Form().UndoButton->isEnabled());
+    QVERIFY(!editor.Form().undoButton->isEnabled());
 }
 
 void HistoryTest::undoIsRefusedAfterAnotherProgramChangedTheFile() {
@@ -180,11 +180,11 @@ void HistoryTest::theHistoryIsBoundedAndSaysSo() {
     editor.ClickTable(0);
     for (int i = 0; i < 4; ++i) {
         editor.Answers = {QMessageBox::Yes};
-        editor.Click(editor.Form().ToolButton9);
+        editor.Click(editor.Form().addRecordButton);
     }
     editor.TakeShown();
     int undone = 0;
-    while (editor.Form().UndoButton->isEnabled()) {
+    while (editor.Form().undoButton->isEnabled()) {
         QTest::keyClick(&editor.Form(), Qt::Key_Z, Qt::ControlModifier);
         editor.Settle();
         ++undone;
@@ -201,15 +201,15 @@ void HistoryTest::anotherFileClearsTheHistory() {
     GameSession editor;
     editor.TypeIntoCell(1, LvlColumn, "5");
     editor.EndEdit();
-    QVERIFY(editor.Form().UndoButton->isEnabled());
+    QVERIFY(editor.Form().undoButton->isEnabled());
     editor.Answers = {QMessageBox::Yes};
     editor.OpenFile(editor.WriteDatabase("other.db", Game()));
-    QVERIFY(!editor.Form().UndoButton->isEnabled());
+    QVERIFY(!editor.Form().undoButton->isEnabled());
 }
 
 void HistoryTest::copyAndPasteBack() {
     GameSession editor;
-    zebedit::StringGridView *grid = editor.Form().StringGrid1;
+    zebedit::GridView *grid = editor.Form().gridView;
     // Records 0 and 1 of NAME and LVL.
     grid->selectionModel()->select(QItemSelection(editor.Grid().index(0, 0), editor.Grid().index(1, 1)),
                                    QItemSelectionModel::ClearAndSelect);
@@ -257,12 +257,12 @@ void HistoryTest::oneRefusedCellAmongHundredsWritesNothing() {
     QCOMPARE(shown[0].Text, "Nothing was pasted: 1 of the 600 cells are refused.");
     QVERIFY2(shown[0].Detail.contains("record 150, ATK: \"-5000\": out of range"), qPrintable(shown[0].Detail));
     QVERIFY(editor.File() == before);
-    QVERIFY(!editor.Form().UndoButton->isEnabled());
+    QVERIFY(!editor.Form().undoButton->isEnabled());
 }
 
 void HistoryTest::aSingleValueFillsTheSelection() {
     GameSession editor;
-    editor.Form().StringGrid1->selectionModel()->select(QItemSelection(editor.Grid().index(1, 1), editor.Grid().index(3, 2)),
+    editor.Form().gridView->selectionModel()->select(QItemSelection(editor.Grid().index(1, 1), editor.Grid().index(3, 2)),
                                                          QItemSelectionModel::ClearAndSelect);
     QApplication::clipboard()->setText("9");
     editor.Key(Qt::Key_V);
@@ -295,7 +295,7 @@ void HistoryTest::aCopiedNameBeyondAsciiIsNoData() {
     zebtest::DatabaseSpec spec = Game();
     spec.Tables[0].Fields[1].Name = "\xE9LVL";
     GameSession editor(spec);
-    editor.Form().StringGrid1->selectColumn(1);
+    editor.Form().gridView->selectColumn(1);
     editor.Key(Qt::Key_C);
     const QString copied = QApplication::clipboard()->text();
     QVERIFY2(copied.startsWith(QString::fromUtf8("\xC3\xA9LVL\r\n0\r\n1\r\n")), qPrintable(copied.left(40)));

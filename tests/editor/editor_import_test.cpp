@@ -10,7 +10,7 @@
 #include <QToolButton>
 
 #include "EditorHarness.h"
-#include "Unit1_ImportDialog.h"
+#include "ImportDialog.h"
 #include "zebcore.h"
 
 using namespace zebedittest;
@@ -53,7 +53,7 @@ class GameSession : public EditorHarness {
             if (auto *import = qobject_cast<zebedit::ImportDialog *>(&Dialog)) Look(*import);
         };
         OtherDialogAnswer = Answer;
-        Click(Form().ImportButton);
+        Click(Form().importButton);
     }
     const QString Path;
 };
@@ -100,7 +100,7 @@ void ImportTest::thePreviewFollowsTheOptionsAndTheImportWritesIt() {
     QTest::keyClick(&editor.Form(), Qt::Key_Z, Qt::ControlModifier);
     editor.Settle();
     QVERIFY(editor.File() == before);
-    QVERIFY(!editor.Form().UndoButton->isEnabled());
+    QVERIFY(!editor.Form().undoButton->isEnabled());
 }
 
 void ImportTest::aRefusedValueWritesNothing() {
@@ -116,7 +116,7 @@ void ImportTest::aRefusedValueWritesNothing() {
                  qPrintable(report));
     });
     QCOMPARE(FileIdentity(editor.Path), identity);
-    QVERIFY(!editor.Form().UndoButton->isEnabled());
+    QVERIFY(!editor.Form().undoButton->isEnabled());
 }
 
 void ImportTest::aFileChangedSinceThePreviewIsNotOverwritten() {

@@ -93,7 +93,7 @@ void KeysTest::randomKeysLandAsShownOrAreRefused() {
                     if (editor.Editor()) {
                         editor.KeyIntoEditor(key);
                     } else {
-                        QTest::keyClick(editor.Form().StringGrid1, key);
+                        QTest::keyClick(editor.Form().gridView, key);
                         editor.Settle();
                     }
                 } else {

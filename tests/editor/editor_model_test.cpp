@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "Unit1_GridModel.h"
+#include "GridModel.h"
 
 using zebedit::GridModel;
 

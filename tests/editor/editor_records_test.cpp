@@ -80,7 +80,7 @@ void RecordsTest::addWithYes() {
     editor.OpenFile(path);
     editor.ClickTable(0);
     editor.Answers = {QMessageBox::Yes};
-    editor.Click(editor.Form().ToolButton9);
+    editor.Click(editor.Form().addRecordButton);
     ExpectConfirmation(editor, "New record will be added. Are You sure?");
 
     // The deleted record 3 is reused first.
@@ -91,15 +91,15 @@ void RecordsTest::addWithYes() {
 
     // Then a spare slot, or one more slot.
     editor.Answers = {QMessageBox::Yes};
-    editor.Click(editor.Form().ToolButton9);
+    editor.Click(editor.Form().addRecordButton);
     editor.TakeShown();
     const Counts added = ReadCounts(path, 0);
     QCOMPARE(added.Records, 7);
     QCOMPARE(added.Capacity, capacityAfter);
     QCOMPARE(Column(editor, 0), QStringList({"0", "1", "2", "3", "4", "5", "6"}));
     QCOMPARE(Column(editor, 1).last(), "0");
-    QCOMPARE(editor.Form().Label6->text(), "Record Count: 7");
-    QCOMPARE(editor.Form().Label8->text(), QString("Capacity: %1").arg(capacityAfter));
+    QCOMPARE(editor.Form().recordCountLabel->text(), "Record Count: 7");
+    QCOMPARE(editor.Form().capacityLabel->text(), QString("Capacity: %1").arg(capacityAfter));
     QCOMPARE(zebtest::CheckWordProblems(zebtest::ReadFile(path.toStdString()), crc), std::string());
 }
 
@@ -111,10 +111,10 @@ void RecordsTest::answeringNoChangesNothing() {
     editor.ClickCell(2, 1);
     const uint64_t identity = FileIdentity(path);
     editor.Answers = {QMessageBox::No};
-    editor.Click(editor.Form().ToolButton9);
+    editor.Click(editor.Form().addRecordButton);
     ExpectConfirmation(editor, "New record will be added. Are You sure?");
     editor.Answers = {QMessageBox::No};
-    editor.Click(editor.Form().ToolButton7);
+    editor.Click(editor.Form().removeRecordButton);
     ExpectConfirmation(editor, "Record #1 will be removed. Are You sure?");
     QCOMPARE(FileIdentity(path), identity);
     QCOMPARE(editor.Grid().GridRowCount(), 7);
@@ -125,13 +125,13 @@ void RecordsTest::addToATableWithoutRecords() {
     const QString path = editor.WriteDatabase("rec.db", RecordsDatabase(false, 0));
     editor.OpenFile(path);
     editor.ClickTable(1);
-    QVERIFY(!editor.Form().ToolButton7->isEnabled());
+    QVERIFY(!editor.Form().removeRecordButton->isEnabled());
     editor.Answers = {QMessageBox::Yes};
-    editor.Click(editor.Form().ToolButton9);
+    editor.Click(editor.Form().addRecordButton);
     QCOMPARE(ReadCounts(path, 1).Records, 1);
     QCOMPARE(editor.GridRow(1), QStringList({"0", "0"}));
-    QVERIFY(editor.Form().ToolButton7->isEnabled());
-    QVERIFY(editor.Form().StringGrid1->isEnabled());
+    QVERIFY(editor.Form().removeRecordButton->isEnabled());
+    QVERIFY(editor.Form().gridView->isEnabled());
 }
 
 void RecordsTest::removeTheFocusedRecord() {
@@ -141,13 +141,13 @@ void RecordsTest::removeTheFocusedRecord() {
     editor.ClickTable(0);
     editor.ClickCell(5, 1);
     editor.Answers = {QMessageBox::Yes};
-    editor.Click(editor.Form().ToolButton7);
+    editor.Click(editor.Form().removeRecordButton);
     ExpectConfirmation(editor, "Record #4 will be removed. Are You sure?");
     QCOMPARE(Column(editor, 1), QStringList({"1", "11", "21", "31", "51"}));
     const Counts after = ReadCounts(path, 0);
     QCOMPARE(after.Records, 5);
     QCOMPARE(after.Deleted, 1);
-    QCOMPARE(editor.Form().Label6->text(), "Record Count: 5");
+    QCOMPARE(editor.Form().recordCountLabel->text(), "Record Count: 5");
     QCOMPARE(ReadInteger(path, "R", "N", 4), 51);
 }
 
@@ -161,19 +161,19 @@ void RecordsTest::removeOnASortedGridHitsTheShownRecord() {
     QCOMPARE(editor.GridRow(2), QStringList({"4", "41"}));
     editor.ClickCell(2, 1);
     editor.Answers = {QMessageBox::Yes};
-    editor.Click(editor.Form().ToolButton7);
+    editor.Click(editor.Form().removeRecordButton);
     ExpectConfirmation(editor, "Record #4 will be removed. Are You sure?");
     // The reload keeps the order, and the record that took index 4 has the
     // focus.
     QCOMPARE(Column(editor, 1), QStringList({"51", "31", "21", "11", "1"}));
     QCOMPARE(ReadInteger(path, "R", "N", 4), 51);
-    QCOMPARE(editor.Form().StringGrid1->Row(), 1);
-    QCOMPARE(editor.Cell(0, editor.Form().StringGrid1->Row()), "4");
+    QCOMPARE(editor.Form().gridView->Row(), 1);
+    QCOMPARE(editor.Cell(0, editor.Form().gridView->Row()), "4");
 }
 
 void RecordsTest::closeButtonClosesTheWindow() {
     EditorHarness editor;
-    editor.Click(editor.Form().ToolButton5);
+    editor.Click(editor.Form().exitButton);
     QVERIFY(!editor.Form().isVisible());
 }
 

@@ -12,8 +12,8 @@
 #include <QToolButton>
 
 #include "EditorHarness.h"
-#include "Unit1_Inspector.h"
-#include "Unit1_ProfilePanel.h"
+#include "ProfilePanel.h"
+#include "RecordInspector.h"
 
 using namespace zebedittest;
 using zebtest::Bytes;
@@ -95,7 +95,7 @@ void SchemaTest::aSchemaBesideTheFileLabelsItsValues() {
     QVERIFY2(shown[0].Detail.contains(QStringLiteral("table UNIT, record 2, field CLS: 7 is none of the enum's values")),
              qPrintable(shown[0].Detail));
     QVERIFY(shown[0].Detail.contains(QStringLiteral("table UNIT, record 2, field WPN: 9 refers to no live record of ITEM")));
-    QCOMPARE(editor.Form().ListBox1->item(0)->toolTip(), QStringLiteral("Units"));
+    QCOMPARE(editor.Form().tableList->item(0)->toolTip(), QStringLiteral("Units"));
 
     editor.ClickTable(0);
     QCOMPARE(Shown(editor, 0, 1), QStringLiteral("0 \u00B7 Archer"));
@@ -129,7 +129,7 @@ void SchemaTest::aChosenSchemaIsRememberedForTheFile() {
     QCOMPARE(Shown(editor, 0, 1), QStringLiteral("0"));
 
     editor.DataFileToChoose = schema;
-    editor.Click(editor.Form().SchemaButton);
+    editor.Click(editor.Form().schemaButton);
     editor.Settle();
     QCOMPARE(editor.TakeShown().size(), size_t{1});  // what it finds in the file
     QCOMPARE(Shown(editor, 0, 1), QStringLiteral("0 \u00B7 Archer"));
@@ -151,7 +151,7 @@ void SchemaTest::aMalformedSchemaIsSaidAndTheFileShownWithout() {
     QVERIFY2(shown[0].Text.contains(QStringLiteral(":3:21: table UNIT must be an object")), qPrintable(shown[0].Text));
     editor.ClickTable(0);
     QCOMPARE(Shown(editor, 0, 1), QStringLiteral("0"));
-    QCOMPARE(editor.Form().ListBox1->count(), 2);
+    QCOMPARE(editor.Form().tableList->count(), 2);
 }
 
 namespace {
@@ -162,12 +162,12 @@ struct Focus {
     bool operator==(const Focus &) const = default;
 };
 Focus FocusOf(EditorHarness &Editor) {
-    const QModelIndex at = Editor.Form().StringGrid1->currentIndex();
-    return {Editor.Form().ListBox1->currentRow(), Editor.Grid().RecordOfRow(at.row()), at.column()};
+    const QModelIndex at = Editor.Form().gridView->currentIndex();
+    return {Editor.Form().tableList->currentRow(), Editor.Grid().RecordOfRow(at.row()), at.column()};
 }
 
 void FocusCell(EditorHarness &Editor, int Record, int Field) {
-    Editor.Form().StringGrid1->setCurrentIndex(Editor.Grid().index(Editor.Grid().RowOfRecord(Record), Field));
+    Editor.Form().gridView->setCurrentIndex(Editor.Grid().index(Editor.Grid().RowOfRecord(Record), Field));
 }
 
 class ArmyWithSchema : public EditorHarness {
@@ -185,7 +185,7 @@ class ArmyWithSchema : public EditorHarness {
 
 void SchemaTest::referencesAreFollowedAndComeBack() {
     ArmyWithSchema editor;
-    zebedit::TForm1 &form = editor.Form();
+    zebedit::MainWindow &form = editor.Form();
     // F12 on Anna's weapon (1) shows ITEM record 1 at its shown field.
     FocusCell(editor, 0, 2);
     QTest::keyClick(&form, Qt::Key_F12);
@@ -202,8 +202,8 @@ void SchemaTest::referencesAreFollowedAndComeBack() {
     QCOMPARE(FocusOf(editor), (Focus{0, 0, 2}));
 
     // A click with Ctrl on Bert's weapon (0) follows it too.
-    const QRect cell = form.StringGrid1->visualRect(editor.Grid().index(editor.Grid().RowOfRecord(1), 2));
-    QTest::mouseClick(form.StringGrid1->viewport(), Qt::LeftButton, Qt::ControlModifier, cell.center());
+    const QRect cell = form.gridView->visualRect(editor.Grid().index(editor.Grid().RowOfRecord(1), 2));
+    QTest::mouseClick(form.gridView->viewport(), Qt::LeftButton, Qt::ControlModifier, cell.center());
     editor.Settle();
     QCOMPARE(FocusOf(editor), (Focus{1, 0, 0}));
     QTest::keyClick(&form, Qt::Key_Left, Qt::AltModifier);
@@ -223,10 +223,10 @@ void SchemaTest::referencesAreFollowedAndComeBack() {
 
 void SchemaTest::theInspectorListsTheRecordsThatReferToTheShownOne() {
     ArmyWithSchema editor;
-    zebedit::TForm1 &form = editor.Form();
+    zebedit::MainWindow &form = editor.Form();
     QTest::keyClick(&form, Qt::Key_F4);
     editor.Settle();
-    zebedit::RecordInspector &inspector = *form.Inspector1;
+    zebedit::RecordInspector &inspector = *form.recordInspector;
     // UNIT is the target of no reference: no list.
     editor.ClickCell(1, 1);
     QVERIFY(inspector.ReferencedBy->isHidden());
@@ -250,11 +250,11 @@ void SchemaTest::theInspectorListsTheRecordsThatReferToTheShownOne() {
 
 void SchemaTest::flagBitsAreCheckBoxesThatWriteTheField() {
     ArmyWithSchema editor;
-    zebedit::TForm1 &form = editor.Form();
+    zebedit::MainWindow &form = editor.Form();
     QTest::keyClick(&form, Qt::Key_F4);
     editor.Settle();
     editor.ClickCell(1, 1);  // Anna: FLAG 9, bits 0 and 3
-    zebedit::RecordInspector &inspector = *form.Inspector1;
+    zebedit::RecordInspector &inspector = *form.recordInspector;
     QVERIFY(!inspector.FlagsBox->isHidden());
     auto *flying = inspector.FlagsBox->findChild<QCheckBox *>(QStringLiteral("InspectorFlag_3_0"));
     auto *boss = inspector.FlagsBox->findChild<QCheckBox *>(QStringLiteral("InspectorFlag_3_3"));
@@ -283,13 +283,13 @@ void SchemaTest::flagBitsAreCheckBoxesThatWriteTheField() {
 
 void SchemaTest::theProfileWindowFollowsTheFocusedColumn() {
     ArmyWithSchema editor;
-    zebedit::TForm1 &form = editor.Form();
+    zebedit::MainWindow &form = editor.Form();
     editor.ClickCell(1, 2);  // CLS: 0, 1, 7
     QTest::keyClick(&form, Qt::Key_F6);
     editor.Settle();
-    zebedit::ProfilePanel &panel = *form.ProfilePanel1;
+    zebedit::ProfilePanel &panel = *form.profilePanel;
     QVERIFY(panel.isVisible());
-    QVERIFY(form.ProfileButton->isChecked());
+    QVERIFY(form.profileButton->isChecked());
     QCOMPARE(panel.Title->text(), QStringLiteral("<b>CLS</b>"));
     QCOMPARE(panel.Numbers->text(), QStringLiteral("Live records: 3\nDistinct values: 3\nMinimum: 0\nMaximum: 7\nMean: 2.66667"));
     QCOMPARE(panel.Top->rowCount(), 3);

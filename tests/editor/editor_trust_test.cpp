@@ -87,7 +87,7 @@ void QueueKeys(QWidget *Target, const QString &Keys) {
 // Clicks a table and, before the load it starts has run, queues what a user
 // does meanwhile.
 void ClickTableThen(EditorHarness &Editor, int Index, const std::function<void()> &Meanwhile) {
-    QListWidget *list = Editor.Form().ListBox1;
+    QListWidget *list = Editor.Form().tableList;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(Index)).center());
     Meanwhile();
     Editor.Settle();
@@ -145,7 +145,7 @@ void TrustTest::keysQueuedBehindMessagesNeverNest() {
     // A message may already have ended the edit: then the keys go to the
     // grid, which starts a new one.
     QLineEdit *line = editor.Editor();
-    QueueKeys(line ? static_cast<QWidget *>(line) : editor.Form().StringGrid1, keys.mid(1));
+    QueueKeys(line ? static_cast<QWidget *>(line) : editor.Form().gridView, keys.mid(1));
     editor.Settle();
     QVERIFY(!editor.TakeShown().empty());
     QApplication::processEvents();
@@ -168,7 +168,7 @@ void TrustTest::keysQueuedBehindMessagesNeverNest() {
 
 void TrustTest::aFileThatIsGoneIsSaidSo() {
     GameSession editor;
-    zebedit::TForm1 &form = editor.Form();
+    zebedit::MainWindow &form = editor.Form();
     const QStringList row = editor.GridRow(1);
     QVERIFY(QFile::remove(editor.Path));
     const QString cannotOpen =
@@ -188,8 +188,8 @@ void TrustTest::aFileThatIsGoneIsSaidSo() {
     // Another table: the list goes back to the shown one, the rows stay.
     editor.ClickTable(1);
     expectOneError();
-    QCOMPARE(form.ListBox1->currentRow(), 0);
-    QCOMPARE(form.GroupBox2->title(), "Table: UNIT");
+    QCOMPARE(form.tableList->currentRow(), 0);
+    QCOMPARE(form.tableInfoBox->title(), "Table: UNIT");
     QCOMPARE(editor.GridRow(1), row);
 
     // Typing: said so, and the cell keeps the value last shown.
@@ -200,12 +200,12 @@ void TrustTest::aFileThatIsGoneIsSaidSo() {
 
     // Adding a record: said so.
     editor.Answers = {QMessageBox::Yes};
-    editor.Click(form.ToolButton9);
+    editor.Click(form.addRecordButton);
     QCOMPARE(editor.TakeShown().size(), size_t(2));  // the question and the error
 
     // The export writes what is shown, under the shown table's name, once the
     // folder is there.
-    editor.Click(form.ToolButton4);
+    editor.Click(form.exportButton);
     const std::vector<ShownMessage> saved = editor.TakeShown();
     QCOMPARE(saved.size(), size_t(1));
     QCOMPARE(saved[0].Text,
@@ -220,13 +220,13 @@ void TrustTest::aFileWithoutWritePermissionOpensReadOnly() {
     const Bytes before = zebtest::ReadFile(path.toStdString());
     editor.OpenFile(path);
     editor.ClickTable(0);
-    zebedit::TForm1 &form = editor.Form();
+    zebedit::MainWindow &form = editor.Form();
     QVERIFY(form.IsReadOnly());
     QVERIFY(form.windowTitle().contains("read-only"));
-    QVERIFY(form.StatusBar1Panel->text().contains("read-only"));
-    QVERIFY(form.ReadOnlyButton->isChecked() && !form.ReadOnlyButton->isEnabled());
-    QVERIFY(!form.ToolButton9->isEnabled() && !form.ToolButton7->isEnabled());
-    QVERIFY(form.ToolButton4->isEnabled());
+    QVERIFY(form.statusPanel->text().contains("read-only"));
+    QVERIFY(form.readOnlyButton->isChecked() && !form.readOnlyButton->isEnabled());
+    QVERIFY(!form.addRecordButton->isEnabled() && !form.removeRecordButton->isEnabled());
+    QVERIFY(form.exportButton->isEnabled());
 
     // Keys open no editor and change nothing.
     editor.TypeIntoCell(1, HpColumn, "9");
@@ -234,21 +234,21 @@ void TrustTest::aFileWithoutWritePermissionOpensReadOnly() {
     QVERIFY(editor.TakeShown().empty());
     QVERIFY(zebtest::ReadFile(path.toStdString()) == before);
 
-    editor.Click(form.ToolButton4);
+    editor.Click(form.exportButton);
     QCOMPARE(editor.TakeShown().size(), size_t(1));
     QVERIFY(QFileInfo::exists(QFileInfo(path).absoluteDir().filePath("UNIT.xls")));
 }
 
 void TrustTest::readOnlyCanBeChosen() {
     GameSession editor;
-    zebedit::TForm1 &form = editor.Form();
-    QVERIFY(!form.IsReadOnly() && form.ReadOnlyButton->isEnabled());
-    editor.Click(form.ReadOnlyButton);
+    zebedit::MainWindow &form = editor.Form();
+    QVERIFY(!form.IsReadOnly() && form.readOnlyButton->isEnabled());
+    editor.Click(form.readOnlyButton);
     QVERIFY(form.IsReadOnly());
     editor.TypeIntoCell(1, HpColumn, "9");
     QVERIFY(!editor.Editor());
-    QVERIFY(!form.ToolButton9->isEnabled());
-    editor.Click(form.ReadOnlyButton);
+    QVERIFY(!form.addRecordButton->isEnabled());
+    editor.Click(form.readOnlyButton);
     QVERIFY(!form.IsReadOnly());
     editor.TypeIntoCell(1, HpColumn, "9");
     QCOMPARE(ReadInteger(editor.Path, "UNIT", "HP", 0), 9);
@@ -256,7 +256,7 @@ void TrustTest::readOnlyCanBeChosen() {
 
 void TrustTest::neitherReadOnlyNorDamageCarriesOverToTheNextFile() {
     EditorHarness editor;
-    zebedit::TForm1 &form = editor.Form();
+    zebedit::MainWindow &form = editor.Form();
     const QString sound = editor.WriteDatabase("sound.db", Game());
     const QString locked = editor.WriteDatabase("locked.db", Game());
     QFile::setPermissions(locked, QFile::ReadOwner);
@@ -271,7 +271,7 @@ void TrustTest::neitherReadOnlyNorDamageCarriesOverToTheNextFile() {
 
     // Read-only by choice, then a damaged file: still the warning.
     editor.OpenFile(sound);
-    editor.Click(form.ReadOnlyButton);
+    editor.Click(form.readOnlyButton);
     QVERIFY(form.IsReadOnly());
     editor.Answers = {QMessageBox::No};
     editor.OpenFile(damaged);
@@ -287,7 +287,7 @@ void TrustTest::neitherReadOnlyNorDamageCarriesOverToTheNextFile() {
     editor.OpenFile(sound);
     QCOMPARE(warnings(), 0);
     QVERIFY(!form.IsReadOnly());
-    QVERIFY(!form.ReadOnlyButton->isChecked());
+    QVERIFY(!form.readOnlyButton->isChecked());
 
     // Unlocking the damaged file asks again; "Read-Only" keeps it locked and
     // a key writes nothing.
@@ -295,15 +295,15 @@ void TrustTest::neitherReadOnlyNorDamageCarriesOverToTheNextFile() {
     editor.OpenFile(damaged);
     QCOMPARE(warnings(), 1);
     editor.Answers = {QMessageBox::No};
-    editor.Click(form.ReadOnlyButton);
+    editor.Click(form.readOnlyButton);
     QCOMPARE(warnings(), 1);
     QVERIFY(form.IsReadOnly());
-    QVERIFY(form.ReadOnlyButton->isChecked());
+    QVERIFY(form.readOnlyButton->isChecked());
     editor.ClickTable(0);
     editor.TypeIntoCell(1, HpColumn, "7");
     QVERIFY(zebtest::ReadFile(damaged.toStdString()) == damagedBytes);
     editor.Answers = {QMessageBox::Yes};
-    editor.Click(form.ReadOnlyButton);
+    editor.Click(form.readOnlyButton);
     QCOMPARE(warnings(), 1);
     QVERIFY(!form.IsReadOnly());
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner);
@@ -342,7 +342,7 @@ void TrustTest::aForeignOrDamagedFileOpensReadOnlyWithAWarning() {
     QVERIFY(!shown[0].Detail.isEmpty());
     QCOMPARE(editor.Form().IsReadOnly(), !editAnyway);
     // Whatever table it shows, no key writes a read-only file.
-    if (!editAnyway && editor.Form().ListBox1->count() > 0) {
+    if (!editAnyway && editor.Form().tableList->count() > 0) {
         editor.ClickTable(0);
         if (editor.Grid().FieldCount() > 0 && editor.Grid().RecordCount() > 0) editor.TypeIntoCell(1, 1, "7");
         QVERIFY(!editor.Editor());
@@ -374,32 +374,32 @@ void TrustTest::aDamagedTableIsRefusedAndThePreviousGridStays() {
     shown = editor.TakeShown();
     QCOMPARE(shown.size(), size_t(1));
     QVERIFY2(shown[0].Text.startsWith("Table HUGE is too large to be shown"), qPrintable(shown[0].Text));
-    QCOMPARE(editor.Form().ListBox1->currentRow(), 0);
+    QCOMPARE(editor.Form().tableList->currentRow(), 0);
     QCOMPARE(editor.GridRow(1), row);
 }
 
 void TrustTest::aLongLoadCanBeCancelled() {
     GameSession editor(40000);
-    zebedit::TForm1 &form = editor.Form();
+    zebedit::MainWindow &form = editor.Form();
     form.LoadFeedbackAfterMs = 0;  // let the window repaint at the first progress
     const QStringList row = editor.GridRow(1);
     for (const bool byButton : {false, true}) {
         ClickTableThen(editor, 1, [&] {
             if (byButton) {
-                QTimer::singleShot(0, [&] { QTest::mouseClick(form.CancelLoadButton, Qt::LeftButton); });
+                QTimer::singleShot(0, [&] { QTest::mouseClick(form.cancelLoadButton, Qt::LeftButton); });
             } else {
-                QCoreApplication::postEvent(form.ListBox1, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+                QCoreApplication::postEvent(form.tableList, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
             }
         });
-        QCOMPARE(form.GroupBox2->title(), "Table: UNIT");
-        QCOMPARE(form.ListBox1->currentRow(), 0);
+        QCOMPARE(form.tableInfoBox->title(), "Table: UNIT");
+        QCOMPARE(form.tableList->currentRow(), 0);
         QCOMPARE(editor.GridRow(1), row);
-        QVERIFY(!form.CancelLoadButton->isVisible());
+        QVERIFY(!form.cancelLoadButton->isVisible());
         QVERIFY(editor.TakeShown().empty());
     }
     // Without a cancel the same load completes.
     editor.ClickTable(1);
-    QCOMPARE(form.GroupBox2->title(), "Table: LOG");
+    QCOMPARE(form.tableInfoBox->title(), "Table: LOG");
     QCOMPARE(editor.Grid().RecordCount(), 40000);
 }
 
@@ -410,55 +410,55 @@ void TrustTest::keysTypedDuringALoadComeAfterIt() {
     EditorHarness editor;
     editor.OpenFile(editor.WriteDatabase("three.db", spec));
     editor.ClickTable(0);
-    zebedit::TForm1 &form = editor.Form();
+    zebedit::MainWindow &form = editor.Form();
     form.LoadFeedbackAfterMs = 0;
-    form.ListBox1->setFocus();
+    form.tableList->setFocus();
     QSignalSpy loads(&editor.Grid(), &QAbstractItemModel::modelReset);
     // Down, typed while LOG loads, is held back and then selects MORE: two
     // loads, one after the other.
     ClickTableThen(editor, 1, [&] {
-        QCoreApplication::postEvent(form.ListBox1, new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier));
-        QCoreApplication::postEvent(form.ListBox1, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier));
+        QCoreApplication::postEvent(form.tableList, new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier));
+        QCoreApplication::postEvent(form.tableList, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier));
     });
     editor.Settle();
-    QCOMPARE(form.ListBox1->currentRow(), 2);
-    QCOMPARE(form.GroupBox2->title(), "Table: MORE");
+    QCOMPARE(form.tableList->currentRow(), 2);
+    QCOMPARE(form.tableInfoBox->title(), "Table: MORE");
     QCOMPARE(loads.size(), 2);
 }
 
 void TrustTest::labelsNeverOverlap() {
     GameSession editor(20000);
     editor.ClickTable(1);
-    zebedit::TForm1 &form = editor.Form();
-    QCOMPARE(form.Label6->text(), "Record Count: 20000");
-    QCOMPARE(form.Label8->text(), "Capacity: 20016");
-    const QList<QWidget *> row = {form.Label4, form.Label6, form.Label8, form.Label1, form.ProgressBar1};
+    zebedit::MainWindow &form = editor.Form();
+    QCOMPARE(form.recordCountLabel->text(), "Record Count: 20000");
+    QCOMPARE(form.capacityLabel->text(), "Capacity: 20016");
+    const QList<QWidget *> row = {form.fieldCountLabel, form.recordCountLabel, form.capacityLabel, form.deletedLabel, form.loadProgress};
     for (int i = 0; i + 1 < row.size(); ++i) {
         QVERIFY2(row[i]->geometry().right() < row[i + 1]->geometry().left(), qPrintable(row[i]->objectName()));
         // Each label is as wide as its text.
         if (auto *label = qobject_cast<QLabel *>(row[i])) QVERIFY(label->width() >= label->sizeHint().width());
     }
-    QVERIFY(form.ProgressBar1->geometry().right() <= form.GroupBox2->width());
+    QVERIFY(form.loadProgress->geometry().right() <= form.tableInfoBox->width());
 }
 
 void TrustTest::sortAndFocusSurviveAReload() {
     GameSession editor;
-    zebedit::TForm1 &form = editor.Form();
+    zebedit::MainWindow &form = editor.Form();
     editor.ClickHeader(HpColumn);
     editor.ClickHeader(HpColumn);  // descending: record 5 first
     QCOMPARE(editor.Cell(0, 1), "5");
     editor.ClickCell(3, LvlColumn);  // record 3
     editor.ClickTable(0);            // the same table again
     QCOMPARE(editor.Cell(0, 1), "5");
-    QCOMPARE(editor.Cell(0, form.StringGrid1->Row()), "3");
-    QCOMPARE(form.StringGrid1->currentIndex().column(), LvlColumn - 1);
+    QCOMPARE(editor.Cell(0, form.gridView->Row()), "3");
+    QCOMPARE(form.gridView->currentIndex().column(), LvlColumn - 1);
 
     editor.Answers = {QMessageBox::Yes};
-    editor.Click(form.ToolButton9);  // the new record, HP 0, sorts last
-    QCOMPARE(form.StringGrid1->horizontalHeader()->sortIndicatorSection(), HpColumn - 1);
+    editor.Click(form.addRecordButton);  // the new record, HP 0, sorts last
+    QCOMPARE(form.gridView->horizontalHeader()->sortIndicatorSection(), HpColumn - 1);
     QCOMPARE(editor.Cell(0, 1), "5");
-    QCOMPARE(editor.Cell(0, form.StringGrid1->Row()), "6");
-    QCOMPARE(form.StringGrid1->Row(), 7);
+    QCOMPARE(editor.Cell(0, form.gridView->Row()), "6");
+    QCOMPARE(form.gridView->Row(), 7);
 }
 
 void TrustTest::theOpenDialogOffersThePreviousFile() {
@@ -474,7 +474,7 @@ void TrustTest::theOpenDialogOffersThePreviousFile() {
     editor.OpenFile(editor.Path);
     QCOMPARE(offered, "game.db");
     QCOMPARE(selected, "game.db");  // typing replaces it
-    for (QCompleter *completer : editor.Form().OpenDialog1->findChildren<QCompleter *>())
+    for (QCompleter *completer : editor.Form().openDialog->findChildren<QCompleter *>())
         QVERIFY(!completer->popup() || !completer->popup()->isVisible());
 }
 
@@ -489,7 +489,7 @@ void TrustTest::exportNamesStayBesideTheDatabase() {
     const QString path = editor.WriteDatabase("odd.db", spec);
     editor.OpenFile(path);
     editor.ClickTable(0);
-    editor.Click(editor.Form().ToolButton4);
+    editor.Click(editor.Form().exportButton);
     const QString expected = QFileInfo(path).absoluteDir().filePath("___x.xls");
     const std::vector<ShownMessage> shown = editor.TakeShown();
     QCOMPARE(shown.size(), size_t(1));

@@ -11,9 +11,9 @@
 #include "BiffBuilder.h"
 #include "DelimitedTestSupport.h"
 #include "formats/Utf8.h"
-#include "formats/WorkbookReader.h"
-#include "formats/workbook/ByteSource.h"
-#include "formats/workbook/WorkbookStreamReader.h"
+#include "workbook/read/ByteSource.h"
+#include "workbook/read/WorkbookReader.h"
+#include "workbook/read/WorkbookStreamReader.h"
 
 namespace zebtest::formats {
 namespace {

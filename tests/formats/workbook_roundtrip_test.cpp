@@ -11,7 +11,7 @@
 #include "BiffBuilder.h"
 #include "DelimitedTestSupport.h"
 #include "WorkbookWriter.h"
-#include "formats/WorkbookReader.h"
+#include "workbook/read/WorkbookReader.h"
 
 namespace zebtest::formats {
 namespace {

@@ -5,9 +5,9 @@
 #include <bit>
 #include <cmath>
 
+#include "CellNumbers.h"
 #include "CellReader.h"
 #include "CellValue.h"
-#include "NumberText.h"
 
 using namespace zebtable;
 

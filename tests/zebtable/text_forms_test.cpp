@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <limits>
 
+#include "CellNumbers.h"
 #include "HexText.h"
 #include "Latin1.h"
-#include "NumberText.h"
 
 using namespace zebtable;
 

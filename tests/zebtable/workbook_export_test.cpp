@@ -12,7 +12,7 @@
 #include "Session.h"
 #include "TableExport.h"
 #include "fixture_builder.h"
-#include "formats/WorkbookReader.h"
+#include "workbook/read/WorkbookReader.h"
 #include "zebcore.h"
 
 using namespace zebtable;

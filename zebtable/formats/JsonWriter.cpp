@@ -3,7 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "NumberText.h"
+#include "ExchangeNumbers.h"
 #include "Utf8.h"
 
 namespace zebtable::formats {

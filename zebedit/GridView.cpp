@@ -1,0 +1,299 @@
+#include "GridView.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QCompleter>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QStyleOptionHeader>
+#include <QStyledItemDelegate>
+#include <QStylePainter>
+#include <algorithm>
+
+namespace zebedit {
+namespace {
+
+// The in-place editor: a line edit that reports a change of its text once
+// it has finished handling the event that made it (a key, a paste, an input
+// method's text), so that whoever handles the report may set its text again.
+class CellEditor : public QLineEdit {
+    Q_OBJECT
+
+  public:
+    using QLineEdit::QLineEdit;
+
+    void SetTextQuietly(const QString &Text) {
+        quiet_ = true;
+        setText(Text);
+        quiet_ = false;
+    }
+
+    // The view hands every change of the cell's value to its open editor;
+    // only the first, when editing starts, may replace what is being typed.
+    void ShowCellValue(const QString &Text) {
+        if (started_) return;
+        started_ = true;
+        SetTextQuietly(Text);
+    }
+
+  signals:
+    void Edited(const QString &Text);
+
+  protected:
+    bool event(QEvent *Event) override {
+        // The editor's end: no text of its own any more.
+        if (Event->type() == QEvent::DeferredDelete) return QLineEdit::event(Event);
+        if (Event->type() == QEvent::KeyPress && completer()) {
+            const auto *key = static_cast<QKeyEvent *>(Event);
+            if (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier)) {
+                completer()->setCompletionPrefix(QString());
+                completer()->complete();
+                return true;
+            }
+        }
+        const QString before = text();
+        const QPointer<CellEditor> alive(this);
+        const bool handled = QLineEdit::event(Event);
+        if (alive && !quiet_ && text() != before) emit Edited(text());
+        return handled;
+    }
+
+  private:
+    bool quiet_ = false;
+    bool started_ = false;
+};
+
+// Makes the in-place editors and reports their texts: every change, and the
+// final text when editing ends. It never writes the model: a cell shows what
+// the file holds, which only the window's handlers know.
+class InplaceEditDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(QWidget *Parent, const QStyleOptionViewItem &, const QModelIndex &Index) const override {
+        auto *editor = new CellEditor(Parent);
+        editor->setFrame(false);
+        // Text reaches the cell by keys and pastes only: a drop or a context
+        // menu would change it in ways the window does not see as typing.
+        editor->setContextMenuPolicy(Qt::NoContextMenu);
+        editor->setAcceptDrops(false);
+        connect(editor, &CellEditor::Edited, this, [this, cell = QPersistentModelIndex(Index)](const QString &Text) {
+            if (cell.isValid()) emit TextChanged(cell, Text);
+        });
+        editor->setProperty(CellProperty, QVariant::fromValue(QPersistentModelIndex(Index)));
+        if (const auto *grid = qobject_cast<const GridModel *>(Index.model())) AddEnumChoices(*editor, grid->EnumChoices(Index.column()));
+        return editor;
+    }
+
+    // Esc is reported before the editor closes, while the edit it ends is
+    // still the open one.
+    bool eventFilter(QObject *Editor, QEvent *Event) override {
+        if (Event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(Event)->key() == Qt::Key_Escape) {
+            const auto cell = Editor->property(CellProperty).value<QPersistentModelIndex>();
+            if (cell.isValid()) emit Cancelled(cell);
+        }
+        return QStyledItemDelegate::eventFilter(Editor, Event);
+    }
+
+    void setEditorData(QWidget *Editor, const QModelIndex &Index) const override {
+        if (auto *editor = qobject_cast<CellEditor *>(Editor)) editor->ShowCellValue(Index.data(Qt::EditRole).toString());
+    }
+
+    void setModelData(QWidget *Editor, QAbstractItemModel *, const QModelIndex &Index) const override {
+        if (auto *line = qobject_cast<QLineEdit *>(Editor)) emit TextChanged(Index, line->text());
+    }
+
+  signals:
+    void TextChanged(const QModelIndex &Index, const QString &Text) const;
+    void Cancelled(const QModelIndex &Index);
+
+  private:
+    static constexpr const char *CellProperty = "zebeditCell";
+
+    // An enum field's values drop down as "3 · Archer" while a number is
+    // typed, and all of them on Alt+Down; choosing one types its number,
+    // which the input rules check as any typed text.
+    static void AddEnumChoices(CellEditor &Editor, const std::vector<std::pair<QString, QString>> &Choices) {
+        if (Choices.empty()) return;
+        auto *items = new QStandardItemModel(&Editor);
+        for (const auto &[value, shown] : Choices) {
+            auto *item = new QStandardItem(shown);
+            item->setData(value, Qt::UserRole);
+            items->appendRow(item);
+        }
+        auto *completer = new QCompleter(items, &Editor);
+        completer->setObjectName(QStringLiteral("EnumChoices"));
+        completer->setCompletionRole(Qt::UserRole);
+        completer->setCaseSensitivity(Qt::CaseInsensitive);
+        Editor.setCompleter(completer);
+    }
+};
+
+}  // namespace
+
+GridView::GridView(QWidget *Parent)
+    : QTableView(Parent), model_(new GridModel(this)), filters_(new FilterHeader(this)) {
+    setHorizontalHeader(filters_);
+    connect(filters_, &FilterHeader::BoxesReset, this, [this] { updateGeometries(); });
+    setModel(model_);
+    auto *delegate = new InplaceEditDelegate(this);
+    setItemDelegate(delegate);
+    connect(delegate, &InplaceEditDelegate::TextChanged, this, &GridView::EditTextChanged);
+    connect(delegate, &InplaceEditDelegate::Cancelled, this,
+            [this](const QModelIndex &Index) { emit EditCancelled(Index.column() + 1, Index.row() + 1); });
+    connect(delegate, &QAbstractItemDelegate::closeEditor, this, [this] { ++editSerial_; });
+    setEditTriggers(DoubleClicked | EditKeyPressed | AnyKeyPressed);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setFont(QFont(QStringLiteral("Tahoma")));
+
+    QFont fixedFont(QStringLiteral("Tahoma"));
+    fixedFont.setBold(true);
+    QHeaderView *columns = horizontalHeader();
+    columns->setFont(fixedFont);
+    columns->setMinimumSectionSize(8);
+    columns->setDefaultSectionSize(DefaultColWidth);
+    columns->setSectionResizeMode(QHeaderView::Interactive);
+    // Columns are dragged into the order the user wants.
+    columns->setSectionsMovable(true);
+    columns->setSortIndicatorClearable(true);
+    columns->setSortIndicator(-1, Qt::AscendingOrder);
+    setSortingEnabled(true);
+
+    // Every row has the same fixed height, so the view never measures rows.
+    QHeaderView *rows = verticalHeader();
+    rows->setFont(fixedFont);
+    rows->setMinimumSectionSize(1);
+    rows->setDefaultSectionSize(DefaultRowHeight);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setMinimumWidth(DefaultColWidth);
+    rows->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    connect(this, &QTableView::clicked, this,
+            [this](const QModelIndex &Index) { emit ClickCell(Index.row() + 1, Index.column() + 1); });
+    connect(columns, &QHeaderView::sectionClicked, this, [this](int Section) { emit ClickCell(0, Section + 1); });
+    connect(rows, &QHeaderView::sectionClicked, this, [this](int Section) { emit ClickCell(Section + 1, 0); });
+
+    corner_ = findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly);
+    if (corner_) {
+        corner_->installEventFilter(this);
+        connect(model_, &QAbstractItemModel::modelReset, corner_, qOverload<>(&QWidget::update));
+    }
+}
+
+void GridView::SetCornerText(const QString &Text) {
+    model_->SetCornerText(Text);
+    if (corner_) corner_->update();
+}
+
+int GridView::Row() const {
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() + 1 : 1;
+}
+
+void GridView::ResetSortingAndWidths() {
+    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    model_->sort(-1);
+    ResetWidths();
+}
+
+void GridView::ResetWidths() {
+    horizontalHeader()->setDefaultSectionSize(DefaultColWidth);
+    for (int column = 0; column < model_->columnCount(); ++column) setColumnWidth(column, DefaultColWidth);
+}
+
+void GridView::SizeColumnsToTexts() {
+    // A sample of rows: a table of many thousand records loads as fast as
+    // before, and its first rows tell the width of most columns.
+    constexpr int SampledRows = 200, Padding = 14, SortMark = 16, MostWidth = 360;
+    const QFontMetrics cells(font()), names(horizontalHeader()->font());
+    const int rows = std::min(model_->rowCount(), SampledRows);
+    for (int column = 0; column < model_->columnCount(); ++column) {
+        int width = names.horizontalAdvance(model_->headerData(column, Qt::Horizontal).toString()) + Padding + SortMark;
+        for (int row = 0; row < rows; ++row)
+            width = std::max(width, cells.horizontalAdvance(model_->index(row, column).data().toString()) + Padding);
+        setColumnWidth(column, std::clamp(width, DefaultColWidth, MostWidth));
+    }
+}
+
+void GridView::ReapplySorting() {
+    const QHeaderView *header = horizontalHeader();
+    model_->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
+}
+
+void GridView::SetEditorText(const QString &Text) {
+    if (auto *editor = qobject_cast<CellEditor *>(indexWidget(currentIndex()))) editor->SetTextQuietly(Text);
+}
+
+void GridView::CloseEditor() {
+    if (state() != EditingState) return;
+    if (QWidget *editor = indexWidget(currentIndex())) closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
+void GridView::SetReadOnly(bool ReadOnly) {
+    if (ReadOnly) CloseEditor();
+    model_->SetReadOnly(ReadOnly);
+    setEditTriggers(ReadOnly ? NoEditTriggers : DoubleClicked | EditKeyPressed | AnyKeyPressed);
+}
+
+void GridView::keyPressEvent(QKeyEvent *Event) {
+    // A read-only grid takes no text: it says so and stays where it is,
+    // rather than jumping to a row that starts with the key.
+    const bool typing = !Event->text().isEmpty() && Event->text().at(0).isPrint() &&
+                        !(Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (typing && model_->IsReadOnly() && model_->HasTable()) {
+        Event->accept();
+        emit TypedWhileReadOnly();
+        return;
+    }
+    QTableView::keyPressEvent(Event);
+}
+
+// A key either edits the focused cell or is refused; it never moves.
+void GridView::keyboardSearch(const QString &) {}
+
+void GridView::EditTextChanged(const QModelIndex &Index, const QString &Value) {
+    emit SetEditText(Index.column() + 1, Index.row() + 1, Value);
+}
+
+bool GridView::eventFilter(QObject *Watched, QEvent *Event) {
+    if (Watched == corner_ && Event->type() == QEvent::Paint) {
+        PaintCorner();
+        return true;
+    }
+    return QTableView::eventFilter(Watched, Event);
+}
+
+void GridView::PaintCorner() {
+    QStylePainter painter(corner_);
+    painter.setFont(horizontalHeader()->font());
+    QStyleOptionHeader option;
+    option.initFrom(corner_);
+    option.rect = corner_->rect();
+    option.position = QStyleOptionHeader::OnlyOneSection;
+    option.text = model_->CornerText();
+    option.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    painter.drawControl(QStyle::CE_Header, option);
+}
+
+void GridView::mousePressEvent(QMouseEvent *Event) {
+    const QModelIndex at = indexAt(Event->position().toPoint());
+    if (Event->button() == Qt::LeftButton && (Event->modifiers() & Qt::ControlModifier) && at.isValid()) {
+        setCurrentIndex(at);
+        Event->accept();
+        emit ControlClickCell(at);
+        return;
+    }
+    QTableView::mousePressEvent(Event);
+}
+
+}  // namespace zebedit
+
+#include "GridView.moc"

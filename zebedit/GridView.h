@@ -1,0 +1,86 @@
+// GridView: a table view over GridModel that behaves as the editor's
+// grid. The horizontal header is the fixed row of field names, the vertical
+// header the fixed column of record numbers, the corner button shows the
+// corner cell's text. It reports clicks and in-place edits in the grid's own
+// coordinates (fixed row and column counted).
+//
+// An edit is reported after the in-place editor has finished with the key
+// (or paste) that changed its text, never from inside the editor's own
+// change signal, so the handler may set the editor's text again.
+#pragma once
+
+#include <QAbstractButton>
+#include <QTableView>
+
+#include "FilterHeader.h"
+#include "GridModel.h"
+
+namespace zebedit {
+
+class GridView : public QTableView {
+    Q_OBJECT
+
+  public:
+    static constexpr int DefaultColWidth = 64;
+    static constexpr int DefaultRowHeight = 21;
+
+    explicit GridView(QWidget *Parent = nullptr);
+
+    GridModel &Grid() { return *model_; }
+    FilterHeader &Filters() { return *filters_; }
+    const GridModel &Grid() const { return *model_; }
+    void SetCornerText(const QString &Text);
+    // The grid row of the focused cell: 1 for the first row below the field
+    // names, and 1 when no cell has the focus yet.
+    int Row() const;
+    // Back to record order without a sort indicator, and every column back
+    // to the default width.
+    void ResetSortingAndWidths();
+    // Every column back to the default width; the sort stays.
+    void ResetWidths();
+    // Every column as wide as its name and the texts of its first rows
+    // (numbers readable, floats whole), within bounds.
+    void SizeColumnsToTexts();
+    // Sorts again by the column and order the header shows, after a reload.
+    void ReapplySorting();
+    // Replaces the text of the open in-place editor, if any, without
+    // reporting it as an edit.
+    void SetEditorText(const QString &Text);
+    // Cells take no in-place edits while the file is read-only.
+    void SetReadOnly(bool ReadOnly);
+    // Ends an in-place edit that is open, without its final report.
+    void CloseEditor();
+    // Counts the in-place edits that ended: the keys of one edit share it.
+    int EditSerial() const { return editSerial_; }
+    // Typing never jumps to a row whose text starts with the keys.
+    void keyboardSearch(const QString &Search) override;
+
+  signals:
+    // A click on a cell, a field name (ARow 0) or a record number (ACol 0).
+    void ClickCell(int ARow, int ACol);
+    // The in-place editor's whole text, at every change the user makes and
+    // once more when editing ends.
+    void SetEditText(int ACol, int ARow, const QString &Value);
+    // Esc in the in-place editor of cell (ACol, ARow), before it closes.
+    void EditCancelled(int ACol, int ARow);
+    // A key that would type text reached the grid while it takes no edits.
+    void TypedWhileReadOnly();
+    // A click with Ctrl on a cell, which it focuses: follow its reference.
+    void ControlClickCell(const QModelIndex &Index);
+
+  protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+    void keyPressEvent(QKeyEvent *Event) override;
+    void mousePressEvent(QMouseEvent *Event) override;
+
+  private:
+    void EditTextChanged(const QModelIndex &Index, const QString &Value);
+    void PaintCorner();
+
+    GridModel *model_;
+    FilterHeader *filters_;
+    QAbstractButton *corner_ = nullptr;
+    int editSerial_ = 0;
+};
+
+}  // namespace zebedit

@@ -1,0 +1,378 @@
+// The window itself: its components at their places, the wiring of their
+// events to the handlers, and how actions and their messages take turns.
+#include <QApplication>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QHeaderView>
+#include <QShortcut>
+#include <QToolButton>
+#include <algorithm>
+
+#include "ActionError.h"
+#include "MainWindow.h"
+#include "FileDialog.h"
+#include "ComparePanel.h"
+#include "FindAllWindow.h"
+#include "FindBar.h"
+#include "RecordInspector.h"
+#include "SplitHandle.h"
+#include "ProfilePanel.h"
+
+namespace zebedit {
+namespace {
+
+constexpr int ClientWidth = 1009;
+constexpr int ClientHeight = 689;
+constexpr int MinimumWidth = 760, MinimumHeight = 460;
+
+template <typename Widget>
+Widget *Named(Widget *Component, const char *Name) {
+    Component->setObjectName(QString::fromLatin1(Name));
+    return Component;
+}
+
+QLabel *MakeLabel(QWidget *Parent, const char *Name, const QString &Text, int Left, int Top, int Width) {
+    auto *label = Named(new QLabel(Text, Parent), Name);
+    label->setGeometry(Left, Top, Width, 17);
+    return label;
+}
+
+QGroupBox *MakeGroupBox(QWidget *Parent, const char *Name, const QString &Title, QRect Place) {
+    auto *box = Named(new QGroupBox(Title, Parent), Name);
+    box->setGeometry(Place);
+    return box;
+}
+
+}  // namespace
+
+ActionScope::~ActionScope() {
+    if (--form_.busy_ == 0) form_.SchedulePending();
+}
+
+MainWindow::MainWindow(QWidget *Parent) : QWidget(Parent) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("zebedit - Game Database Editor"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setFont(QFont(QStringLiteral("MS Sans Serif")));
+    // The designer's size at first; any size from a small one up.
+    setMinimumSize(MinimumWidth, MinimumHeight);
+    resize(ClientWidth, ClientHeight);
+    CreateComponents();
+    ConnectHandlers();
+    ArrangeWindow();
+    RestoreSettings();
+}
+
+MainWindow::~MainWindow() {
+    // Hiding ends a cell edit that is still open, and the grid writes it,
+    // while the window is still whole; afterwards nothing of the dying
+    // window may reach the handlers, and no waiting message is shown.
+    SaveSettings();
+    hide();
+    gridView->disconnect(this);
+    tableList->disconnect(this);
+    pending_.clear();
+}
+
+void MainWindow::CreateComponents() {
+    toolIcons = MakeToolIcons();
+
+    toolBar = Named(new QToolBar(this), "ToolBar1");
+    toolBar->setGeometry(0, 0, ClientWidth, 33);
+    toolBar->setMovable(false);
+    toolBar->setIconSize(QSize(16, 16));
+    const auto addButton = [this](const char *Name, const QIcon &Icon, const QString &Hint, bool Enabled) {
+        auto *button = Named(new QToolButton(toolBar), Name);
+        button->setIcon(Icon);
+        button->setToolTip(Hint);
+        button->setAutoRaise(true);
+        button->setEnabled(Enabled);
+        toolBar->addSeparator();
+        toolBar->addWidget(button);
+        return button;
+    };
+    openButton = addButton("ToolButton1", toolIcons.Open, QStringLiteral("Open Any Korvex DB"), true);
+    exportButton = addButton("ToolButton4", toolIcons.Export, QStringLiteral("Save DB to XLS"), false);
+    addRecordButton = addButton("ToolButton9", toolIcons.Add, QStringLiteral("Add Record"), false);
+    removeRecordButton = addButton("ToolButton7", toolIcons.Remove, QStringLiteral("Remove Record"), false);
+    exitButton = addButton("ToolButton5", toolIcons.Exit, QStringLiteral("Close/Exit"), true);
+    readOnlyButton = addButton("ReadOnlyButton", toolIcons.ReadOnly,
+                               QStringLiteral("Read-Only: show the file without changing it"), true);
+    readOnlyButton->setCheckable(true);
+    findButton = addButton("FindButton", toolIcons.Find, QStringLiteral("Find (Ctrl+F); in all tables: Ctrl+Shift+F; replace: Ctrl+H"), true);
+    inspectorButton = addButton("InspectorButton", toolIcons.Inspect, QStringLiteral("Record Inspector (F4)"), true);
+    inspectorButton->setCheckable(true);
+    undoButton = addButton("UndoButton", toolIcons.Undo, QStringLiteral("Undo (Ctrl+Z)"), false);
+    redoButton = addButton("RedoButton", toolIcons.Redo, QStringLiteral("Redo (Ctrl+Y)"), false);
+    importButton = addButton("ImportButton", toolIcons.Import,
+                             QStringLiteral("Import: a CSV, TSV or workbook file into the shown table"), false);
+    compareButton = addButton("CompareButton", toolIcons.Compare,
+                              QStringLiteral("Compare with another file (next difference: F7, previous: Shift+F7)"), false);
+    patchButton = addButton("PatchButton", toolIcons.Patch, QStringLiteral("Apply patch: a patch file's changes, all or nothing"), false);
+    schemaButton = addButton("SchemaButton", toolIcons.Inspect,
+                             QStringLiteral("Schema: the file of labels, value names and references for this file"), false);
+    schemaButton->setText(QStringLiteral("Schema"));
+    schemaButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    profileButton = addButton("ProfileButton", toolIcons.Inspect, QStringLiteral("Column profile (F6)"), true);
+    profileButton->setText(QStringLiteral("Profile"));
+    profileButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    profileButton->setCheckable(true);
+
+    databaseInfoBox = MakeGroupBox(this, "GroupBox1", QStringLiteral("DB Info: "), {10, 48, 150, 50});
+    tableCountLabel = MakeLabel(databaseInfoBox, "Label2", QStringLiteral("Table Count:"), 8, 24, 138);
+
+    tableInfoBox = MakeGroupBox(this, "GroupBox2", QStringLiteral("Table Info:"), {168, 48, 601, 50});
+    fieldCountLabel = MakeLabel(tableInfoBox, "Label4", QStringLiteral("Field Count:"), 8, 24, 110);
+    recordCountLabel = MakeLabel(tableInfoBox, "Label6", QStringLiteral("Record Count:"), 120, 24, 126);
+    capacityLabel = MakeLabel(tableInfoBox, "Label8", QStringLiteral("Capacity:"), 248, 24, 102);
+    deletedLabel = MakeLabel(tableInfoBox, "Label1", QStringLiteral("Deleted:"), 352, 24, 102);
+    loadProgress = Named(new QProgressBar(tableInfoBox), "ProgressBar1");
+    loadProgress->setGeometry(456, 24, 129, 15);
+    loadProgress->setTextVisible(false);
+    loadProgress->setRange(0, 1000);
+    loadProgress->setValue(0);
+    cancelLoadButton = Named(new QToolButton(tableInfoBox), "CancelLoadButton");
+    cancelLoadButton->setText(QStringLiteral("Cancel"));
+    cancelLoadButton->setToolTip(QStringLiteral("Stop loading the table (Esc)"));
+    cancelLoadButton->setVisible(false);
+
+    fieldInfoBox = MakeGroupBox(this, "GroupBox3", QStringLiteral("Fieald Info:"), {776, 48, 225, 50});
+    fieldSizeLabel = MakeLabel(fieldInfoBox, "Label3", QStringLiteral("Size:"), 10, 24, 62);
+    fieldTypeLabel = MakeLabel(fieldInfoBox, "Label9", QStringLiteral("Type:"), 74, 24, 145);
+
+    tableList = Named(new QListWidget(this), "ListBox1");
+    tableList->setGeometry(10, 112, 150, 545);
+    tableList->setSelectionMode(QAbstractItemView::SingleSelection);
+    tableList->setSortingEnabled(false);
+
+    gridView = Named(new GridView(this), "StringGrid1");
+    gridView->setGeometry(168, 112, 833, 545);
+    gridView->setEnabled(false);
+    gridView->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    findBar = new FindBar(this);
+    findBar->hide();
+    findAllWindow = new FindAllWindow(this);
+    findAllWindow->hide();
+    recordInspector = new RecordInspector(this);
+    recordInspector->hide();
+    comparePanel = new ComparePanel(this);
+    comparePanel->hide();
+    inspectorHandle = new SplitHandle(this);
+    inspectorHandle->hide();
+    profilePanel = new ProfilePanel(this);
+    profilePanel->hide();
+
+    statusBar = Named(new QStatusBar(this), "StatusBar1");
+    statusBar->setGeometry(0, ClientHeight - 22, ClientWidth, 22);
+    statusBar->setSizeGripEnabled(false);
+    statusPanel = Named(new QLabel(statusBar), "StatusBar1Panel");
+    statusBar->addWidget(statusPanel, 1);
+    shownRecordsPanel = Named(new QLabel(statusBar), "RecordsPanel");
+    statusBar->addPermanentWidget(shownRecordsPanel);
+
+    openDialog = Named(new QFileDialog(this), "OpenDialog1");
+    MakeChooseOnly(*openDialog);
+    // Every file, with or without a dot in its name.
+    openDialog->setNameFilter(QStringLiteral("Any Korvex DB (*)"));
+}
+
+void MainWindow::ArrangeTableInfo() {
+    // The designer's places, moved right where a longer text needs room.
+    constexpr int Gap = 8;
+    int right = 0;
+    for (QLabel *label : {fieldCountLabel, recordCountLabel, capacityLabel, deletedLabel}) {
+        const int left = std::max(label->x(), right + Gap);
+        label->setGeometry(left, label->y(), label->sizeHint().width(), label->height());
+        right = left + label->width();
+    }
+    const int barLeft = std::max(456, right + Gap);
+    // The bar ends where the designer's did, 16 pixels inside the box.
+    constexpr int RightMargin = 16;
+    const int available = tableInfoBox->width() - RightMargin - barLeft;
+    cancelLoadButton->adjustSize();
+    const int cancelWidth = cancelLoadButton->isVisible() ? cancelLoadButton->width() + 4 : 0;
+    loadProgress->setGeometry(barLeft, loadProgress->y(), std::max(available - cancelWidth, 16), loadProgress->height());
+    cancelLoadButton->move(loadProgress->geometry().right() + 4, loadProgress->y() - 3);
+}
+
+void MainWindow::ConnectHandlers() {
+    connect(openButton, &QToolButton::clicked, this, &MainWindow::OpenButtonClick);
+    connect(exportButton, &QToolButton::clicked, this, &MainWindow::ExportButtonClick);
+    connect(addRecordButton, &QToolButton::clicked, this, &MainWindow::AddRecordButtonClick);
+    connect(removeRecordButton, &QToolButton::clicked, this, &MainWindow::RemoveRecordButtonClick);
+    connect(exitButton, &QToolButton::clicked, this, &MainWindow::ExitButtonClick);
+    // After the button's own signal: unlocking a damaged file asks first.
+    connect(readOnlyButton, &QToolButton::toggled, this, [this](bool Checked) { PostAction([this, Checked] { ChooseReadOnly(Checked); }); });
+    connect(gridView, &GridView::SetEditText, this, &MainWindow::GridSetEditText);
+    connect(gridView, &GridView::ClickCell, this, &MainWindow::GridClickCell);
+    connect(gridView, &GridView::EditCancelled, this, [this](int ACol, int ARow) {
+        // The step is named now, while the edit is still the open one; it
+        // is taken back once the editor has closed.
+        const std::string step = EditStepKey(ACol - 1, RecordOfGridRow(ARow));
+        PostAction([this, step] { CancelCellEdit(step); });
+    });
+    connect(gridView, &GridView::TypedWhileReadOnly, this, [this] {
+        ShowStatus(QStringLiteral("Read-only: nothing is written. The padlock unlocks the file for editing."));
+    });
+
+    // Find, filter, replace and the inspector.
+    connect(findButton, &QToolButton::clicked, this, &MainWindow::OpenFindBar);
+    connect(inspectorButton, &QToolButton::clicked, this, &MainWindow::ToggleInspector);
+    connect(findBar, &FindBar::SearchChanged, this, [this] { UpdateMatches(true); });
+    connect(findBar, &FindBar::NextRequested, this, &MainWindow::FindNext);
+    connect(findBar, &FindBar::PreviousRequested, this, &MainWindow::FindPrevious);
+    connect(findBar, &FindBar::Closed, this, &MainWindow::CloseFindBar);
+    connect(&gridView->Filters(), &FilterHeader::FilterEdited, this, [this] { ApplyFilters(); });
+    connect(gridView->horizontalHeader(), &QWidget::customContextMenuRequested, this, &MainWindow::ShowColumnMenu);
+    connect(gridView->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this] { UpdateMatches(false); });
+    connect(findAllWindow, &FindAllWindow::SearchRequested, this, [this] { RunAction([this] { SearchAllTables(); }); });
+    connect(findAllWindow, &FindAllWindow::HitChosen, this,
+            [this](int Table, int Record, int Field) { RunAction([=, this] { ShowHit(Table, Record, Field); }); });
+    connect(gridView->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &Current) {
+        if (Current.isValid()) ShowFieldInfo(Current.row() + 1, Current.column() + 1);
+        if (recordInspector->isVisible()) {
+            if (Current.isValid() && gridView->Grid().RecordOfRow(Current.row()) == recordInspector->ShownRecord())
+                recordInspector->SelectField(Current.column());
+            else
+                PostAction([this] { UpdateInspector(); });
+        }
+    });
+    connect(recordInspector, &RecordInspector::FieldSelected, this, [this](int Field) {
+        const QModelIndex current = gridView->currentIndex();
+        if (current.isValid()) gridView->setCurrentIndex(gridView->Grid().index(current.row(), Field));
+    });
+    connect(recordInspector->FloatButton, &QToolButton::clicked, this, [this] { SetInspectorFloating(!inspectorFloating_); });
+    connect(inspectorHandle, &SplitHandle::Dragged, this, &MainWindow::DragInspectorEdge);
+
+    const auto shortcut = [this](const QKeySequence &Keys, void (MainWindow::*Handler)()) {
+        connect(new QShortcut(Keys, this), &QShortcut::activated, this, Handler);
+    };
+    shortcut(QKeySequence::Open, &MainWindow::OpenButtonClick);
+    shortcut(QKeySequence::Find, &MainWindow::OpenFindBar);
+    shortcut(QKeySequence(Qt::Key_F3), &MainWindow::FindNext);
+    shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), &MainWindow::FindPrevious);
+    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), &MainWindow::ShowFindAll);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_H), &MainWindow::ReplaceCells);
+    shortcut(QKeySequence(Qt::Key_F4), &MainWindow::ToggleInspector);
+    shortcut(QKeySequence::Undo, &MainWindow::UndoChange);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), &MainWindow::RedoChange);
+    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &MainWindow::RedoChange);
+    shortcut(QKeySequence::Copy, &MainWindow::CopyCells);
+    shortcut(QKeySequence::Paste, &MainWindow::PasteCells);
+    connect(undoButton, &QToolButton::clicked, this, &MainWindow::UndoChange);
+    connect(redoButton, &QToolButton::clicked, this, &MainWindow::RedoChange);
+    connect(importButton, &QToolButton::clicked, this, &MainWindow::ImportData);
+    connect(compareButton, &QToolButton::clicked, this, &MainWindow::CompareWithFile);
+    connect(patchButton, &QToolButton::clicked, this, &MainWindow::ApplyPatch);
+    connect(schemaButton, &QToolButton::clicked, this, &MainWindow::ChooseSchemaFile);
+    shortcut(QKeySequence(Qt::Key_F12), &MainWindow::FollowReference);
+    shortcut(QKeySequence(Qt::Key_F6), &MainWindow::ToggleProfile);
+    connect(profileButton, &QToolButton::clicked, this, &MainWindow::ToggleProfile);
+    connect(gridView->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { UpdateProfile(); });
+    shortcut(QKeySequence(Qt::ALT | Qt::Key_Left), &MainWindow::GoBackFromReference);
+    connect(gridView, &GridView::ControlClickCell, this, [this] { FollowReference(); });
+    connect(recordInspector, &RecordInspector::ReferenceChosen, this, &MainWindow::ShowReferringCell);
+    // A box changes inside its own signal: the write waits until that is over.
+    connect(recordInspector, &RecordInspector::FlagToggled, this,
+            [this](int Field, int Bit, bool On) { PostAction([this, Field, Bit, On] { ToggleFlag(Field, Bit, On); }); });
+    shortcut(QKeySequence(Qt::Key_F7), &MainWindow::NextDifference);
+    shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F7), &MainWindow::PreviousDifference);
+    connect(comparePanel->NextButton, &QPushButton::clicked, this, &MainWindow::NextDifference);
+    connect(comparePanel->PreviousButton, &QPushButton::clicked, this, &MainWindow::PreviousDifference);
+    connect(comparePanel->CopyValueButton, &QPushButton::clicked, this, &MainWindow::CopyValueFromOther);
+    connect(comparePanel->CopyRecordButton, &QPushButton::clicked, this, &MainWindow::CopyRecordFromOther);
+    connect(comparePanel->CloseButton, &QPushButton::clicked, this, &MainWindow::CloseComparison);
+    connect(comparePanel, &ComparePanel::CellChosen, this, &MainWindow::ShowDifferenceLine);
+
+    // A table loads when the selection changes (by mouse or keyboard) and
+    // when the user clicks the table that is already selected. The load
+    // runs once the selection change is over, never inside it.
+    tableList->viewport()->installEventFilter(this);
+    connect(tableList, &QListWidget::itemSelectionChanged, this, [this] {
+        if (listPressed_) listSelectionChangedByPress_ = true;
+        if (SelectedTableIndex() >= 0) TableListClick();
+    });
+    connect(tableList, &QListWidget::itemClicked, this, [this] {
+        const bool alreadyLoaded = listSelectionChangedByPress_;
+        listPressed_ = listSelectionChangedByPress_ = false;
+        if (!alreadyLoaded) TableListClick();
+    });
+}
+
+bool MainWindow::eventFilter(QObject *Watched, QEvent *Event) {
+    if (Watched == tableList->viewport() && Event->type() == QEvent::MouseButtonPress) {
+        listPressed_ = true;
+        listSelectionChangedByPress_ = false;
+    }
+    return QWidget::eventFilter(Watched, Event);
+}
+
+// Actions and messages ---------------------------------------------------------
+
+void MainWindow::RunAction(const std::function<void()> &Work) {
+    if (busy_) return;  // input reaches the window only between actions
+    ActionScope action(*this);
+    try {
+        Work();
+    } catch (const zebtable::ActionError &Error) {
+        ShowError(QString::fromUtf8(Error.what()));
+    } catch (const std::exception &Error) {
+        // Anything else is a fault of the program, reported as such.
+        ShowMessageLater(QString::fromLocal8Bit(Error.what()), windowTitle(), QMessageBox::Critical);
+    }
+}
+
+void MainWindow::PostAction(std::function<void()> Work) {
+    pending_.push_back([this, work = std::move(Work)] { RunAction(work); });
+    SchedulePending();
+}
+
+void MainWindow::SchedulePending() {
+    if (pendingScheduled_ || pending_.empty()) return;
+    pendingScheduled_ = true;
+    QMetaObject::invokeMethod(this, &MainWindow::RunPending, Qt::QueuedConnection);
+}
+
+void MainWindow::RunPending() {
+    pendingScheduled_ = false;
+    // One at a time, each only when nothing else runs: a message box's own
+    // event loop may call here again, and then waits for its turn.
+    while (busy_ == 0 && !pending_.empty()) {
+        auto next = std::move(pending_.front());
+        pending_.pop_front();
+        next();
+    }
+}
+
+void MainWindow::ShowMessageLater(const QString &Text, const QString &Caption, QMessageBox::Icon Icon, const QString &Detail) {
+    const std::pair<QString, QString> key(Text, Caption);
+    if (std::find(waitingMessages_.begin(), waitingMessages_.end(), key) != waitingMessages_.end()) return;
+    waitingMessages_.push_back(key);
+    pending_.push_back([this, key, Icon, Detail] {
+        waitingMessages_.erase(std::find(waitingMessages_.begin(), waitingMessages_.end(), key));
+        ActionScope showing(*this);
+        QMessageBox box(Icon, key.second, key.first, QMessageBox::Ok, this);
+        if (!Detail.isEmpty()) box.setInformativeText(Detail);
+        RunDialog(box);
+    });
+    SchedulePending();
+}
+
+bool MainWindow::Confirm(const QString &Text) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), Text, QMessageBox::Yes | QMessageBox::No, this);
+    return RunDialog(box) == QMessageBox::Yes;
+}
+
+void MainWindow::ExitButtonClick() { close(); }
+
+}  // namespace zebedit

@@ -1,0 +1,362 @@
+// MainWindow: the editor's main window. The window opens a database file,
+// lists its tables, shows the chosen table's records in gridView and
+// offers the commands that change them. It holds only window code: reading
+// cells, checking typed text and writing it, adding and removing records and
+// writing workbooks are the front-end layer's (zebtable), which reaches the
+// data through the library's calls and keeps no database open between
+// actions.
+//
+// No action starts inside another. Message boxes wait until the action that
+// raised them has closed its database; a table load, which lets the window
+// repaint, holds back every key and click but its own cancel key and button.
+#pragma once
+
+#include <QDialog>
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "DatabaseCheck.h"
+#include "FileCompare.h"
+#include "GridView.h"
+#include "IncomingReferences.h"
+#include "SchemaFile.h"
+#include "ToolIcons.h"
+#include "UndoHistory.h"
+
+class QFileDialog;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QProgressBar;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
+
+namespace zebtable {
+struct FieldInfo;
+struct CheckReport;
+enum class DataFormat;
+class Session;
+class TableCells;
+class ValueLabels;
+class IncomingReferences;
+struct SchemaFile;
+}
+
+namespace zebedit {
+
+class ComparePanel;
+class ProfilePanel;
+class FindAllWindow;
+class FindBar;
+class RecordInspector;
+class SplitHandle;
+
+class MainWindow : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit MainWindow(QWidget *Parent = nullptr);
+    ~MainWindow() override;
+
+    // The window's widgets; each one's object name is its designer's name.
+    QToolBar *toolBar;
+    QToolButton *openButton, *exportButton, *addRecordButton, *removeRecordButton, *exitButton;
+    QGroupBox *databaseInfoBox, *tableInfoBox, *fieldInfoBox;
+    QLabel *deletedLabel, *tableCountLabel, *fieldSizeLabel, *fieldCountLabel, *recordCountLabel, *capacityLabel, *fieldTypeLabel;
+    QProgressBar *loadProgress;
+    QListWidget *tableList;
+    GridView *gridView;
+    QStatusBar *statusBar;
+    QLabel *statusPanel;  // the status bar's one panel
+    QFileDialog *openDialog;
+    ToolIcons toolIcons;
+    // Components beyond the designer's: the read-only switch, find and the
+    // record inspector on the tool bar; the button that cancels a long
+    // table load; the find bar above the grid, the window of find in all
+    // tables, the inspector beside the grid; the count of shown records.
+    QToolButton *readOnlyButton, *findButton, *inspectorButton, *undoButton, *redoButton, *importButton, *cancelLoadButton;
+    // Comparing with another file and its panel; applying a patch file.
+    QToolButton *compareButton, *patchButton;
+    // Choosing the schema file of the shown file (docs/schema.md); the
+    // profile of the focused column in a window of its own.
+    QToolButton *schemaButton, *profileButton;
+    ProfilePanel *profilePanel;
+    ComparePanel *comparePanel;
+    FindBar *findBar;
+    FindAllWindow *findAllWindow;
+    RecordInspector *recordInspector;
+    SplitHandle *inspectorHandle;  // the bar between the grid and the docked inspector
+    QLabel *shownRecordsPanel;
+
+    // Full path of the file that the window shows; every action opens it.
+    QString DatabaseFileName;
+
+    // Shows a modal dialog (the open dialog, a confirmation or a message box)
+    // and returns its result: QDialog::Accepted or a QMessageBox button.
+    // Tests replace it to answer the dialogs.
+    std::function<int(QDialog &)> RunDialog = [this](QDialog &Dialog) {
+        const int answer = Dialog.exec();
+        // The keys go back to the window, also where no window manager
+        // hands the focus back when the dialog closes.
+        activateWindow();
+        return answer;
+    };
+
+    // How long a table load runs before it shows its progress and its cancel
+    // button and lets the window repaint.
+    int LoadFeedbackAfterMs = 300;
+
+    // True when no action runs and none waits: no database is open and no
+    // message is waiting to be shown.
+    bool IsIdle() const { return busy_ == 0 && pending_.empty() && !loadPending_; }
+    // How many actions run now, one inside the other: a dialog is shown by
+    // the one action that asks, never inside another.
+    int ActionDepth() const { return busy_; }
+    // True when edits, adds and removes are off: the file may not be
+    // written, or the user chose to only read it.
+    bool IsReadOnly() const { return readOnly_; }
+
+  public slots:
+    void OpenButtonClick();  // open a database file
+    // Opens the file named on the command line (or dropped on the program).
+    void OpenFileArgument(const QString &Path);
+    void TableListClick();   // load the selected table into the grid
+    void GridSetEditText(int ACol, int ARow, const QString &Value);
+    void GridClickCell(int ARow, int ACol);
+    void AddRecordButtonClick();     // add a record
+    void RemoveRecordButtonClick();  // remove the current record
+    void ExportButtonClick();        // export the grid to a workbook
+    void ExitButtonClick();          // close the window
+
+    void OpenFindBar();       // Ctrl+F
+    void FindNext();          // F3, Enter in the find bar
+    void FindPrevious();      // Shift+F3, Shift+Enter in the find bar
+    void ShowFindAll();       // Ctrl+Shift+F
+    void ReplaceCells();      // Ctrl+H
+    void ToggleInspector();   // F4
+    void UndoChange();        // Ctrl+Z
+    void RedoChange();        // Ctrl+Y, Ctrl+Shift+Z
+    void CopyCells();         // Ctrl+C
+    void PasteCells();        // Ctrl+V
+    void ImportData();        // the Import button
+    void CompareWithFile();      // the Compare button: choose the other file
+    void NextDifference();       // F7
+    void PreviousDifference();   // Shift+F7
+    void CopyValueFromOther();   // the focused cell's value from the other file
+    void CopyRecordFromOther();  // the focused record from the other file
+    void CloseComparison();
+    void ApplyPatch();           // the Apply patch button
+    void ChooseSchemaFile();     // the Schema button
+    void FollowReference();      // F12, a click with Ctrl: the record the focused cell refers to
+    void GoBackFromReference();  // Alt+Left: where the last reference was followed from
+    void ToggleProfile();        // F6, the Profile button
+
+  protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+    void resizeEvent(QResizeEvent *Event) override;
+    void closeEvent(QCloseEvent *Event) override;
+
+  private:
+    friend class ActionScope;
+
+    void CreateComponents();
+    void ConnectHandlers();
+    // Places the table information labels one after another, so that no
+    // count runs into the next label whatever its width.
+    void ArrangeTableInfo();
+
+    void OpenDatabaseFile();
+    void OpenDatabasePath(const QString &path);
+    // Loads the selected table; a reload of the shown table keeps the sort
+    // order and focuses FocusRecord (the focused record when none is given).
+    void LoadSelectedTable(std::optional<int> FocusRecord = std::nullopt, std::optional<int> FocusField = std::nullopt);
+    // Reads a table's cells, showing progress and taking Esc or the cancel
+    // button once it has run a moment; none when cancelled.
+    std::optional<zebtable::TableCells> ReadCellsWithFeedback(const zebtable::Session &Database, int TableIndex);
+    void ArrangeGridArea();
+    // Places the components for the window's size.
+    void ArrangeWindow();
+    void DragInspectorEdge(int Delta);
+    // The window's size and place and the inspector's, from the last run.
+    void RestoreSettings();
+    void SaveSettings();
+    // A table's column layout (widths, order, hidden columns, sort, hex
+    // columns, filters): kept when the table is left, for this run and in
+    // the settings under the file's full path; shown again when the table
+    // is shown again. A table without one gets widths that fit its texts.
+    struct TableLayout {
+        QByteArray Header;  // the header's state: widths, order, hidden columns, sort
+        std::vector<bool> Hex;
+        QStringList Filters;
+    };
+    void RememberLayout();
+    // Shows the shown table's kept layout, if any, and returns it.
+    const TableLayout *ShowColumnLayout();
+    void ResetColumnLayout();
+    QString LayoutKey(const std::string &Table) const;
+    void ShowRecordCount();
+    void WriteEditedCell(int ACol, int ARow, const QString &Value);
+    void ShowFieldInfo(int ARow, int ACol);
+    void ClearFieldInfo();
+    // Esc in a cell: the edit's open undo step taken back, the cell as before.
+    void CancelCellEdit(const std::string &Step);
+    // The undo step that the keys of the open edit of a cell share.
+    std::string EditStepKey(int Field, int Record) const;
+    // The status bar: the file's path and state, and what the last action
+    // did (none: the file alone).
+    void ShowStatus(const QString &Note = {});
+    void AddRecord();
+    void RemoveCurrentRecord();
+    void ExportGrid();
+    // Asks for the data file of an import; empty when none was chosen.
+    // Format is the format the chosen file filter names, if it names one.
+    QString ChooseImportFile(std::optional<zebtable::DataFormat> &Format);
+    void SetReadOnly(bool ReadOnly);
+    // Asks whether a file whose check found problems is to be edited anyway.
+    // Shows the check's problems; with MayEdit, asks whether to edit the
+    // file anyway (true: yes), else only says it opens read-only.
+    bool ConfirmEditingDamagedFile(const zebtable::CheckReport &Check, bool MayEdit);
+    // The padlock's choice, confirmed for a damaged file.
+    void ChooseReadOnly(bool ReadOnly);
+    void UpdateCommandStates();
+
+    // Find and filter.
+    void ApplyFilters();
+    void UpdateMatches(bool MoveToFirst);
+    void ShowMatch(int Index);
+    void CloseFindBar();
+    void SearchAllTables();
+    void ShowHit(int Table, int Record, int Field);
+    // Searches all tables again once the running action is over, when the
+    // find-in-all-tables window shows results of an earlier search.
+    void RefreshFindAllLater();
+    void ShowColumnMenu(const QPoint &At);
+
+    // Undo: every change to the file is a step of the history, taken around
+    // the action that makes it.
+    void BeforeChange(const std::string &MergeKey = {});
+    void AfterChange(const QString &Name, const std::string &MergeKey = {});
+    void UpdateHistoryButtons();
+    // An undo or a redo, and the table reloaded, whether it was made or refused.
+    void StepThroughHistory(const std::function<void()> &Step);
+    // Brings the undo and redo buttons up to date when it goes out of scope.
+    struct AtExitUpdate {
+        MainWindow *Form;
+        ~AtExitUpdate();
+    };
+
+    // Comparing with another file: the comparison made anew (after every
+    // change), the shown table's differing cells shaded, the focus moved to
+    // a difference, a copy, a line of the list shown.
+    void RefreshComparison();
+    const zebtable::TableComparison *ShownComparison() const;
+    void MarkDifferences();
+    void StepToDifference(bool Forward);
+    void CopyFromOtherFile(bool WholeRecord);
+    void ShowDifferenceLine(int Line);
+
+    // The schema: the one of a file just opened (chosen for it before, or
+    // beside it), one put to use (what it finds said once), and the labels
+    // and header tooltips of a table being loaded.
+    void UseSchemaOfFile();
+    void UseSchema(zebtable::SchemaFile Schema, const QString &Path);
+    void AnnotateTable(const zebtable::Session &Database, const zebtable::TableCells &Cells,
+                       std::shared_ptr<const zebtable::ValueLabels> &Labels, std::vector<QString> &Tips,
+                       std::shared_ptr<const zebtable::IncomingReferences> &Incoming) const;
+    // "Referenced by" of the focused record; a line of it shown.
+    void ShowReferringCells(int Record);
+    // The flag fields' boxes of the focused record; a box ticked or cleared.
+    void ShowFlagsOfRecord(int Record);
+    // The profile of the focused column, when its window is shown.
+    void UpdateProfile();
+    void ToggleFlag(int Field, int Bit, bool On);
+    void ShowReferringCell(int Line);
+
+    // The record inspector.
+    void UpdateInspector();
+    void SetInspectorFloating(bool Floating);
+
+    // The shown table's name (8-bit) and list position; none while no table
+    // is shown.
+    std::optional<std::string> ShownTableName() const;
+    int SelectedTableIndex() const;
+    // Selects the shown table in the list again, quietly.
+    void SelectShownTable();
+    // The record that grid row ARow shows, or -1.
+    int RecordOfGridRow(int ARow) const;
+    const zebtable::FieldInfo *ShownField(int Field) const;
+    std::string FileArgument() const;
+
+    // Runs a command as one action: errors it raises are shown once it has
+    // ended. Nothing happens while another action runs.
+    void RunAction(const std::function<void()> &Work);
+    // Runs Work as an action once the window is idle.
+    void PostAction(std::function<void()> Work);
+    void RunPending();
+    void SchedulePending();
+
+    bool Confirm(const QString &Text);
+    // Shows a message box once no action runs; the same message waiting
+    // twice is shown once.
+    void ShowMessageLater(const QString &Text, const QString &Caption, QMessageBox::Icon Icon, const QString &Detail = {});
+    void ShowError(const QString &Text) { ShowMessageLater(Text, QStringLiteral("Error!"), QMessageBox::Critical); }
+
+    int busy_ = 0;
+    bool loadPending_ = false;
+    bool pendingScheduled_ = false;
+    std::deque<std::function<void()>> pending_;
+    std::deque<std::pair<QString, QString>> waitingMessages_;  // text and caption, for coalescing
+    bool readOnly_ = false;
+    bool findAllRefreshPosted_ = false;
+    // What the check found when the shown file was opened.
+    zebtable::CheckReport damage_;
+    int shownTableIndex_ = -1;
+    std::vector<std::pair<int, int>> matches_;  // field and record of each match, in view order
+    int matchIndex_ = -1;
+    bool inspectorFloating_ = false;
+    int inspectorWidth_ = 480;
+    std::map<std::string, TableLayout> tableLayouts_;  // by table name, for the file shown
+    zebtable::UndoHistory history_;
+    QString importFolder_;  // where the last import's data file was
+    QString compareFile_;   // the other file of the comparison; empty when none
+    std::vector<zebtable::TableComparison> comparison_;
+    std::vector<std::pair<int, int>> compareLines_;  // per line of the list: table, and cell or -1
+    std::shared_ptr<const zebtable::SchemaFile> schema_;  // none: the file is shown without one
+    QString schemaFile_;
+    // The records of other tables that point at the shown table's, and the
+    // lines of "Referenced by" for the shown record.
+    std::shared_ptr<const zebtable::IncomingReferences> incoming_;
+    std::vector<zebtable::ReferringCell> referringCells_;
+    struct Place {
+        int Table, Record, Field;
+    };
+    std::vector<Place> jumpBack_;  // where each followed reference was followed from
+
+    // tableList reloads on a click on the selected table too; these tell a
+    // click that changed the selection (already loaded) from one that did not.
+    bool listPressed_ = false;
+    bool listSelectionChangedByPress_ = false;
+};
+
+// Marks an action as running for as long as it lives.
+class ActionScope {
+  public:
+    explicit ActionScope(MainWindow &Form) : form_(Form) { ++form_.busy_; }
+    ~ActionScope();
+    ActionScope(const ActionScope &) = delete;
+    ActionScope &operator=(const ActionScope &) = delete;
+
+  private:
+    MainWindow &form_;
+};
+
+}  // namespace zebedit

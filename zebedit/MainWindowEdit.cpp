@@ -1,0 +1,116 @@
+// Writing an edited cell to the file, and the field information of a cell.
+#include <QGroupBox>
+#include <QLabel>
+
+#include "ActionError.h"
+#include "CellEdit.h"
+#include "MainWindow.h"
+#include "Messages.h"
+#include "RecordInspector.h"
+#include "Schema.h"
+#include "Session.h"
+#include "TextConversion.h"
+
+namespace zebedit {
+int MainWindow::RecordOfGridRow(int ARow) const { return gridView->Grid().RecordOfRow(ARow - 1); }
+
+const zebtable::FieldInfo *MainWindow::ShownField(int Field) const {
+    const GridModel &grid = gridView->Grid();
+    if (!grid.HasTable() || Field < 0 || Field >= grid.FieldCount()) return nullptr;
+    const auto &fields = grid.Cells().Fields();
+    // Values are read and written by name: the first field of the name.
+    return &fields[static_cast<size_t>(fields[static_cast<size_t>(Field)].NameOwner)];
+}
+
+void MainWindow::GridSetEditText(int ACol, int ARow, const QString &Value) {
+    RunAction([&] { WriteEditedCell(ACol, ARow, Value); });
+}
+
+void MainWindow::WriteEditedCell(int ACol, int ARow, const QString &Value) {
+    GridModel &grid = gridView->Grid();
+    const int field = ACol - 1, record = RecordOfGridRow(ARow);
+    const zebtable::FieldInfo *info = ShownField(field);
+    if (readOnly_ || !info || record < 0) return;
+    // The cell shows what the file holds: typing that again changes nothing.
+    const QString shown = FromUtf8(grid.CellText(field, record));
+    if (Value == shown) return;
+
+    const QByteArray typed = Value.toUtf8();
+    const std::string step = EditStepKey(field, record);
+    const std::string_view text(typed.constData(), static_cast<size_t>(typed.size()));
+    const std::string separator = UserDecimalSeparator();
+    zebtable::EditResult result;
+    try {
+        BeforeChange(step);
+        // Text that is unfinished or refused needs no file: most keys of an
+        // edit open nothing.
+        if (std::optional<zebtable::EditResult> early = zebtable::EditWithoutFile(*info, text, separator)) {
+            result = std::move(*early);
+        } else {
+            zebtable::Session database(FileArgument(), zebtable::Session::Access::Write);
+            result = zebtable::EditCell(database, {*ShownTableName(), field, record}, *info, text, separator);
+        }
+    } catch (const zebtable::ActionError &) {
+        // The file is as it was: so is the cell.
+        gridView->SetEditorText(shown);
+        throw;
+    }
+    switch (result.State) {
+    case zebtable::EditResult::Waiting: break;
+    case zebtable::EditResult::Written:
+        AfterChange(QStringLiteral("the edit of %1 in record %2").arg(ShownName(info->Name)).arg(record), step);
+        [[fallthrough]];
+    case zebtable::EditResult::Unchanged:
+        grid.SetCellText(field, record, std::move(result.CellText), result.CellBits);
+        // The inspector and the field information follow the written value.
+        if (recordInspector->isVisible()) PostAction([this] { UpdateInspector(); });
+        break;
+    case zebtable::EditResult::Refused:
+        gridView->SetEditorText(shown);
+        ShowMessageLater(QString::fromUtf8(zebtable::messages::SizeError.data(),
+                                           static_cast<qsizetype>(zebtable::messages::SizeError.size())),
+                         QStringLiteral("Error!"), QMessageBox::Critical, FromUtf8(result.Reason));
+        break;
+    }
+}
+
+std::string MainWindow::EditStepKey(int Field, int Record) const {
+    // The keys of one edit of one cell are one step.
+    return "cell " + std::to_string(Field) + " " + std::to_string(Record) + " edit " + std::to_string(gridView->EditSerial());
+}
+
+void MainWindow::CancelCellEdit(const std::string &Step) {
+    // Only the edit's own step: when its keys wrote nothing, or another
+    // change came after them, there is nothing of this edit to take back.
+    if (readOnly_ || !history_.IsOpenStep(Step)) return;
+    StepThroughHistory([this] { history_.Undo(); });
+    ShowStatus(QStringLiteral("edit cancelled: the cell holds its value from before"));
+}
+
+// Any row shows its column's field, the row of field names too.
+void MainWindow::GridClickCell(int ARow, int ACol) {
+    RunAction([&] { ShowFieldInfo(ARow, ACol); });
+}
+
+void MainWindow::ShowFieldInfo(int ARow, int ACol) {
+    // The grid holds the shown table as last read or written: the box says
+    // what the focused cell is now, after every action.
+    const GridModel &grid = gridView->Grid();
+    if (!grid.HasTable()) return ClearFieldInfo();
+    if (ACol <= 0 || ACol > grid.FieldCount()) return;  // a record number: no field
+    const zebtable::FieldInfo &field = grid.Cells().Fields()[static_cast<size_t>(ACol - 1)];
+    const int record = ARow > 0 ? RecordOfGridRow(ARow) : -1;
+    const bool deleted = record >= 0 && grid.Cells().IsDeleted(record);
+    fieldInfoBox->setTitle(QStringLiteral("Field: ") + ShownName(field.Name) +
+                           (deleted ? QStringLiteral(" - record %1 deleted").arg(record) : QString()));
+    fieldTypeLabel->setText(FromUtf8(zebtable::FieldTypeText(field.Type)));
+    fieldSizeLabel->setText(QStringLiteral("Size: %1").arg(field.BitCount));
+}
+
+void MainWindow::ClearFieldInfo() {
+    fieldInfoBox->setTitle(QStringLiteral("Field Info:"));
+    fieldTypeLabel->setText(QStringLiteral("Type:"));
+    fieldSizeLabel->setText(QStringLiteral("Size:"));
+}
+
+}  // namespace zebedit

@@ -1,0 +1,31 @@
+// The profile window: the focused column's numbers and histogram, made from
+// the grid's cells whenever the focus or the table changes while it shows.
+#include <QSignalBlocker>
+#include <QToolButton>
+
+#include "ColumnProfile.h"
+#include "MainWindow.h"
+#include "ProfilePanel.h"
+
+namespace zebedit {
+
+void MainWindow::ToggleProfile() {
+    const bool show = !profilePanel->isVisible();
+    profilePanel->setVisible(show);
+    {
+        const QSignalBlocker quiet(profileButton);
+        profileButton->setChecked(show);
+    }
+    UpdateProfile();
+}
+
+void MainWindow::UpdateProfile() {
+    if (!profilePanel->isVisible()) return;
+    const GridModel &grid = gridView->Grid();
+    const QModelIndex current = gridView->currentIndex();
+    if (!grid.HasTable() || !current.isValid() || current.column() >= grid.FieldCount())
+        return profilePanel->ShowNothing(QStringLiteral("No column is focused."));
+    profilePanel->ShowProfile(zebtable::ProfileColumn(grid.Cells(), current.column()));
+}
+
+}  // namespace zebedit
