@@ -5,28 +5,13 @@
 #include <algorithm>
 #include <optional>
 
-#include "CellNumbers.h"
+#include "CellHex.h"
 #include "TextConversion.h"
 
 namespace zebedit {
 namespace {
 
 uint64_t CellKey(int Field, int Record) { return (uint64_t{static_cast<uint32_t>(Field)} << 32) | static_cast<uint32_t>(Record); }
-
-// The "$"-hex form of an integer cell's value: the field's bits, as typed
-// hex input takes them.
-QString HexText(std::string_view Decimal, uint32_t BitCount) {
-    const bool negative = !Decimal.empty() && Decimal.front() == '-';
-    uint64_t magnitude = 0;
-    for (const char c : Decimal.substr(negative ? 1 : 0)) {
-        if (c < '0' || c > '9') return FromUtf8(Decimal);
-        magnitude = magnitude * 10 + static_cast<uint64_t>(c - '0');
-    }
-    uint64_t bits = negative ? 0 - magnitude : magnitude;
-    if (BitCount < 64) bits &= (uint64_t{1} << BitCount) - 1;
-    const int digits = std::max(1, static_cast<int>((std::min<uint32_t>(BitCount, 64) + 3) / 4));
-    return QStringLiteral("$") + QString::number(bits, 16).toUpper().rightJustified(digits, u'0');
-}
 
 }  // namespace
 
@@ -111,9 +96,9 @@ bool GridModel::IsHexColumn(int Field) const {
 }
 
 QString GridModel::ShownText(int Field, int Record) const {
-    const std::string text = CellText(Field, Record);
-    if (!IsHexColumn(Field)) return FromUtf8(text);
-    return HexText(text, cells_->Fields()[static_cast<size_t>(Field)].BitCount);
+    if (IsHexColumn(Field) && cells_)
+        if (const std::optional<std::string> hex = zebtable::CellHexText(*cells_, Field, Record)) return FromUtf8(*hex);
+    return FromUtf8(CellText(Field, Record));
 }
 
 std::string GridModel::CellText(int Field, int Record) const { return cells_ ? cells_->CellText(Field, Record) : std::string(); }
@@ -164,9 +149,9 @@ void GridModel::SetReadOnly(bool ReadOnly) {
         emit dataChanged(index(0, 0), index(ShownRecordCount() - 1, FieldCount() - 1));
 }
 
-void GridModel::SetCellText(int Field, int Record, std::string Text) {
+void GridModel::SetCellText(int Field, int Record, std::string Text, std::optional<uint32_t> Bits) {
     if (!cells_ || cells_->CellText(Field, Record) == Text) return;
-    cells_->SetCell(Field, Record, std::move(Text));
+    cells_->SetCell(Field, Record, std::move(Text), Bits);
     const int row = RowOfRecord(Record);
     if (row >= 0) emit dataChanged(index(row, Field), index(row, Field), {Qt::DisplayRole, Qt::EditRole});
 }

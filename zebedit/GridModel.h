@@ -87,8 +87,9 @@ class GridModel : public QAbstractTableModel {
     int RowOfRecord(int Record) const;
     // The cell's text in UTF-8, by field and record.
     std::string CellText(int Field, int Record) const;
-    // A cell now holds Text (after a write): the view shows it.
-    void SetCellText(int Field, int Record, std::string Text);
+    // A cell now holds Text (after a write), and Bits when the write read
+    // them (EditResult::CellBits): the view shows it.
+    void SetCellText(int Field, int Record, std::string Text, std::optional<uint32_t> Bits = std::nullopt);
 
     int rowCount(const QModelIndex &Parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &Parent = QModelIndex()) const override;

@@ -9,8 +9,9 @@
 #include "ActionError.h"
 #include "CellBatch.h"
 #include "MainWindow.h"
+#include "PastePlan.h"
+#include "Session.h"
 #include "TextConversion.h"
-#include "formats/DelimitedReader.h"
 #include "formats/DelimitedWriter.h"
 
 namespace zebedit {
@@ -62,53 +63,28 @@ void MainWindow::PasteCells() {
         if (!table || readOnly_ || !current.isValid()) return;
         gridView->CloseEditor();
 
-        // The pasted text as a spreadsheet puts it: rows of tab-separated
-        // cells, quoted where a cell holds a tab, a quote or a line break.
-        const std::string pasted = QApplication::clipboard()->text().toStdString();
-        std::vector<std::vector<std::string>> rows;
-        try {
-            zebtable::formats::DelimitedReader reader(pasted, zebtable::formats::DelimitedFormat::Tsv);
-            for (std::vector<std::string> row; reader.ReadRow(row);) rows.push_back(row);
-        } catch (const std::exception &Error) {
-            throw zebtable::ActionError(std::string("The clipboard holds no table: ") + Error.what());
-        }
-        if (rows.empty()) return;
-        // A first row of the field names, as a copy of whole columns has, is
-        // not pasted.
-        bool names = rows.size() > 1;
-        for (size_t c = 0; names && c < rows.front().size(); ++c) {
-            const int field = current.column() + static_cast<int>(c);
-            names = field < grid.FieldCount() && rows.front()[c] == grid.Cells().Fields()[static_cast<size_t>(field)].Name;
-        }
-        if (names) rows.erase(rows.begin());
-
-        std::vector<zebtable::CellChange> changes;
-        const QModelIndexList selected = gridView->selectionModel()->selectedIndexes();
-        if (rows.size() == 1 && rows.front().size() == 1 && selected.size() > 1) {
-            // One value over a selection fills it.
-            for (const QModelIndex &index : selected)
-                changes.push_back({index.column(), grid.RecordOfRow(index.row()), rows.front().front()});
-        } else {
-            size_t width = 0;
-            for (const auto &row : rows) width = std::max(width, row.size());
-            const int lastRow = current.row() + static_cast<int>(rows.size()) - 1;
-            const int lastColumn = current.column() + static_cast<int>(width) - 1;
-            // A paste never adds records or fields.
-            if (lastRow >= grid.ShownRecordCount() || lastColumn >= grid.FieldCount())
-                throw zebtable::ActionError(QStringLiteral("Nothing was pasted: %1 rows of %2 cells from here reach past the "
-                                                           "table's last %3.")
-                                                .arg(rows.size())
-                                                .arg(width)
-                                                .arg(lastRow >= grid.ShownRecordCount() ? QStringLiteral("row") : QStringLiteral("field"))
-                                                .toStdString());
-            for (size_t r = 0; r < rows.size(); ++r)
-                for (size_t c = 0; c < rows[r].size(); ++c)
-                    changes.push_back({current.column() + static_cast<int>(c), grid.RecordOfRow(current.row() + static_cast<int>(r)),
-                                       rows[r][c]});
-        }
+        // The grid's columns are the fields in list order, its rows the
+        // records in the order shown.
+        zebtable::PasteTarget target;
+        target.Anchor = {current.row(), current.column()};
+        for (int field = 0; field < grid.FieldCount(); ++field)
+            target.Columns.push_back({field, zebtable::NameText(grid.Cells().Fields()[static_cast<size_t>(field)].Name)});
+        for (int row = 0; row < grid.ShownRecordCount(); ++row) target.RowRecords.push_back(grid.RecordOfRow(row));
+        for (const QModelIndex &index : gridView->selectionModel()->selectedIndexes())
+            target.Selected.push_back({index.row(), index.column()});
+        const QByteArray pasted = QApplication::clipboard()->text().toUtf8();
+        const zebtable::PastePlan plan =
+            zebtable::PlanPaste(std::string_view(pasted.constData(), static_cast<size_t>(pasted.size())), target);
+        if (!plan.Refusal.empty()) throw zebtable::ActionError(plan.Refusal);
+        const std::vector<zebtable::CellChange> &changes = plan.Changes;
+        if (changes.empty()) return;
 
         BeforeChange();
-        const zebtable::BatchResult result = zebtable::WriteCellChanges(FileArgument(), *table, changes, UserDecimalSeparator());
+        zebtable::BatchResult result;
+        {
+            zebtable::Session database(FileArgument(), zebtable::Session::Access::Write);
+            result = zebtable::WriteCellChanges(database, *table, changes, UserDecimalSeparator());
+        }
         if (!result.Refused.empty()) {
             QStringList lines;
             for (const zebtable::CellRefusal &refusal : result.Refused) {
@@ -117,9 +93,11 @@ void MainWindow::PasteCells() {
                     break;
                 }
                 const zebtable::CellChange &change = changes[refusal.Change];
+                const bool field = change.Field >= 0 && change.Field < grid.FieldCount();
                 lines << QStringLiteral("record %1, %2: \"%3\": %4")
                              .arg(change.Record)
-                             .arg(ShownName(grid.Cells().Fields()[static_cast<size_t>(change.Field)].Name))
+                             .arg(field ? ShownName(grid.Cells().Fields()[static_cast<size_t>(change.Field)].Name)
+                                        : QStringLiteral("field %1").arg(change.Field))
                              .arg(FromUtf8(change.Text), FromUtf8(refusal.Reason));
             }
             ShowMessageLater(QStringLiteral("Nothing was pasted: %1 of the %2 cells are refused.").arg(result.Refused.size()).arg(changes.size()),

@@ -12,8 +12,10 @@
 #include <algorithm>
 
 #include "ActionError.h"
+#include "Diff.h"
 #include "FileCompare.h"
 #include "NameText.h"
+#include "Session.h"
 #include "MainWindow.h"
 #include "FileDialog.h"
 #include "ComparePanel.h"
@@ -28,6 +30,17 @@ QString ConflictMessage(const zebtable::PatchOutcome &Outcome) {
     for (const zebtable::PatchConflict &conflict : Outcome.Conflicts)
         text += QStringLiteral("\n%1: %2").arg(FromUtf8(conflict.Change), FromUtf8(conflict.Reason));
     return text;
+}
+
+// The open file is read whole and closed before the other is opened: the
+// other may be the open file itself.
+std::vector<zebtable::TableComparison> CompareFiles(const std::string &Open, const std::string &Other) {
+    const zebtable::FirstDatabase open = [&Open] {
+        const zebtable::Session database(Open, zebtable::Session::Access::Read);
+        return zebtable::FirstDatabase(database, {});
+    }();
+    const zebtable::Session other(Other, zebtable::Session::Access::Read);
+    return zebtable::CompareFiles(open, other);
 }
 
 }  // namespace
@@ -53,7 +66,7 @@ void MainWindow::RefreshComparison() {
     compareLines_.clear();
     comparePanel->Differences->clear();
     if (compareFile_.isEmpty()) return;
-    comparison_ = zebtable::CompareFiles(FileArgument(), QFile::encodeName(compareFile_).toStdString());
+    comparison_ = CompareFiles(FileArgument(), QFile::encodeName(compareFile_).toStdString());
     int tables = 0;
     size_t cells = 0;
     for (size_t t = 0; t < comparison_.size(); ++t) {
@@ -146,9 +159,18 @@ void MainWindow::CopyFromOtherFile(bool WholeRecord) {
         const std::string name = zebtable::NameText(*table);
         const std::string other = QFile::encodeName(compareFile_).toStdString();
         BeforeChange();
-        const zebtable::PatchOutcome outcome =
-            WholeRecord ? zebtable::CopyRecordFromFile(FileArgument(), other, name, record)
-                        : zebtable::CopyValueFromFile(FileArgument(), other, name, record, current.column());
+        // The other file is read and closed first: it may be this file.
+        zebtable::RecordTexts theirs;
+        {
+            const zebtable::Session database(other, zebtable::Session::Access::Read);
+            theirs = zebtable::ReadRecordTexts(database, name, record);
+        }
+        zebtable::PatchOutcome outcome;
+        {
+            zebtable::Session database(FileArgument(), zebtable::Session::Access::Write);
+            outcome = WholeRecord ? zebtable::CopyRecordFrom(database, theirs)
+                                  : zebtable::CopyValueFrom(database, theirs, current.column());
+        }
         if (!outcome.Conflicts.empty()) {
             ShowError(ConflictMessage(outcome));
         } else if (outcome.Saved) {

@@ -37,12 +37,19 @@ void MainWindow::WriteEditedCell(int ACol, int ARow, const QString &Value) {
 
     const QByteArray typed = Value.toUtf8();
     const std::string step = EditStepKey(field, record);
+    const std::string_view text(typed.constData(), static_cast<size_t>(typed.size()));
+    const std::string separator = UserDecimalSeparator();
     zebtable::EditResult result;
     try {
         BeforeChange(step);
-        result = zebtable::EditCell(FileArgument(), {*ShownTableName(), field, record}, *info,
-                                    std::string_view(typed.constData(), static_cast<size_t>(typed.size())),
-                                    UserDecimalSeparator());
+        // Text that is unfinished or refused needs no file: most keys of an
+        // edit open nothing.
+        if (std::optional<zebtable::EditResult> early = zebtable::EditWithoutFile(*info, text, separator)) {
+            result = std::move(*early);
+        } else {
+            zebtable::Session database(FileArgument(), zebtable::Session::Access::Write);
+            result = zebtable::EditCell(database, {*ShownTableName(), field, record}, *info, text, separator);
+        }
     } catch (const zebtable::ActionError &) {
         // The file is as it was: so is the cell.
         gridView->SetEditorText(shown);
@@ -54,7 +61,7 @@ void MainWindow::WriteEditedCell(int ACol, int ARow, const QString &Value) {
         AfterChange(QStringLiteral("the edit of %1 in record %2").arg(ShownName(info->Name)).arg(record), step);
         [[fallthrough]];
     case zebtable::EditResult::Unchanged:
-        grid.SetCellText(field, record, std::move(result.CellText));
+        grid.SetCellText(field, record, std::move(result.CellText), result.CellBits);
         // The inspector and the field information follow the written value.
         if (recordInspector->isVisible()) PostAction([this] { UpdateInspector(); });
         break;

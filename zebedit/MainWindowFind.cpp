@@ -253,7 +253,11 @@ void MainWindow::ReplaceCells() {
         const std::vector<zebtable::CellChange> changes = dialog.Plan().Accepted();
         if (changes.empty()) return;
         BeforeChange();
-        const zebtable::BatchResult result = zebtable::WriteCellChanges(FileArgument(), *table, changes, separator);
+        zebtable::BatchResult result;
+        {
+            zebtable::Session database(FileArgument(), zebtable::Session::Access::Write);
+            result = zebtable::WriteCellChanges(database, *table, changes, separator);
+        }
         AfterChange(QStringLiteral("the replace of %1 cells").arg(result.Written));
         if (!result.Refused.empty()) {
             // The file changed since it was shown: nothing was written, and

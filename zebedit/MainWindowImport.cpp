@@ -78,8 +78,12 @@ void MainWindow::ImportData() {
             keyFields.push_back(zebtable::NameText(field.Name));
 
         const std::string database = FileArgument();
-        ImportDialog dialog(this, request, keyFields,
-                            [&database](const zebtable::ImportRequest &Request) { return zebtable::PlanImport(database, Request); });
+        ImportDialog dialog(this, request, keyFields, [&database](const zebtable::ImportRequest &Request) {
+            // A session of the plan's own, closed unsaved with the records
+            // the plan added to it.
+            zebtable::Session session(database, zebtable::Session::Access::Read);
+            return zebtable::PlanImport(session, Request);
+        });
         if (RunDialog(dialog) != QDialog::Accepted || !dialog.Plan() || !ImportWritesSomething(*dialog.Plan())) return;
 
         const zebtable::ImportPlan &plan = *dialog.Plan();

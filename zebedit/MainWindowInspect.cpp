@@ -6,13 +6,14 @@
 #include <QToolButton>
 
 #include "ActionError.h"
+#include "CellHex.h"
 #include "InputRules.h"
 #include "MainWindow.h"
 #include "RecordInspector.h"
 #include "Schema.h"
 #include "Session.h"
+#include "StoredRecord.h"
 #include "TextConversion.h"
-#include "zebcore.h"
 
 namespace zebedit {
 
@@ -47,20 +48,16 @@ void MainWindow::UpdateInspector() {
     const auto table = ShownTableName();
     if (!table || record < 0) return recordInspector->ShowNothing(QStringLiteral("No record is focused."));
 
-    std::vector<uint8_t> bytes;
-    bool deleted = false;
+    std::optional<zebtable::StoredRecord> stored;
     try {
         // One read of the record as the file holds it now.
         const zebtable::Session database(FileArgument(), zebtable::Session::Access::Read);
-        const int32_t size = ZEBTableRecordRead(database.Handle(), table->c_str(), record, nullptr, 0);
-        if (size < 0) return recordInspector->ShowNothing(QStringLiteral("Record %1 is not in the file any more.").arg(record));
-        bytes.resize(static_cast<size_t>(size));
-        ZEBTableRecordRead(database.Handle(), table->c_str(), record, bytes.data(), size);
-        deleted = ZEBTableRecordDeleted(database.Handle(), table->c_str(), record);
+        stored = zebtable::ReadStoredRecord(database, *table, record);
     } catch (const zebtable::ActionError &Error) {
         // Said in the panel, not in a box at every move of the cursor.
         return recordInspector->ShowNothing(QString::fromUtf8(Error.what()));
     }
+    if (!stored) return recordInspector->ShowNothing(QStringLiteral("Record %1 is not in the file any more.").arg(record));
     std::vector<RecordInspector::FieldLine> lines;
     for (int field = 0; field < grid.FieldCount(); ++field) {
         const zebtable::FieldInfo &info = grid.Cells().Fields()[static_cast<size_t>(field)];
@@ -68,11 +65,11 @@ void MainWindow::UpdateInspector() {
                          FromUtf8(zebtable::FieldTypeText(info.Type)),
                          grid.ShownText(field, record),
                          FromUtf8(zebtable::DescribeRange(*ShownField(field))),
+                         FromUtf8(zebtable::FieldHexText(stored->Bytes, info)),
                          info.BitOffset,
-                         info.BitCount,
-                         info.Kind == zebtable::FieldKind::Text});
+                         info.BitCount});
     }
-    recordInspector->ShowRecord(record, deleted, bytes, lines);
+    recordInspector->ShowRecord(record, stored->Deleted, stored->Bytes, lines);
     if (current.isValid()) recordInspector->SelectField(current.column());
     ShowReferringCells(record);
     ShowFlagsOfRecord(record);

@@ -11,6 +11,7 @@
 #include "FileDialog.h"
 #include "MainWindow.h"
 #include "TextConversion.h"
+#include "Session.h"
 
 namespace zebedit {
 namespace {
@@ -40,7 +41,11 @@ void MainWindow::ApplyPatch() {
         const std::string patch = QFile::encodeName(patchPath).toStdString();
 
         // The preview is made and its database closed before the box shows.
-        const zebtable::PatchOutcome preview = zebtable::PreviewPatchFile(FileArgument(), patch);
+        zebtable::PatchOutcome preview;
+        {
+            const zebtable::Session database(FileArgument(), zebtable::Session::Access::Read);
+            preview = zebtable::PreviewPatchFile(database, patch);
+        }
         if (!preview.Conflicts.empty()) {
             ShowMessageLater(QStringLiteral("The patch %1 does not fit this file: %2 conflict(s); nothing was written.")
                                  .arg(QFileInfo(patchPath).fileName())
@@ -64,7 +69,11 @@ void MainWindow::ApplyPatch() {
         BeforeChange();
         // Checked again against the file as it is now: a change since the
         // preview is a conflict, and then nothing is written.
-        const zebtable::PatchOutcome outcome = zebtable::ApplyPatchFile(FileArgument(), patch);
+        zebtable::PatchOutcome outcome;
+        {
+            zebtable::Session database(FileArgument(), zebtable::Session::Access::Write);
+            outcome = zebtable::ApplyPatchFile(database, patch);
+        }
         if (!outcome.Conflicts.empty()) {
             ShowMessageLater(QStringLiteral("The file changed since the preview: %1 conflict(s); nothing was written.")
                                  .arg(outcome.Conflicts.size()),

@@ -1,6 +1,7 @@
 // Adding a record and removing the current one; each reloads the table.
 #include "MainWindow.h"
 #include "RecordCommands.h"
+#include "Session.h"
 
 namespace zebedit {
 
@@ -12,7 +13,11 @@ void MainWindow::AddRecord() {
     const auto table = ShownTableName();
     if (!table || readOnly_ || !Confirm(QStringLiteral("New record will be added. Are You sure?"))) return;
     BeforeChange();
-    const int added = zebtable::AddRecord(FileArgument(), *table);
+    int added = 0;
+    {
+        zebtable::Session database(FileArgument(), zebtable::Session::Access::Write);
+        added = zebtable::AddRecord(database, *table);
+    }
     AfterChange(QStringLiteral("the addition of record %1").arg(added));
     // The reload shows the new record and the new counts, in the order the
     // grid was sorted by, with the new record focused.
@@ -30,7 +35,10 @@ void MainWindow::RemoveCurrentRecord() {
     const int shown = RecordOfGridRow(gridView->Row());
     if (shown < 0 || !Confirm(QStringLiteral("Record #%1 will be removed. Are You sure?").arg(shown))) return;
     BeforeChange();
-    zebtable::RemoveRecord(FileArgument(), *table, shown);
+    {
+        zebtable::Session database(FileArgument(), zebtable::Session::Access::Write);
+        zebtable::RemoveRecord(database, *table, shown);
+    }
     AfterChange(QStringLiteral("the removal of record %1").arg(shown));
     // The record that took its index keeps the focus.
     LoadSelectedTable(shown);

@@ -95,8 +95,7 @@ void RecordInspector::ShowRecord(int Record, bool Deleted, const std::vector<uin
                                  line.Type,
                                  QString::fromStdString(zebtable::BytePosition(line.BitOffset)),
                                  QString::number(line.BitCount),
-                                 QString::fromStdString(line.IsText ? zebtable::FieldBytesHex(bytes_, line.BitOffset, line.BitCount)
-                                                                 : zebtable::FieldBitsHex(bytes_, line.BitOffset, line.BitCount)),
+                                 line.Hex,
                                  QString::fromStdString(zebtable::FieldBitsBinary(bytes_, line.BitOffset, line.BitCount)),
                                  line.Value,
                                  line.Range};

@@ -41,9 +41,9 @@ class RecordInspector : public QWidget {
     enum Column { NameColumn, TypeColumn, OffsetColumn, WidthColumn, HexColumn, BinaryColumn, ValueColumn, RangeColumn };
     struct FieldLine {
         QString Name, Type, Value, Range;
+        // A string's bytes in file order, a number's bits as one value.
+        QString Hex;
         uint32_t BitOffset = 0, BitCount = 0;
-        // A string's hex is its bytes in file order, a number's one value.
-        bool IsText = false;
     };
     void ShowRecord(int Record, bool Deleted, const std::vector<uint8_t> &RecordBytes, const std::vector<FieldLine> &Lines);
     void ShowNothing(const QString &Why);

@@ -79,10 +79,4 @@ BatchResult WriteCellChanges(Session &Database, const std::string &Table, const 
     return batch.Result;
 }
 
-BatchResult WriteCellChanges(const std::string &Path, const std::string &Table, const std::vector<CellChange> &Changes,
-                             const std::string &Separator) {
-    Session database(Path, Session::Access::Write);
-    return WriteCellChanges(database, Table, Changes, Separator);
-}
-
 }  // namespace zebtable

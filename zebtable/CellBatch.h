@@ -39,14 +39,10 @@ struct BatchResult {
 BatchResult CheckCellChanges(const Session &Database, const std::string &Table, const std::vector<CellChange> &Changes,
                              const std::string &Separator);
 
-// Checks, then writes every change and saves once, in the open session.
-// Raises ActionError when a write does not read back as checked (nothing is
-// saved then) or the file cannot be saved.
+// Checks, then writes every change and saves once, in the open session (a
+// session opened for Write). Raises ActionError when a write does not read
+// back as checked (nothing is saved then) or the file cannot be saved.
 BatchResult WriteCellChanges(Session &Database, const std::string &Table, const std::vector<CellChange> &Changes,
-                             const std::string &Separator);
-
-// The same as one action on the file at Path.
-BatchResult WriteCellChanges(const std::string &Path, const std::string &Table, const std::vector<CellChange> &Changes,
                              const std::string &Separator);
 
 }  // namespace zebtable

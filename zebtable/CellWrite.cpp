@@ -6,23 +6,17 @@
 
 #include "CellReader.h"
 #include "Session.h"
+#include "StoredRecord.h"
 #include "TextColumn.h"
 #include "zebcore.h"
 
 namespace zebtable {
 namespace {
 
-std::vector<uint8_t> RecordBytes(const Session &Database, const std::string &Table, int Record) {
-    const int32_t size = ZEBTableRecordRead(Database.Handle(), Table.c_str(), Record, nullptr, 0);
-    std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
-    if (size > 0) ZEBTableRecordRead(Database.Handle(), Table.c_str(), Record, bytes.data(), size);
-    return bytes;
-}
-
 // The set call of a number field, with the value's 32 bits (a float's bit
 // pattern); true when the call confirms the field holds the value.
-bool SetNumber(const Session &Database, const TableInfo &Table, const FieldInfo &Field, int Record, uint32_t Value) {
-    const int32_t handle = Database.Handle();
+bool SetNumber(Session &Database, const TableInfo &Table, const FieldInfo &Field, int Record, uint32_t Value) {
+    const int32_t handle = Database.WriteHandle();
     const char *table = Table.Name.c_str(), *field = Field.Name.c_str();
     if (Field.Kind == FieldKind::Float)
         return ZEBFieldSetValueAsFloat(handle, table, field, Record, std::bit_cast<float>(Value));
@@ -31,11 +25,11 @@ bool SetNumber(const Session &Database, const TableInfo &Table, const FieldInfo 
 
 }  // namespace
 
-bool WriteValue(const Session &Database, const TableInfo &Table, const FieldInfo &Field, int Record,
+bool WriteValue(Session &Database, const TableInfo &Table, const FieldInfo &Field, int Record,
                 const CellInput &Input, CellReader &Reader, TextColumn &Shown) {
     const bool confirmed =
         Field.Kind == FieldKind::Text
-            ? ZEBFieldSetValueAsString(Database.Handle(), Table.Name.c_str(), Field.Name.c_str(), Record, Input.Bytes.c_str())
+            ? ZEBFieldSetValueAsString(Database.WriteHandle(), Table.Name.c_str(), Field.Name.c_str(), Record, Input.Bytes.c_str())
             : SetNumber(Database, Table, Field, Record,
                         Field.Kind == FieldKind::Float ? std::bit_cast<uint32_t>(Input.FloatValue)
                                                        : static_cast<uint32_t>(Input.IntegerArgument));
@@ -53,7 +47,7 @@ bool WriteValue(const Session &Database, const TableInfo &Table, const FieldInfo
     return Shown.Cell(0) == Input.CellText;
 }
 
-bool WriteNumber(const Session &Database, const TableInfo &Table, const FieldInfo &Field, int Record, uint32_t Value,
+bool WriteNumber(Session &Database, const TableInfo &Table, const FieldInfo &Field, int Record, uint32_t Value,
                  CellReader &Reader, TextColumn &Shown) {
     if (SetNumber(Database, Table, Field, Record, Value)) return true;
     // Denied: the field may hold the value all the same (see WriteValue).
@@ -65,14 +59,16 @@ bool WriteNumber(const Session &Database, const TableInfo &Table, const FieldInf
     return false;
 }
 
-CellWriteOutcome WriteCheckedValue(const Session &Database, const TableInfo &Table, const FieldInfo &Field, int Record,
+CellWriteOutcome WriteCheckedValue(Session &Database, const TableInfo &Table, const FieldInfo &Field, int Record,
                                    const CellInput &Input, CellReader &Reader) {
-    const std::vector<uint8_t> before = RecordBytes(Database, Table.Name, Record);
+    // A record the library cannot read (a damaged count) has no bytes before
+    // or after: its write does not read back either.
+    const std::optional<std::vector<uint8_t>> before = ReadRecordBytes(Database, Table.Name, Record);
     TextColumn shown;
     CellWriteOutcome outcome;
     outcome.ReadBack = WriteValue(Database, Table, Field, Record, Input, Reader, shown);
     outcome.CellText = shown.Cell(0);
-    outcome.Changed = RecordBytes(Database, Table.Name, Record) != before;
+    outcome.Changed = ReadRecordBytes(Database, Table.Name, Record) != before;
     return outcome;
 }
 

@@ -22,7 +22,7 @@ struct CellWriteOutcome {
 
 // Input must be Accepted for Field, the field that calls by its name reach;
 // Reader reads that field. Nothing is saved.
-CellWriteOutcome WriteCheckedValue(const Session &Database, const TableInfo &Table, const FieldInfo &Field, int Record,
+CellWriteOutcome WriteCheckedValue(Session &Database, const TableInfo &Table, const FieldInfo &Field, int Record,
                                    const CellInput &Input, CellReader &Reader);
 
 // The set call and the read-back alone, for callers that write many values
@@ -30,14 +30,14 @@ CellWriteOutcome WriteCheckedValue(const Session &Database, const TableInfo &Tab
 // holds the one text the field shows now, so that one column serves every
 // write without allocating. True when that text is Input.CellText. The
 // field is read again only when the set call does not confirm the value.
-bool WriteValue(const Session &Database, const TableInfo &Table, const FieldInfo &Field, int Record,
+bool WriteValue(Session &Database, const TableInfo &Table, const FieldInfo &Field, int Record,
                 const CellInput &Input, CellReader &Reader, TextColumn &Shown);
 
 // The same for a number field whose reader reads values (see
 // CellReader::ReadsValues), with the value as such a read gives it: its 32
 // bits, a float's bit pattern. True when the field holds Value; otherwise
 // Shown holds the text the field shows.
-bool WriteNumber(const Session &Database, const TableInfo &Table, const FieldInfo &Field, int Record, uint32_t Value,
+bool WriteNumber(Session &Database, const TableInfo &Table, const FieldInfo &Field, int Record, uint32_t Value,
                  CellReader &Reader, TextColumn &Shown);
 
 }  // namespace zebtable

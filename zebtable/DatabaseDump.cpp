@@ -8,14 +8,13 @@
 
 namespace zebtable {
 
-void WriteDatabaseDump(const std::string &Path, std::ostream &Out) {
-    const Session database(Path, Session::Access::Read);
-    Out << "layout\t" << LayoutName(ReadFileFacts(database).Layout) << '\n';
-    for (const TableInfo &table : ReadTables(database)) {
+void WriteDatabaseDump(const Session &Database, std::ostream &Out) {
+    Out << "layout\t" << LayoutName(ReadFileFacts(Database).Layout) << '\n';
+    for (const TableInfo &table : ReadTables(Database)) {
         Out << "table\t" << NameText(table.Name) << "\tcapacity " << table.Capacity << "\trecords " << table.RecordCount
             << "\tdeleted " << table.DeletedCount << '\n';
         if (table.NameOwner != table.Index) continue;  // calls by its name reach an earlier table
-        TableRows rows(database, table, ".");
+        TableRows rows(Database, table, ".");
         for (const FieldInfo &field : rows.Fields()) {
             const auto type = TypeName(field.Type);
             Out << "field\t" << NameText(field.Name) << '\t'

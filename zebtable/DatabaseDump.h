@@ -5,11 +5,11 @@
 #pragma once
 
 #include <ostream>
-#include <string>
 
 namespace zebtable {
 
-// Raises FileActionError when the file cannot be opened.
-void WriteDatabaseDump(const std::string &Path, std::ostream &Out);
+class Session;
+
+void WriteDatabaseDump(const Session &Database, std::ostream &Out);
 
 }  // namespace zebtable

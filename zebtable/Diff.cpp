@@ -14,34 +14,10 @@ namespace {
 // The machine formats' decimal separator, whatever the locale.
 const std::string FullStop = ".";
 
-struct FirstTable {
-    std::string Shown;
-    TableCells Cells;
-};
-
 // The tables that calls by name reach (the first of each name), and only the
 // one asked for when one is.
 bool Compared(const TableInfo &Table, const DiffOptions &Options) {
     return Table.NameOwner == Table.Index && (!Options.Table || NameText(Table.Name) == *Options.Table);
-}
-
-std::vector<FirstTable> ReadFirst(const std::string &Path, const DiffOptions &Options) {
-    const Session database(Path, Session::Access::Read);
-    std::vector<FirstTable> tables;
-    size_t used = 0;
-    for (const TableInfo &table : ReadTables(database)) {
-        if (!Compared(table, Options)) continue;
-        ReadOptions read;
-        read.Separator = FullStop;
-        read.MemoryLimit = Options.MemoryLimit - used;
-        try {
-            tables.push_back({NameText(table.Name), ReadTableCells(database, table.Index, read)});
-        } catch (const ActionError &Error) {
-            throw ActionError("The databases cannot be compared: " + std::string(Error.what()));
-        }
-        used += tables.back().Cells.MemoryUsed();
-    }
-    return tables;
 }
 
 // For each field of Second, the field of First of the same name (the k-th
@@ -73,7 +49,7 @@ class Comparison {
         Add(found);
     }
 
-    void CompareTable(const FirstTable &First, const Session &Second, const TableInfo &SecondTable) {
+    void CompareTable(const FirstDatabase::Table &First, const Session &Second, const TableInfo &SecondTable) {
         const std::string_view name = First.Shown;
         sink_.BeginTable(name, true, true);
         const TableCells &cells = First.Cells;
@@ -156,19 +132,35 @@ class Comparison {
 
 }  // namespace
 
-uint64_t DiffDatabases(const std::string &First, const std::string &Second, const DiffOptions &Options, DiffSink &Sink) {
-    // The first file is closed again before the second is opened.
-    const std::vector<FirstTable> first = ReadFirst(First, Options);
-    const Session second(Second, Session::Access::Read);
+FirstDatabase::FirstDatabase(const Session &Database, const DiffOptions &Options)
+    : path_(Database.Path()), options_(Options) {
+    size_t used = 0;
+    for (const TableInfo &table : ReadTables(Database)) {
+        if (!Compared(table, Options)) continue;
+        ReadOptions read;
+        read.Separator = FullStop;
+        read.MemoryLimit = Options.MemoryLimit - used;
+        try {
+            tables_.push_back({NameText(table.Name), ReadTableCells(Database, table.Index, read)});
+        } catch (const ActionError &Error) {
+            throw ActionError("The databases cannot be compared: " + std::string(Error.what()));
+        }
+        used += tables_.back().Cells.MemoryUsed();
+    }
+}
+
+uint64_t DiffDatabases(const FirstDatabase &First, const Session &Second, DiffSink &Sink) {
+    const DiffOptions &options = First.Options();
+    const std::vector<FirstDatabase::Table> &first = First.Tables();
     std::vector<TableInfo> secondTables;
-    for (const TableInfo &table : ReadTables(second))
-        if (Compared(table, Options)) secondTables.push_back(table);
-    if (Options.Table && first.empty() && secondTables.empty())
-        throw ActionError("Neither database has a table " + *Options.Table + ".");
+    for (const TableInfo &table : ReadTables(Second))
+        if (Compared(table, options)) secondTables.push_back(table);
+    if (options.Table && first.empty() && secondTables.empty())
+        throw ActionError("Neither database has a table " + *options.Table + ".");
 
     Comparison comparison(Sink);
     std::vector<bool> matched(secondTables.size(), false);
-    for (const FirstTable &table : first) {
+    for (const FirstDatabase::Table &table : first) {
         size_t s = 0;
         while (s < secondTables.size() && secondTables[s].Name != table.Cells.Table().Name) ++s;
         if (s == secondTables.size()) {
@@ -176,7 +168,7 @@ uint64_t DiffDatabases(const std::string &First, const std::string &Second, cons
             continue;
         }
         matched[s] = true;
-        comparison.CompareTable(table, second, secondTables[s]);
+        comparison.CompareTable(table, Second, secondTables[s]);
     }
     for (size_t s = 0; s < secondTables.size(); ++s)
         if (!matched[s]) comparison.TableOnlyIn(false, NameText(secondTables[s].Name));

@@ -4,11 +4,12 @@
 // changed deleted state, records in use in one file only). The first file
 // is the old one, the second the new one.
 //
-// The first file is read completely and closed before the second is opened:
-// the library hands out one handle per path (letter case aside), so two
-// names of one file, or one file compared with itself, work as any two
-// files do. Differences are handed to a sink as they are found, so that two
-// large tables are compared without a list of their differences in memory.
+// The first file is read completely (FirstDatabase) from its session, which
+// the front end closes before it opens the second: the library hands out one
+// handle per path (letter case aside), so two names of one file, or one file
+// compared with itself, work as any two files do, each opened once.
+// Differences are handed to a sink as they are found, so that two large
+// tables are compared without a list of their differences in memory.
 #pragma once
 
 #include <cstddef>
@@ -19,9 +20,11 @@
 #include <vector>
 
 #include "Schema.h"
+#include "TableCells.h"
 
 namespace zebtable {
 
+class Session;
 class TableRows;
 
 struct Difference {
@@ -69,11 +72,35 @@ struct DiffOptions {
     size_t MemoryLimit = size_t{1} << 30;
 };
 
-// Compares the database at Second against the one at First. The number of
-// differences. Raises ActionError when a file cannot be opened, when the
-// table asked for is in neither file, or when the first file's texts would
-// take more than Options.MemoryLimit.
-uint64_t DiffDatabases(const std::string &First, const std::string &Second, const DiffOptions &Options, DiffSink &Sink);
+// The first (old) database of a comparison, read whole: the cells of every
+// table it compares, held so that its session can be closed before the
+// second file's session is opened.
+class FirstDatabase {
+  public:
+    // Reads the tables Options compares: those that calls by name reach (the
+    // first of each name), or only Options.Table. Raises ActionError when
+    // their texts would take more than Options.MemoryLimit.
+    FirstDatabase(const Session &Database, const DiffOptions &Options);
+
+    struct Table {
+        std::string Shown;  // the name as shown
+        TableCells Cells;
+    };
+    const std::vector<Table> &Tables() const { return tables_; }
+    const DiffOptions &Options() const { return options_; }
+    // The file it was read from, for messages.
+    const std::string &Path() const { return path_; }
+
+  private:
+    std::string path_;
+    DiffOptions options_;
+    std::vector<Table> tables_;
+};
+
+// Compares the database Second holds against First, as First's options say.
+// The number of differences. Raises ActionError when the table asked for is
+// in neither file.
+uint64_t DiffDatabases(const FirstDatabase &First, const Session &Second, DiffSink &Sink);
 
 // The counts of a comparison, table by table, for summaries.
 struct TableDiffCounts {

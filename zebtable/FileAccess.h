@@ -10,4 +10,8 @@ namespace zebtable {
 
 bool MayReplaceFile(const std::string &Path);
 
+// Whether two paths name one file (the same text, or links to one file):
+// a merge into ours itself writes ours in place.
+bool SameFile(const std::string &A, const std::string &B);
+
 }  // namespace zebtable

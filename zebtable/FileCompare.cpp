@@ -48,61 +48,32 @@ class ComparisonSink : public DiffSink {
     std::vector<std::string> cellFields_;  // the field name of every cell difference, in order
 };
 
-// The texts and deleted state of one record, read in an action of its own.
-struct RecordTexts {
-    std::vector<std::string> FieldNames;  // as shown
-    std::vector<std::tuple<uint16_t, uint32_t, uint32_t>> Layout;  // each field's type, bit offset and width
-    std::vector<std::string> Texts;
-    bool Deleted = false;
-};
-
-RecordTexts ReadRecord(const std::string &Path, const std::string &Table, int Record) {
-    const Session database(Path, Session::Access::Read);
-    const std::vector<TableInfo> tables = ReadTables(database);
-    const auto table = FindTableByText(tables, Table);
-    if (!table) throw ActionError("The file " + Path + " has no table " + Table + ".");
-    TableRows rows(database, *table, ".");
-    if (Record < 0 || Record >= rows.RecordCount())
-        throw ActionError("Table " + Table + " of " + Path + " has no record " + std::to_string(Record) + ".");
-    rows.Read(Record);
-    RecordTexts texts;
-    texts.Deleted = rows.Deleted();
-    for (size_t f = 0; f < rows.Fields().size(); ++f) {
-        const FieldInfo &field = rows.Fields()[f];
-        texts.FieldNames.push_back(NameText(field.Name));
-        texts.Layout.emplace_back(field.Type, field.BitOffset, field.BitCount);
-        texts.Texts.emplace_back(rows.Text(f));
-    }
-    return texts;
-}
-
 // The patch that gives the open file's record the other file's texts: every
 // field, or only Field.
-Patch RecordCopy(const std::string &OpenPath, const std::string &OtherPath, const std::string &Table, int Record,
-                 std::optional<int> Field) {
-    const RecordTexts open = ReadRecord(OpenPath, Table, Record);
-    const RecordTexts other = ReadRecord(OtherPath, Table, Record);
-    if (open.FieldNames != other.FieldNames || open.Layout != other.Layout)
-        throw ActionError("Table " + Table + " has other fields in " + OtherPath + "; only values are copied.");
+Patch RecordCopy(const Session &Open, const RecordTexts &Other, std::optional<int> Field) {
+    const std::string &table = Other.Table;
+    const RecordTexts open = ReadRecordTexts(Open, table, Other.Record);
+    if (open.FieldNames != Other.FieldNames || open.Layout != Other.Layout)
+        throw ActionError("Table " + table + " has other fields in " + Other.Path + "; only values are copied.");
     if (Field && (*Field < 0 || static_cast<size_t>(*Field) >= open.Texts.size()))
-        throw ActionError(messages::NoSuchField(Table, std::to_string(*Field)));
+        throw ActionError(messages::NoSuchField(table, std::to_string(*Field)));
 
     PatchTable changes;
-    changes.Name = Table;
-    const std::string record = std::to_string(Record);
-    if (!Field && open.Deleted != other.Deleted) {
+    changes.Name = table;
+    const std::string record = std::to_string(Other.Record);
+    if (!Field && open.Deleted != Other.Deleted) {
         PatchChange state;
-        state.What = other.Deleted ? PatchChange::Kind::Delete : PatchChange::Kind::Undelete;
+        state.What = Other.Deleted ? PatchChange::Kind::Delete : PatchChange::Kind::Undelete;
         state.Record = record;
         changes.Changes.push_back(state);
     }
     for (size_t f = 0; f < open.Texts.size(); ++f) {
-        if ((Field && static_cast<size_t>(*Field) != f) || open.Texts[f] == other.Texts[f]) continue;
+        if ((Field && static_cast<size_t>(*Field) != f) || open.Texts[f] == Other.Texts[f]) continue;
         PatchChange cell;
         cell.Record = record;
         cell.Field = open.FieldNames[f];
         cell.Old = open.Texts[f];
-        cell.New = other.Texts[f];
+        cell.New = Other.Texts[f];
         changes.Changes.push_back(cell);
     }
     Patch patch;
@@ -118,24 +89,45 @@ Patch ReadPatchFile(const std::string &PatchPath) {
 
 }  // namespace
 
-std::vector<TableComparison> CompareFiles(const std::string &OpenPath, const std::string &OtherPath) {
+RecordTexts ReadRecordTexts(const Session &Database, const std::string &Table, int Record) {
+    const std::vector<TableInfo> tables = ReadTables(Database);
+    const auto table = FindTableByText(tables, Table);
+    if (!table) throw ActionError("The file " + Database.Path() + " has no table " + Table + ".");
+    TableRows rows(Database, *table, ".");
+    if (Record < 0 || Record >= rows.RecordCount())
+        throw ActionError("Table " + Table + " of " + Database.Path() + " has no record " + std::to_string(Record) + ".");
+    rows.Read(Record);
+    RecordTexts texts;
+    texts.Path = Database.Path();
+    texts.Table = Table;
+    texts.Record = Record;
+    texts.Deleted = rows.Deleted();
+    for (size_t f = 0; f < rows.Fields().size(); ++f) {
+        const FieldInfo &field = rows.Fields()[f];
+        texts.FieldNames.push_back(NameText(field.Name));
+        texts.Layout.emplace_back(field.Type, field.BitOffset, field.BitCount);
+        texts.Texts.emplace_back(rows.Text(f));
+    }
+    return texts;
+}
+
+std::vector<TableComparison> CompareFiles(const FirstDatabase &Open, const Session &Other) {
     ComparisonSink sink;
-    DiffDatabases(OpenPath, OtherPath, DiffOptions{}, sink);
+    DiffDatabases(Open, Other, sink);
 
     // Cells name their field as shown; the grid knows fields by position,
     // and names reach the first field of their name.
-    const Session database(OpenPath, Session::Access::Read);
-    const std::vector<TableInfo> tables = ReadTables(database);
     size_t named = 0;
     for (TableComparison &table : sink.tables_) {
         if (table.Cells.empty()) continue;
         std::map<std::string, int> positions;
-        if (const auto info = FindTableByText(tables, table.Table))
-            for (const FieldInfo &field : ReadFields(database, *info)) positions.try_emplace(NameText(field.Name), field.Index);
+        for (const FirstDatabase::Table &read : Open.Tables())
+            if (read.Shown == table.Table)
+                for (const FieldInfo &field : read.Cells.Fields()) positions.try_emplace(NameText(field.Name), field.Index);
         for (CellDifference &cell : table.Cells) {
             const auto found = positions.find(sink.cellFields_.at(named++));
             if (found == positions.end())
-                throw ActionError("The file " + OpenPath + " changed while it was compared; compare again.");
+                throw ActionError("The file " + Open.Path() + " changed while it was compared; compare again.");
             cell.Field = found->second;
             cell.FieldName = found->first;
         }
@@ -143,22 +135,20 @@ std::vector<TableComparison> CompareFiles(const std::string &OpenPath, const std
     return std::move(sink.tables_);
 }
 
-PatchOutcome CopyValueFromFile(const std::string &OpenPath, const std::string &OtherPath, const std::string &Table,
-                               int Record, int Field) {
-    return ApplyPatchToFile(OpenPath, RecordCopy(OpenPath, OtherPath, Table, Record, Field), false);
+PatchOutcome CopyValueFrom(Session &Open, const RecordTexts &Other, int Field) {
+    return ApplyPatch(Open, RecordCopy(Open, Other, Field));
 }
 
-PatchOutcome CopyRecordFromFile(const std::string &OpenPath, const std::string &OtherPath, const std::string &Table,
-                                int Record) {
-    return ApplyPatchToFile(OpenPath, RecordCopy(OpenPath, OtherPath, Table, Record, std::nullopt), false);
+PatchOutcome CopyRecordFrom(Session &Open, const RecordTexts &Other) {
+    return ApplyPatch(Open, RecordCopy(Open, Other, std::nullopt));
 }
 
-PatchOutcome PreviewPatchFile(const std::string &Path, const std::string &PatchPath) {
-    return ApplyPatchToFile(Path, ReadPatchFile(PatchPath), true);
+PatchOutcome PreviewPatchFile(const Session &Database, const std::string &PatchPath) {
+    return PreviewPatch(Database, ReadPatchFile(PatchPath));
 }
 
-PatchOutcome ApplyPatchFile(const std::string &Path, const std::string &PatchPath) {
-    return ApplyPatchToFile(Path, ReadPatchFile(PatchPath), false);
+PatchOutcome ApplyPatchFile(Session &Database, const std::string &PatchPath) {
+    return ApplyPatch(Database, ReadPatchFile(PatchPath));
 }
 
 }  // namespace zebtable

@@ -1,15 +1,22 @@
 // The open file beside another one: which tables, records and cells differ
 // (the open file first, the other second, as DiffDatabases compares them),
 // and the copying of a value or a record from the other file into the open
-// one, checked and saved as a patch is.
+// one, checked and saved as a patch is. Each file is opened once, and the
+// first closed before the second opens: the other file may be the open file
+// itself.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "PatchApply.h"
 
 namespace zebtable {
+
+class FirstDatabase;
+class Session;
 
 struct CellDifference {
     int Record = 0;
@@ -32,26 +39,42 @@ struct TableComparison {
     }
 };
 
-// Every table of either file, the open file's first. Raises ActionError
-// (FileActionError) when a file cannot be read.
-std::vector<TableComparison> CompareFiles(const std::string &OpenPath, const std::string &OtherPath);
+// Every table of either file, the open file's first: Open read whole (with
+// the default DiffOptions), compared with the other file Other holds.
+std::vector<TableComparison> CompareFiles(const FirstDatabase &Open, const Session &Other);
 
-// Copies the other file's value of one cell into the open file, or every
-// value and the deleted state of one record, as one patch: a cell of the open
-// file that no longer holds the text the comparison saw, or a text the input
-// rules refuse, is a conflict and nothing is written; otherwise the file is
-// saved once. Raises ActionError when the table or the record is missing
-// from either file or the tables' fields differ.
-PatchOutcome CopyValueFromFile(const std::string &OpenPath, const std::string &OtherPath, const std::string &Table,
-                               int Record, int Field);
-PatchOutcome CopyRecordFromFile(const std::string &OpenPath, const std::string &OtherPath, const std::string &Table,
-                                int Record);
+// One record of a file as a copy from it needs it: its fields, the texts of
+// its cells and its deleted state.
+struct RecordTexts {
+    std::string Path;   // the file it was read from, for messages
+    std::string Table;  // the table's name as shown
+    int Record = 0;
+    std::vector<std::string> FieldNames;  // as shown
+    std::vector<std::tuple<uint16_t, uint32_t, uint32_t>> Layout;  // each field's type, bit offset and width
+    std::vector<std::string> Texts;
+    bool Deleted = false;
+};
 
-// What a patch file would do to the file at Path: every change and every
-// conflict, nothing written. Raises ActionError when the patch cannot be
-// read or is malformed, FileActionError when the database cannot be opened.
-PatchOutcome PreviewPatchFile(const std::string &Path, const std::string &PatchPath);
-// Applies the patch file all or nothing, saved once.
-PatchOutcome ApplyPatchFile(const std::string &Path, const std::string &PatchPath);
+// Raises ActionError when the file has no such table (by its name as shown)
+// or record.
+RecordTexts ReadRecordTexts(const Session &Database, const std::string &Table, int Record);
+
+// Copies the other file's value of one cell (Field, a list position) into
+// the open file, or every value and the deleted state of one record, as one
+// patch in Open, a session opened for Write: a cell of the open file that no
+// longer holds the text the comparison saw, or a text the input rules
+// refuse, is a conflict and nothing is written; otherwise the file is saved
+// once. Raises ActionError when the table or the record is missing from the
+// open file or the tables' fields differ.
+PatchOutcome CopyValueFrom(Session &Open, const RecordTexts &Other, int Field);
+PatchOutcome CopyRecordFrom(Session &Open, const RecordTexts &Other);
+
+// What a patch file would do to the file Database holds: every change and
+// every conflict, nothing written. Raises ActionError when the patch cannot
+// be read or is malformed.
+PatchOutcome PreviewPatchFile(const Session &Database, const std::string &PatchPath);
+// Applies the patch file all or nothing, saved once, in a session opened for
+// Write.
+PatchOutcome ApplyPatchFile(Session &Database, const std::string &PatchPath);
 
 }  // namespace zebtable

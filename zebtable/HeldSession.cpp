@@ -147,7 +147,7 @@ int HeldSession::AddRecord(std::string_view Table) {
     RequireWritable();
     const TableInfo table = this->Table(Table);
     // Grow: when every slot is in use, the table may take one more.
-    const int32_t record = ZEBTableRecordAdd(session_.Handle(), table.Name.c_str(), 1);
+    const int32_t record = ZEBTableRecordAdd(session_.WriteHandle(), table.Name.c_str(), 1);
     if (record == ZEB_NO_RECORD)
         throw ActionError(messages::TableCannotGrow(Table));
     changed_ = true;
@@ -157,7 +157,7 @@ int HeldSession::AddRecord(std::string_view Table) {
 void HeldSession::RemoveRecord(std::string_view Table, int Record) {
     RequireWritable();
     const TableInfo table = RecordTable(Table, Record);
-    if (!ZEBTableRecordRemove(session_.Handle(), table.Name.c_str(), Record))
+    if (!ZEBTableRecordRemove(session_.WriteHandle(), table.Name.c_str(), Record))
         throw ActionError(messages::RecordNotRemoved(Table, Record));
     changed_ = true;
 }
@@ -166,7 +166,7 @@ bool HeldSession::SetRecordDeleted(std::string_view Table, int Record, bool Dele
     RequireWritable();
     const TableInfo table = RecordTable(Table, Record);
     if (ZEBTableRecordDeleted(session_.Handle(), table.Name.c_str(), Record) == Deleted) return false;
-    if (!ZEBTableRecordChangeDeleted(session_.Handle(), table.Name.c_str(), Record, Deleted ? 0 : 1))
+    if (!ZEBTableRecordChangeDeleted(session_.WriteHandle(), table.Name.c_str(), Record, Deleted ? 0 : 1))
         throw ActionError(messages::RecordNotMarked(Table, Record, Deleted));
     changed_ = true;
     return true;

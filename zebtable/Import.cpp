@@ -470,7 +470,7 @@ class ImportPlanner {
         std::sort(changedRecords_.begin(), changedRecords_.end());
         bool full = false;
         for (const AddedRow &row : addedRows_) {
-            const int32_t record = full ? int32_t{ZEB_NO_RECORD} : ZEBTableRecordAdd(database_.Handle(), table_.Name.c_str(), 1);
+            const int32_t record = full ? int32_t{ZEB_NO_RECORD} : ZEBTableRecordAdd(database_.WriteHandle(), table_.Name.c_str(), 1);
             if (record == ZEB_NO_RECORD) {
                 full = true;
                 Refuse(row.Line, "", "",
@@ -541,11 +541,7 @@ class ImportPlanner {
     ImportPlan plan_;
 };
 
-ImportPlan PlanImport(const std::string &DatabasePath, const ImportRequest &Request) {
-    // Closed without saving: the records the plan added go with it.
-    Session database(DatabasePath, Session::Access::Read);
-    return ImportPlanner(database, Request).Plan();
-}
+ImportPlan PlanImport(Session &Database, const ImportRequest &Request) { return ImportPlanner(Database, Request).Plan(); }
 
 ImportOutcome ApplyImport(Session &Database, const ImportRequest &Request, const ImportPlan *Checked) {
     ImportPlanner planner(Database, Request);

@@ -134,12 +134,14 @@ struct ImportOutcome {
     bool Saved = false;  // the changes were written and the file saved
 };
 
-// What importing would do, as one action on the database at DatabasePath
-// that never saves. Raises ActionError when the database or the data file
-// cannot be read, the table does not exist, or the header is wrong (a column
-// that is no field of the table, no record column and no key, a key field
-// that the table or the data lacks).
-ImportPlan PlanImport(const std::string &DatabasePath, const ImportRequest &Request);
+// What importing would do, planned against the file as Database holds it:
+// nothing is saved, but the records the plan adds are added to the session,
+// which is to be closed unsaved (a session of its own, opened for Read, for
+// the plan alone). Raises ActionError when the data file cannot be read, the
+// table does not exist, or the header is wrong (a column that is no field of
+// the table, no record column and no key, a key field that the table or the
+// data lacks).
+ImportPlan PlanImport(Session &Database, const ImportRequest &Request);
 
 // Plans against the file as Database holds it now, and when nothing is
 // refused writes every change, adds the records and saves once (not at all

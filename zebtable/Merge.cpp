@@ -2,10 +2,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "ActionError.h"
+#include "Diff.h"
 #include "FileReplacement.h"
 #include "NameText.h"
 #include "Schema.h"
@@ -49,10 +51,9 @@ std::string StateText(PatchChange::Kind Kind) {
 }
 
 // The record counts of ours' tables, by shown name.
-std::unordered_map<std::string, int> RecordCounts(const std::string &Path) {
-    const Session database(Path, Session::Access::Read);
+std::unordered_map<std::string, int> RecordCounts(const Session &Ours) {
     std::unordered_map<std::string, int> counts;
-    for (const TableInfo &table : ReadTables(database))
+    for (const TableInfo &table : ReadTables(Ours))
         if (table.NameOwner == table.Index) counts[NameText(table.Name)] = table.RecordCount;
     return counts;
 }
@@ -129,12 +130,30 @@ class Combiner {
     MergeOutcome &outcome_;
 };
 
-bool SameFile(const std::string &A, const std::string &B) {
-    std::error_code error;
-    return A == B || std::filesystem::equivalent(A, B, error);
+}  // namespace
+
+MergeOutcome PlanMerge(const FirstDatabase &Base, const Session &Ours, const Patch &Theirs, MergePreference Prefer) {
+    const Patch ours = MakePatch(Base, Ours, {});
+    const std::unordered_map<std::string, int> counts = RecordCounts(Ours);
+    MergeOutcome outcome;
+    Combiner combiner(ours, Prefer, outcome);
+    for (const PatchTable &table : Theirs.Tables) {
+        const auto count = counts.find(table.Name);
+        outcome.Changes.Tables.push_back(combiner.Table(table, count == counts.end() ? 0 : count->second));
+    }
+    outcome.Unresolved = !outcome.Conflicts.empty() && Prefer == MergePreference::None;
+    // Checked against ours before any file is touched.
+    if (!outcome.Unresolved) outcome.Refused = PreviewPatch(Ours, outcome.Changes).Conflicts;
+    return outcome;
 }
 
-void CopyFile(const std::string &From, const std::string &To) {
+void WriteMerge(Session &Target, MergeOutcome &Merge) {
+    if (!Merge.Writable()) throw std::logic_error("A merge with conflicts left or changes refused is not written.");
+    Merge.Refused = ApplyPatch(Target, Merge.Changes).Conflicts;
+    Merge.Written = Merge.Refused.empty();
+}
+
+void CopyDatabaseFile(const std::string &From, const std::string &To) {
     std::error_code error;
     const auto size = std::filesystem::file_size(From, error);
     std::ifstream in(From, std::ios::binary);
@@ -146,34 +165,6 @@ void CopyFile(const std::string &From, const std::string &To) {
     } catch (const zebfile::FileError &Error) {
         throw FileActionError("The merge could not be written to " + To + ": " + Error.what());
     }
-}
-
-}  // namespace
-
-MergeOutcome MergeDatabases(const std::string &Base, const std::string &Ours, const std::string &Theirs,
-                            const std::string &Output, MergePreference Prefer) {
-    const Patch ours = MakePatch(Base, Ours, {});
-    const Patch theirs = MakePatch(Base, Theirs, {});
-    const std::unordered_map<std::string, int> counts = RecordCounts(Ours);
-    MergeOutcome outcome;
-    Combiner combiner(ours, Prefer, outcome);
-    Patch merged;
-    for (const PatchTable &table : theirs.Tables) {
-        const auto count = counts.find(table.Name);
-        merged.Tables.push_back(combiner.Table(table, count == counts.end() ? 0 : count->second));
-    }
-    if (!outcome.Conflicts.empty() && Prefer == MergePreference::None) return outcome;
-
-    const bool inPlace = SameFile(Ours, Output);
-    if (!inPlace) {
-        // Checked against ours before the output is touched.
-        outcome.Refused = ApplyPatchToFile(Ours, merged, true).Conflicts;
-        if (!outcome.Refused.empty()) return outcome;
-        CopyFile(Ours, Output);
-    }
-    outcome.Refused = ApplyPatchToFile(Output, merged, false).Conflicts;
-    outcome.Written = outcome.Refused.empty();
-    return outcome;
 }
 
 }  // namespace zebtable

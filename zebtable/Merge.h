@@ -5,14 +5,25 @@
 // both sides are all kept, theirs after ours. The result starts as a copy of
 // ours (its layout and every byte the changes leave alone) with the merged
 // changes of theirs applied in one action and saved once.
+//
+// Each file is opened once, one after the other, by the front end: the base
+// is read whole (FirstDatabase) and closed; theirs' changes from it are made
+// (MakePatch) and theirs closed; then ours is opened, for Write when the
+// result replaces ours, and the merge planned and checked against it
+// (PlanMerge); the plan is written into ours, or into a copy of ours made
+// once ours is closed (CopyDatabaseFile), in a session of the output's own.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "Patch.h"
 #include "PatchApply.h"
 
 namespace zebtable {
+
+class FirstDatabase;
+class Session;
 
 struct MergeConflict {
     std::string Where;  // "table UNIT, record 3, field HP"
@@ -26,13 +37,29 @@ struct MergeOutcome {
     std::vector<PatchConflict> Refused;    // theirs' changes that ours' file refuses; nothing written then
     size_t FromTheirs = 0;                 // changes taken from theirs
     bool Written = false;
+
+    // Theirs' changes as ours' file takes them: what a write makes.
+    Patch Changes;
+    // A conflict is left without a preference to settle it.
+    bool Unresolved = false;
+    // Nothing stops the write: no conflict left and no change refused.
+    bool Writable() const { return !Unresolved && Refused.empty(); }
 };
 
-// Merges into Output (which may be Ours' path: it is replaced only when the
-// merge is complete). Nothing is written when a conflict is left unresolved
-// or a change is refused. Raises FileActionError when a file cannot be
-// opened or written, ActionError when the files' tables or fields differ.
-MergeOutcome MergeDatabases(const std::string &Base, const std::string &Ours, const std::string &Theirs,
-                            const std::string &Output, MergePreference Prefer);
+// Combines ours' changes from Base (read from Ours, the session of ours'
+// file) with Theirs (theirs' changes from Base, MakePatch) and checks the
+// result against ours' file; nothing is written. Raises ActionError when the
+// files' tables or fields differ.
+MergeOutcome PlanMerge(const FirstDatabase &Base, const Session &Ours, const Patch &Theirs, MergePreference Prefer);
+
+// Writes a writable merge into Target (a session opened for Write on ours'
+// file, or on a copy of it), all or nothing, saved once: Written, or the
+// changes the file refuses. Raises FileActionError when the file cannot be
+// saved.
+void WriteMerge(Session &Target, MergeOutcome &Merge);
+
+// Replaces To with the bytes of From, for an output other than ours. Raises
+// FileActionError when From cannot be read or To written.
+void CopyDatabaseFile(const std::string &From, const std::string &To);
 
 }  // namespace zebtable

@@ -71,10 +71,14 @@ struct MakePatchOptions {
     std::optional<std::string> Key;
 };
 
-// The changes from the database at First to the one at Second, compared as
-// DiffDatabases compares them. Raises ActionError when the files' tables or
-// fields differ (a patch carries values only), or when a key text names two
-// records of the first file.
-Patch MakePatch(const std::string &First, const std::string &Second, const MakePatchOptions &Options);
+class FirstDatabase;
+class Session;
+
+// The changes from the database First was read from to the one Second
+// holds, in the tables First was read for (every table, with the default
+// DiffOptions), compared as DiffDatabases compares them. Raises ActionError when the files' tables or fields differ
+// (a patch carries values only), or when a key text names two records of the
+// first file.
+Patch MakePatch(const FirstDatabase &First, const Session &Second, const MakePatchOptions &Options);
 
 }  // namespace zebtable

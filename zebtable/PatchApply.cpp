@@ -188,7 +188,7 @@ class TableChecker {
 
 class TableWriter {
   public:
-    TableWriter(const Session &Database, TablePlan &Plan) : database_(Database), plan_(Plan) {
+    TableWriter(Session &Database, TablePlan &Plan) : database_(Database), plan_(Plan) {
         readers_.resize(plan_.Fields.size());
     }
 
@@ -200,7 +200,7 @@ class TableWriter {
         // record the patch meant.
         std::sort(plan_.Removed.rbegin(), plan_.Removed.rend());
         for (const int record : plan_.Removed)
-            if (!ZEBTableRecordRemove(database_.Handle(), table, record))
+            if (!ZEBTableRecordRemove(database_.WriteHandle(), table, record))
                 throw ActionError("Record " + std::to_string(record) + " of table " + NameText(plan_.Table.Name) +
                                   " could not be removed; nothing was saved.");
         if (!plan_.Added.empty()) AddRecords();
@@ -222,7 +222,7 @@ class TableWriter {
     }
 
     void MarkDeleted(int Record, bool Deleted) {
-        if (!ZEBTableRecordChangeDeleted(database_.Handle(), plan_.Table.Name.c_str(), Record, Deleted ? 0 : 1))
+        if (!ZEBTableRecordChangeDeleted(database_.WriteHandle(), plan_.Table.Name.c_str(), Record, Deleted ? 0 : 1))
             throw ActionError("Record " + std::to_string(Record) + " of table " + NameText(plan_.Table.Name) +
                               " could not be marked " + (Deleted ? "deleted" : "live") + "; nothing was saved.");
     }
@@ -246,7 +246,7 @@ class TableWriter {
         const std::vector<int> deleted = DeletedRecords();
         for (const int record : deleted) MarkDeleted(record, false);
         for (const PlannedAdd &add : plan_.Added) {
-            const int32_t record = ZEBTableRecordAdd(database_.Handle(), plan_.Table.Name.c_str(), 1);
+            const int32_t record = ZEBTableRecordAdd(database_.WriteHandle(), plan_.Table.Name.c_str(), 1);
             if (record == ZEB_NO_RECORD || record != add.Number)
                 throw ActionError("No record " + std::to_string(add.Number) + " could be added to table " +
                                   NameText(plan_.Table.Name) + "; nothing was saved.");
@@ -256,33 +256,49 @@ class TableWriter {
         for (const int record : deleted) MarkDeleted(record, true);
     }
 
-    const Session &database_;
+    Session &database_;
     TablePlan &plan_;
     std::vector<std::unique_ptr<CellReader>> readers_;
 };
 
 }  // namespace
 
-PatchOutcome ApplyPatchToFile(const std::string &Path, const Patch &Changes, bool DryRun) {
-    PatchOutcome outcome;
-    // A dry run writes nothing and so takes no writer lock.
-    Session database(Path, DryRun ? Session::Access::Read : Session::Access::Write);
-    const std::vector<TableInfo> tables = ReadTables(database);
+namespace {
+
+// Checks every change against the file as Database holds it: the plans of
+// the tables whose changes all fit, and in Outcome every change and every
+// conflict.
+std::vector<TablePlan> CheckPatch(const Session &Database, const Patch &Changes, PatchOutcome &Outcome) {
+    const std::vector<TableInfo> tables = ReadTables(Database);
     std::vector<TablePlan> plans;
     for (const PatchTable &changes : Changes.Tables) {
         const auto table = FindTableByText(tables, changes.Name);
         if (!table) {
-            outcome.Conflicts.push_back({changes.Line, "table " + changes.Name, "the file has no such table"});
+            Outcome.Conflicts.push_back({changes.Line, "table " + changes.Name, "the file has no such table"});
             continue;
         }
-        TableChecker checker(database, *table, changes, outcome);
+        TableChecker checker(Database, *table, changes, Outcome);
         if (!checker.ReadKeys()) continue;
         for (const PatchChange &change : changes.Changes) checker.Check(change);
         plans.push_back(checker.Take());
     }
-    if (DryRun || !outcome.Conflicts.empty() || outcome.Changes.empty()) return outcome;
-    for (TablePlan &plan : plans) TableWriter(database, plan).Write();
-    database.Save();
+    return plans;
+}
+
+}  // namespace
+
+PatchOutcome PreviewPatch(const Session &Database, const Patch &Changes) {
+    PatchOutcome outcome;
+    CheckPatch(Database, Changes, outcome);
+    return outcome;
+}
+
+PatchOutcome ApplyPatch(Session &Database, const Patch &Changes) {
+    PatchOutcome outcome;
+    std::vector<TablePlan> plans = CheckPatch(Database, Changes, outcome);
+    if (!outcome.Conflicts.empty() || outcome.Changes.empty()) return outcome;
+    for (TablePlan &plan : plans) TableWriter(Database, plan).Write();
+    Database.Save();
     outcome.Saved = true;
     return outcome;
 }

@@ -28,10 +28,17 @@ struct PatchOutcome {
     bool Saved = false;
 };
 
-// Checks the patch against the file at Path and, unless DryRun or any change
-// conflicts, makes every change and saves once (not at all for an empty
-// patch). Raises FileActionError when the file cannot be opened or saved and
-// ActionError when a change did not take as checked (nothing saved then).
-PatchOutcome ApplyPatchToFile(const std::string &Path, const Patch &Changes, bool DryRun);
+class Session;
+
+// Checks the patch against the file as Database holds it: every change and
+// every conflict, nothing written (a dry run, which a session opened for
+// Read serves).
+PatchOutcome PreviewPatch(const Session &Database, const Patch &Changes);
+
+// Checks the patch and, unless any change conflicts, makes every change and
+// saves once (not at all for an empty patch), in a session opened for Write.
+// Raises FileActionError when the file cannot be saved and ActionError when
+// a change did not take as checked (nothing saved then).
+PatchOutcome ApplyPatch(Session &Database, const Patch &Changes);
 
 }  // namespace zebtable

@@ -4,40 +4,32 @@
 #include <unordered_map>
 
 #include "ActionError.h"
-#include "CellReader.h"
 #include "Diff.h"
 #include "NameText.h"
 #include "Patch.h"
-#include "Session.h"
 #include "TableRows.h"
 
 namespace zebtable {
 namespace {
 
-// The machine formats' decimal separator, whatever the locale.
-const std::string FullStop = ".";
-
 // The key texts of every record of each table that has the key field, by
 // the table's shown name.
 using KeyTexts = std::unordered_map<std::string, std::vector<std::string>>;
 
-KeyTexts ReadKeyTexts(const std::string &Path, const std::string &Key) {
+KeyTexts ReadKeyTexts(const FirstDatabase &First, const std::string &Key) {
     KeyTexts keys;
-    const Session database(Path, Session::Access::Read);
-    for (const TableInfo &table : ReadTables(database)) {
-        if (table.NameOwner != table.Index) continue;
-        const std::vector<FieldInfo> fields = ReadFields(database, table);
-        const FieldInfo *field = FindFieldByText(fields, Key);
+    for (const FirstDatabase::Table &table : First.Tables()) {
+        const TableCells &cells = table.Cells;
+        const FieldInfo *field = FindFieldByText(cells.Fields(), Key);
         if (!field) continue;
-        CellReader reader(database, table, *field, FullStop);
-        std::vector<std::string> &texts = keys[NameText(table.Name)];
+        std::vector<std::string> &texts = keys[table.Shown];
         std::unordered_map<std::string, int> seen;
-        for (int record = 0; record < table.RecordCount; ++record) {
-            texts.push_back(reader.Text(record));
+        for (int record = 0; record < cells.RecordCount(); ++record) {
+            texts.push_back(cells.CellText(field->Index, record));
             const auto [at, fresh] = seen.emplace(texts.back(), record);
             if (!fresh)
                 throw ActionError("Records " + std::to_string(at->second) + " and " + std::to_string(record) +
-                                  " of table " + NameText(table.Name) + " in " + Path + " both hold " + Key + " " +
+                                  " of table " + table.Shown + " in " + First.Path() + " both hold " + Key + " " +
                                   texts.back() + "; the key field must name each record once.");
         }
     }
@@ -125,11 +117,11 @@ class PatchBuilder : public DiffSink {
 
 }  // namespace
 
-Patch MakePatch(const std::string &First, const std::string &Second, const MakePatchOptions &Options) {
+Patch MakePatch(const FirstDatabase &First, const Session &Second, const MakePatchOptions &Options) {
     const KeyTexts keys = Options.Key ? ReadKeyTexts(First, *Options.Key) : KeyTexts{};
     Patch patch;
     PatchBuilder builder(patch, Options, keys);
-    DiffDatabases(First, Second, {}, builder);
+    DiffDatabases(First, Second, builder);
     // Tables without changes say nothing.
     std::erase_if(patch.Tables, [](const PatchTable &Table) { return Table.Changes.empty(); });
     return patch;

@@ -24,50 +24,46 @@ TableInfo NamedRecordTable(const Session &Database, const std::string &Table, in
 
 }  // namespace
 
-int AddRecord(const std::string &Path, const std::string &Table) { return AddRecords(Path, Table, 1).front(); }
+int AddRecord(Session &Database, const std::string &Table) { return AddRecords(Database, Table, 1).front(); }
 
-std::vector<int> AddRecords(const std::string &Path, const std::string &Table, int Count) {
+std::vector<int> AddRecords(Session &Database, const std::string &Table, int Count) {
     if (Count < 1) throw ActionError("At least one record must be added.");
-    Session database(Path, Session::Access::Write);
-    NamedTable(database, Table);
+    NamedTable(Database, Table);
     std::vector<int> added;
     added.reserve(static_cast<size_t>(Count));
     for (int i = 0; i < Count; ++i) {
         // Grow: when every slot is in use, the table may take one more.
-        const int32_t record = ZEBTableRecordAdd(database.Handle(), Table.c_str(), 1);
+        const int32_t record = ZEBTableRecordAdd(Database.WriteHandle(), Table.c_str(), 1);
         if (record == ZEB_NO_RECORD) {
             throw ActionError(messages::TableCannotGrow(NameText(Table), i, Count));
         }
         added.push_back(record);
     }
-    database.Save();
+    Database.Save();
     return added;
 }
 
-void RemoveRecord(const std::string &Path, const std::string &Table, int Record) {
-    Session database(Path, Session::Access::Write);
-    NamedRecordTable(database, Table, Record);
-    if (!ZEBTableRecordRemove(database.Handle(), Table.c_str(), Record))
+void RemoveRecord(Session &Database, const std::string &Table, int Record) {
+    NamedRecordTable(Database, Table, Record);
+    if (!ZEBTableRecordRemove(Database.WriteHandle(), Table.c_str(), Record))
         throw ActionError(messages::RecordNotRemoved(NameText(Table), Record));
-    database.Save();
+    Database.Save();
 }
 
-bool SetRecordDeleted(const std::string &Path, const std::string &Table, int Record, bool Deleted) {
-    Session database(Path, Session::Access::Write);
-    NamedRecordTable(database, Table, Record);
-    if (ZEBTableRecordDeleted(database.Handle(), Table.c_str(), Record) == Deleted) return false;
-    if (!ZEBTableRecordChangeDeleted(database.Handle(), Table.c_str(), Record, Deleted ? 0 : 1))
+bool SetRecordDeleted(Session &Database, const std::string &Table, int Record, bool Deleted) {
+    NamedRecordTable(Database, Table, Record);
+    if (ZEBTableRecordDeleted(Database.Handle(), Table.c_str(), Record) == Deleted) return false;
+    if (!ZEBTableRecordChangeDeleted(Database.WriteHandle(), Table.c_str(), Record, Deleted ? 0 : 1))
         throw ActionError(messages::RecordNotMarked(NameText(Table), Record, Deleted));
-    database.Save();
+    Database.Save();
     return true;
 }
 
-std::vector<CompactedTable> CompactDatabase(const std::string &Path) {
-    Session database(Path, Session::Access::Write);
-    const std::vector<TableInfo> before = ReadTables(database);
-    if (!ZEBDatabaseCompact(database.Handle()))
-        throw ActionError("The database " + Path + " could not be compacted.");
-    const std::vector<TableInfo> after = ReadTables(database);
+std::vector<CompactedTable> CompactDatabase(Session &Database) {
+    const std::vector<TableInfo> before = ReadTables(Database);
+    if (!ZEBDatabaseCompact(Database.WriteHandle()))
+        throw ActionError("The database " + Database.Path() + " could not be compacted.");
+    const std::vector<TableInfo> after = ReadTables(Database);
     std::vector<CompactedTable> changed;
     bool countsChanged = before.size() != after.size();
     for (size_t i = 0; i < before.size() && i < after.size(); ++i) {
@@ -78,7 +74,7 @@ std::vector<CompactedTable> CompactDatabase(const std::string &Path) {
     }
     // A table whose counts said it had deleted records that were not marked
     // has its counts put right too: that is a change worth saving.
-    if (countsChanged) database.Save();
+    if (countsChanged) Database.Save();
     return changed;
 }
 

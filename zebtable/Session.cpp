@@ -53,6 +53,7 @@ Session::~Session() {
 }
 
 void Session::Save() {
+    if (!Writable()) throw std::logic_error("The database " + path_ + " was opened for reading and cannot be saved.");
     if (!ZEBSave(handle_)) throw FileActionError(messages::CannotSave(path_, LastCallError()));
 }
 

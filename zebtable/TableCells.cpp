@@ -7,6 +7,7 @@
 #include "ActionError.h"
 #include "CellNumbers.h"
 #include "CellReader.h"
+#include "CellValue.h"
 #include "Session.h"
 #include "zebcore.h"
 
@@ -110,9 +111,41 @@ std::vector<std::pair<int, int>> TableCells::ChangedCells() const {
     return cells;
 }
 
-void TableCells::SetCell(int Field, int Record, std::string Text) {
+void TableCells::SetCell(int Field, int Record, std::string Text, std::optional<uint32_t> Bits) {
     if (Field < 0 || Field >= FieldCount() || Record < 0 || Record >= recordCount_) return;
-    edited_[CellKey(Field, Record)] = std::move(Text);
+    const uint64_t key = CellKey(Field, Record);
+    edited_[key] = std::move(Text);
+    if (Bits)
+        editedBits_[key] = *Bits;
+    else
+        editedBits_.erase(key);
+}
+
+std::optional<uint64_t> TableCells::IntegerBits(int Field, int Record) const {
+    if (Field < 0 || Field >= FieldCount() || Record < 0 || Record >= recordCount_) return std::nullopt;
+    // The value is the one of the field its name reaches, of that field's kind.
+    const FieldKind kind = fields_[static_cast<size_t>(fields_[static_cast<size_t>(Field)].NameOwner)].Kind;
+    if (kind != FieldKind::Signed && kind != FieldKind::Unsigned) return std::nullopt;
+    const auto widen = [kind](uint32_t Bits) {
+        return kind == FieldKind::Signed ? static_cast<uint64_t>(int64_t{static_cast<int32_t>(Bits)}) : uint64_t{Bits};
+    };
+    const uint64_t key = CellKey(Field, Record);
+    std::string_view text;
+    if (const std::string *changed = Changed(Field, Record)) {
+        const auto bits = editedBits_.find(key);
+        if (bits != editedBits_.end()) return widen(bits->second);
+        text = *changed;
+    } else if (KeepsValues(Field)) {
+        return widen(values_[static_cast<size_t>(Field)][static_cast<size_t>(Record)]);
+    } else {
+        text = texts_[static_cast<size_t>(Field)].Cell(static_cast<size_t>(Record));
+    }
+    // A field wider than the value calls: the text call gave its value as a
+    // decimal number.
+    const CellValue value = ValueOfCellText(kind, text);
+    if (value.What == CellValue::Type::Signed) return static_cast<uint64_t>(value.Signed);
+    if (value.What == CellValue::Type::Unsigned) return value.Unsigned;
+    return std::nullopt;
 }
 
 bool TableCells::IsDeleted(int Record) const {

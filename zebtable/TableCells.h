@@ -50,8 +50,16 @@ class TableCells {
     // field kept as numbers, the number its text reads as otherwise; none for
     // a text that is no number.
     std::optional<long double> CellNumber(int Field, int Record) const;
-    // Replaces a cell's text after a write, with what the file now holds.
-    void SetCell(int Field, int Record, std::string Text);
+    // The bits of an integer cell's value, which its hex text is made from:
+    // for a field kept as values, the 32 bits the library's value call gave
+    // (a signed field's sign-extended); for a wider field, the number the
+    // library's text call gave, which its text holds. None for a string, a
+    // float and a cell outside the table.
+    std::optional<uint64_t> IntegerBits(int Field, int Record) const;
+    // Replaces a cell's text after a write, with what the file now holds;
+    // Bits, when the write read them (EditResult::CellBits), is the value as
+    // the library's value call gives it.
+    void SetCell(int Field, int Record, std::string Text, std::optional<uint32_t> Bits = std::nullopt);
     bool IsDeleted(int Record) const;
 
     // How a field's cells as read are kept, for searching a whole field at
@@ -82,6 +90,7 @@ class TableCells {
     mutable std::vector<std::unique_ptr<TextColumn>> valueTexts_;
     std::vector<uint8_t> deleted_;
     std::unordered_map<uint64_t, std::string> edited_;  // key: field << 32 | record
+    std::unordered_map<uint64_t, uint32_t> editedBits_;  // of edited cells whose write read them
 };
 
 // The user stopped a table load.

@@ -17,10 +17,4 @@ void RefuseDamagedFile(const zebtable::Session &Database, const Arguments &Args)
     throw zebtable::ActionError(zebtable::messages::DamagedFileRefused(Database.Path(), report.ProblemCount));
 }
 
-void RefuseDamagedFile(const std::string &Path, const Arguments &Args) {
-    if (Args.Has("force")) return;
-    const zebtable::Session database(Path, zebtable::Session::Access::Read);
-    RefuseDamagedFile(database, Args);
-}
-
 }  // namespace zebtool

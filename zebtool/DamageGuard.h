@@ -14,7 +14,5 @@ namespace zebtool {
 // Unless Args has --force: prints the check's lines on standard error and
 // raises ActionError (status 1) when the file has problems.
 void RefuseDamagedFile(const zebtable::Session &Database, const Arguments &Args);
-// Opens the file at Path for reading and does the same.
-void RefuseDamagedFile(const std::string &Path, const Arguments &Args);
 
 }  // namespace zebtool

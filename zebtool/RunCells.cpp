@@ -38,23 +38,16 @@ int RunGet(const Arguments &Args) {
 }
 
 int RunSet(const Arguments &Args) {
-    const std::string &path = Args.At(0);
     const std::string value = ArgumentText(Args.At(4));
-    zebtable::TableInfo table;
-    zebtable::FieldInfo field;
-    int record = 0;
-    std::string before;
-    {
-        // Closed before the edit, which is an action of its own.
-        const zebtable::Session database(path, zebtable::Session::Access::Read);
-        RefuseDamagedFile(database, Args);
-        table = ResolveTable(database, Args.At(1));
-        const std::vector<zebtable::FieldInfo> fields = zebtable::ReadFields(database, table);
-        field = ResolveField(fields, table, Args.At(2));
-        record = ResolveRecord(table, Args.At(3));
-        before = zebtable::CellReader(database, table, field, FullStop).Text(record);
-    }
-    const zebtable::EditResult result = zebtable::EditCell(path, {table.Name, field.Index, record}, field, value, FullStop);
+    // Held for writing from the first read to the save.
+    zebtable::Session database(Args.At(0), zebtable::Session::Access::Write);
+    RefuseDamagedFile(database, Args);
+    const zebtable::TableInfo table = ResolveTable(database, Args.At(1));
+    const std::vector<zebtable::FieldInfo> fields = zebtable::ReadFields(database, table);
+    const zebtable::FieldInfo field = ResolveField(fields, table, Args.At(2));
+    const int record = ResolveRecord(table, Args.At(3));
+    const std::string before = zebtable::CellReader(database, table, field, FullStop).Text(record);
+    const zebtable::EditResult result = zebtable::EditCell(database, {table.Name, field.Index, record}, field, value, FullStop);
     switch (result.State) {
     case zebtable::EditResult::Written:
         Out() << Where(table, field, record) << ": " << before << " -> " << result.CellText << '\n';

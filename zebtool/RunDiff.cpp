@@ -8,6 +8,7 @@
 #include "Diff.h"
 #include "Patch.h"
 #include "Schema.h"
+#include "Session.h"
 #include "StandardStreams.h"
 #include "TextTable.h"
 #include "formats/DelimitedWriter.h"
@@ -219,6 +220,13 @@ void PrintSummary(const std::vector<zebtable::TableDiffCounts> &Tables, std::str
     json.Finish();
 }
 
+// The first file read whole and closed before the second is opened: the
+// two may be one file.
+zebtable::FirstDatabase ReadFirst(const std::string &Path, const zebtable::DiffOptions &Options) {
+    const zebtable::Session database(Path, zebtable::Session::Access::Read);
+    return zebtable::FirstDatabase(database, Options);
+}
+
 }  // namespace
 
 int RunDiff(const Arguments &Args) {
@@ -232,7 +240,9 @@ int RunDiff(const Arguments &Args) {
         if (Args.Has("summary") || Args.Has("table")) throw UsageError("a patch holds every table; no --summary or --table");
         zebtable::MakePatchOptions options;
         if (const auto key = Args.Value("key")) options.Key = ArgumentText(*key);
-        const zebtable::Patch patch = zebtable::MakePatch(first, second, options);
+        const zebtable::FirstDatabase old = ReadFirst(first, {});
+        const zebtable::Session database(second, zebtable::Session::Access::Read);
+        const zebtable::Patch patch = zebtable::MakePatch(old, database, options);
         zebtable::WritePatch(patch, Out());
         return patch.ChangeCount() == 0 ? ExitDone : ExitFound;
     }
@@ -240,21 +250,23 @@ int RunDiff(const Arguments &Args) {
     zebtable::DiffOptions options;
     if (const auto table = Args.Value("table")) options.Table = ArgumentText(*table);
 
+    const zebtable::FirstDatabase old = ReadFirst(first, options);
+    const zebtable::Session database(second, zebtable::Session::Access::Read);
     uint64_t found = 0;
     if (Args.Has("summary")) {
         zebtable::DiffCounter counter;
-        found = zebtable::DiffDatabases(first, second, options, counter);
+        found = zebtable::DiffDatabases(old, database, counter);
         PrintSummary(counter.Tables(), format, first, second);
     } else if (format == "csv") {
         CsvPrinter printer;
-        found = zebtable::DiffDatabases(first, second, options, printer);
+        found = zebtable::DiffDatabases(old, database, printer);
     } else if (format == "json") {
         JsonPrinter printer;
-        found = zebtable::DiffDatabases(first, second, options, printer);
+        found = zebtable::DiffDatabases(old, database, printer);
         printer.Finish();
     } else {
         TextPrinter printer(first, second);
-        found = zebtable::DiffDatabases(first, second, options, printer);
+        found = zebtable::DiffDatabases(old, database, printer);
     }
     return found == 0 ? ExitDone : ExitFound;
 }

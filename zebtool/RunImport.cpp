@@ -54,7 +54,9 @@ int RunImport(const Arguments &Args) {
     zebtable::ImportPlan plan;
     bool saved = false;
     if (Args.Has("dry-run")) {
-        plan = zebtable::PlanImport(path, request);
+        // Closed unsaved: the records the plan added go with it.
+        zebtable::Session database(path, zebtable::Session::Access::Read);
+        plan = zebtable::PlanImport(database, request);
     } else {
         zebtable::Session database(path, zebtable::Session::Access::Write);
         RefuseDamagedFile(database, Args);

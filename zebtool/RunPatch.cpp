@@ -8,9 +8,12 @@
 #include "Console.h"
 #include "DamageGuard.h"
 #include "DatabaseDump.h"
+#include "Diff.h"
+#include "FileAccess.h"
 #include "Merge.h"
 #include "Patch.h"
 #include "PatchApply.h"
+#include "Session.h"
 #include "StandardStreams.h"
 
 namespace zebtool {
@@ -28,6 +31,35 @@ std::string ConflictLine(const zebtable::PatchConflict &Conflict) {
            Conflict.Reason;
 }
 
+// Each file opened once, one after the other (any two may be one file): the
+// base read whole, theirs' changes made, then ours, held for writing from
+// the start when the result replaces it; another output is a copy of ours,
+// written only when the merge is complete.
+zebtable::MergeOutcome Merge(const std::string &Base, const std::string &Ours, const std::string &Theirs,
+                             const std::string &Output, zebtable::MergePreference Prefer) {
+    const zebtable::FirstDatabase base = [&Base] {
+        const zebtable::Session database(Base, zebtable::Session::Access::Read);
+        return zebtable::FirstDatabase(database, {});
+    }();
+    const zebtable::Patch theirs = [&] {
+        const zebtable::Session database(Theirs, zebtable::Session::Access::Read);
+        return zebtable::MakePatch(base, database, {});
+    }();
+    const bool inPlace = zebtable::SameFile(Ours, Output);
+    zebtable::MergeOutcome outcome;
+    {
+        zebtable::Session ours(Ours, inPlace ? zebtable::Session::Access::Write : zebtable::Session::Access::Read);
+        outcome = zebtable::PlanMerge(base, ours, theirs, Prefer);
+        if (inPlace && outcome.Writable()) zebtable::WriteMerge(ours, outcome);
+    }
+    if (!inPlace && outcome.Writable()) {
+        zebtable::CopyDatabaseFile(Ours, Output);
+        zebtable::Session output(Output, zebtable::Session::Access::Write);
+        zebtable::WriteMerge(output, outcome);
+    }
+    return outcome;
+}
+
 }  // namespace
 
 int RunApply(const Arguments &Args) {
@@ -35,8 +67,11 @@ int RunApply(const Arguments &Args) {
     if (IsStandardStream(path)) throw UsageError("apply changes a file in place; FILE cannot be standard input");
     const zebtable::Patch patch = ReadPatchArgument(Args.At(1));
     const bool dryRun = Args.Has("dry-run");
-    if (!dryRun) RefuseDamagedFile(path, Args);
-    const zebtable::PatchOutcome outcome = zebtable::ApplyPatchToFile(path, patch, dryRun);
+    // A dry run writes nothing and so takes no writer lock.
+    zebtable::Session database(path, dryRun ? zebtable::Session::Access::Read : zebtable::Session::Access::Write);
+    if (!dryRun) RefuseDamagedFile(database, Args);
+    const zebtable::PatchOutcome outcome =
+        dryRun ? zebtable::PreviewPatch(database, patch) : zebtable::ApplyPatch(database, patch);
     if (!outcome.Conflicts.empty()) {
         for (const zebtable::PatchConflict &conflict : outcome.Conflicts) Out() << ConflictLine(conflict) << '\n';
         PrintMessage(std::to_string(outcome.Conflicts.size()) + " of " + std::to_string(patch.ChangeCount()) +
@@ -63,7 +98,7 @@ int RunMerge(const Arguments &Args) {
     const std::string base = InputPath(Args.At(0)), ours = InputPath(Args.At(1)), theirs = InputPath(Args.At(2));
     const bool toOutput = IsStandardStream(*output);
     const std::string out = toOutput ? TemporaryOutputPath() : *output;
-    const zebtable::MergeOutcome outcome = zebtable::MergeDatabases(base, ours, theirs, out, prefer);
+    const zebtable::MergeOutcome outcome = Merge(base, ours, theirs, out, prefer);
     for (const zebtable::MergeConflict &conflict : outcome.Conflicts)
         PrintMessage("conflict: " + conflict.Where + ": base " + conflict.Base + ", ours " + conflict.Ours +
                      ", theirs " + conflict.Theirs +
@@ -83,7 +118,8 @@ int RunMerge(const Arguments &Args) {
 }
 
 int RunDump(const Arguments &Args) {
-    zebtable::WriteDatabaseDump(InputPath(Args.At(0)), Out());
+    const zebtable::Session database(InputPath(Args.At(0)), zebtable::Session::Access::Read);
+    zebtable::WriteDatabaseDump(database, Out());
     return ExitDone;
 }
 

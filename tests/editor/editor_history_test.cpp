@@ -42,7 +42,8 @@ constexpr int NameColumn = 1, LvlColumn = 2, AtkColumn = 3;
 
 class GameSession : public EditorHarness {
   public:
-    explicit GameSession(int Records = 6) : Path(WriteDatabase("game.db", Game(Records))) {
+    explicit GameSession(int Records = 6) : GameSession(Game(Records)) {}
+    explicit GameSession(const zebtest::DatabaseSpec &Spec) : Path(WriteDatabase("game.db", Spec)) {
         // Its wrong check word is said on opening; it is edited anyway.
         Answers = {QMessageBox::Yes};
         OpenFile(Path);
@@ -78,6 +79,7 @@ class HistoryTest : public QObject {
     void oneRefusedCellAmongHundredsWritesNothing();
     void aSingleValueFillsTheSelection();
     void aPastePastTheLastRowWritesNothing();
+    void aCopiedNameBeyondAsciiIsNoData();
 };
 
 void HistoryTest::everyKindOfStepUndoesToTheSameBytes() {
@@ -285,6 +287,25 @@ void HistoryTest::aPastePastTheLastRowWritesNothing() {
     QVERIFY2(shown[0].Text.contains("reach past the table's last row"), qPrintable(shown[0].Text));
     QVERIFY(editor.File() == before);
     QCOMPARE(ReadCounts(editor.Path, 0).Records, 6);
+}
+
+void HistoryTest::aCopiedNameBeyondAsciiIsNoData() {
+    // LVL renamed by the byte 0xE9: the grid and a copy of its whole column
+    // name it "\u00E9LVL" in UTF-8, and the paste knows that row for names.
+    zebtest::DatabaseSpec spec = Game();
+    spec.Tables[0].Fields[1].Name = "\xE9LVL";
+    GameSession editor(spec);
+    editor.Form().gridView->selectColumn(1);
+    editor.Key(Qt::Key_C);
+    const QString copied = QApplication::clipboard()->text();
+    QVERIFY2(copied.startsWith(QString::fromUtf8("\xC3\xA9LVL\r\n0\r\n1\r\n")), qPrintable(copied.left(40)));
+    QApplication::clipboard()->setText(QString::fromUtf8("\xC3\xA9LVL\r\n7\r\n8\r\n"));
+    editor.ClickCell(2, LvlColumn);
+    editor.Key(Qt::Key_V);
+    QVERIFY(editor.TakeShown().empty());
+    QCOMPARE(ReadInteger(editor.Path, "UNIT", "\xE9LVL", 1), 7);
+    QCOMPARE(ReadInteger(editor.Path, "UNIT", "\xE9LVL", 2), 8);
+    QCOMPARE(ReadInteger(editor.Path, "UNIT", "\xE9LVL", 3), 3);
 }
 
 QTEST_MAIN(HistoryTest)

@@ -49,7 +49,15 @@ class CellEditTest : public ::testing::TestWithParam<bool> {
         return ReadFields(database, ReadTables(database).front())[static_cast<size_t>(Index)];
     }
     EditResult Edit(int FieldIndex, const std::string &Text, int Record = 0) {
-        return EditCell(path_, {"UNIT", FieldIndex, Record}, Field(FieldIndex), Text, ".");
+        const FieldInfo field = Field(FieldIndex);
+        Session database(path_, Session::Access::Write);
+        return EditCell(database, {"UNIT", FieldIndex, Record}, field, Text, ".");
+    }
+    // An action in a session of its own, as a front end runs it.
+    template <typename Action>
+    auto Writing(Action &&Do) {
+        Session database(path_, Session::Access::Write);
+        return Do(database);
     }
     std::string Shown(int FieldIndex, int Record = 0) {
         const Session database(path_, Session::Access::Read);
@@ -68,11 +76,24 @@ TEST_P(CellEditTest, AValueThatLandsIsSavedAndReadBack) {
     const EditResult result = Edit(2, "$800");
     EXPECT_EQ(result.State, EditResult::Written);
     EXPECT_EQ(result.CellText, "-2048");
+    // The value as the value call gives it, for the grid's hex view.
+    EXPECT_EQ(result.CellBits, 0xFFFFF800u);
     EXPECT_EQ(Shown(2), "-2048");
     EXPECT_EQ(Shown(1), "5");  // the neighbour's bits are untouched
     EXPECT_EQ(CheckWords(), "");
-    EXPECT_EQ(Edit(0, "$5A65627261").CellText, "Zebra");
+    const EditResult name = Edit(0, "$5A65627261");
+    EXPECT_EQ(name.CellText, "Zebra");
+    EXPECT_FALSE(name.CellBits);  // a string has no such value
     EXPECT_EQ(Shown(0), "Zebra");
+}
+
+TEST_P(CellEditTest, ASessionOpenedForReadingSavesNothing) {
+    const Bytes before = zebtest::ReadFile(path_);
+    {
+        Session database(path_, Session::Access::Read);
+        EXPECT_THROW(WriteCellChanges(database, "UNIT", {{1, 0, "9"}}, "."), std::logic_error);
+    }
+    EXPECT_EQ(zebtest::ReadFile(path_), before);
 }
 
 TEST_P(CellEditTest, AnythingElseLeavesTheFileAsItWas) {
@@ -119,13 +140,20 @@ TEST_P(CellEditTest, AFileThatCannotBeWrittenOrOpenedIsReported) {
     chmod(path_.c_str(), 0644);  // Windows removes no read-only file
     ASSERT_EQ(std::remove(path_.c_str()), 0);
     try {
-        EditCell(path_, {"UNIT", 1, 0}, field, "9", ".");
+        Edit(1, "9");
         ADD_FAILURE() << "a missing file was written";
     } catch (const ActionError &Error) {
         EXPECT_EQ(std::string(Error.what()), "The database file " + path_ + " cannot be opened: " + zebtest::MissingFileReason() + ".");
     }
-    // Text that waits needs no file.
-    EXPECT_EQ(EditCell(path_, {"UNIT", 1, 0}, field, "$", ".").State, EditResult::Waiting);
+    // Text that waits, or that the field as last read refuses, needs no file.
+    const auto waiting = EditWithoutFile(field, "$", ".");
+    ASSERT_TRUE(waiting);
+    EXPECT_EQ(waiting->State, EditResult::Waiting);
+    const auto refused = EditWithoutFile(field, "200", ".");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->State, EditResult::Refused);
+    EXPECT_EQ(refused->Reason, "out of range: the field holds 0 to 127");
+    EXPECT_FALSE(EditWithoutFile(field, "9", "."));
 }
 
 TEST_P(CellEditTest, AWriteThatDoesNotReadBackIsNotSaved) {
@@ -144,14 +172,14 @@ TEST_P(CellEditTest, AWriteThatDoesNotReadBackIsNotSaved) {
 }
 
 TEST_P(CellEditTest, RecordsAreAddedAndRemovedOrTheFailureSaid) {
-    EXPECT_EQ(AddRecord(path_, "UNIT"), 2);
+    EXPECT_EQ(Writing([](Session &Database) { return AddRecord(Database, "UNIT"); }), 2);
     EXPECT_EQ(CheckWords(), "");
-    RemoveRecord(path_, "UNIT", 0);
-    EXPECT_THROW(RemoveRecord(path_, "UNIT", 2), ActionError);
-    EXPECT_THROW(AddRecord(path_, "NONE"), ActionError);
+    Writing([](Session &Database) { RemoveRecord(Database, "UNIT", 0); });
+    EXPECT_THROW(Writing([](Session &Database) { RemoveRecord(Database, "UNIT", 2); }), ActionError);
+    EXPECT_THROW(Writing([](Session &Database) { return AddRecord(Database, "NONE"); }), ActionError);
     // A name with a control character is said as the list shows it.
     try {
-        RemoveRecord(path_, "\x01" "AB", 0);
+        Writing([](Session &Database) { RemoveRecord(Database, "\x01" "AB", 0); });
         ADD_FAILURE() << "no table \\x01AB";
     } catch (const ActionError &Error) {
         EXPECT_STREQ(Error.what(), "The database has no table $014142.");
@@ -168,7 +196,7 @@ TEST_P(CellEditTest, AFullTableThatCannotGrowIsReported) {
     spec_.Tables = {t};
     path_ = dir_.Write("full.db", zebtest::BuildImage(spec_));
     try {
-        AddRecord(path_, "FULL");
+        Writing([](Session &Database) { return AddRecord(Database, "FULL"); });
         ADD_FAILURE() << "a record was reported added";
     } catch (const ActionError &Error) {
         EXPECT_EQ(std::string(Error.what()),
@@ -182,7 +210,7 @@ TEST_P(CellEditTest, ABatchWithOneRefusedCellWritesNothing) {
     changes[636].Text = "200";  // beyond LVL's 7 bits
     changes.push_back({2, 0, "-"});  // not a whole value
     const Bytes before = zebtest::ReadFile(path_);
-    const BatchResult refused = WriteCellChanges(path_, "UNIT", changes, ".");
+    const BatchResult refused = Writing([&](Session &Database) { return WriteCellChanges(Database, "UNIT", changes, "."); });
     ASSERT_EQ(refused.Refused.size(), 2u);
     EXPECT_EQ(refused.Refused[0].Change, 636u);
     EXPECT_EQ(refused.Refused[0].Reason, "out of range: the field holds 0 to 127");
@@ -192,7 +220,7 @@ TEST_P(CellEditTest, ABatchWithOneRefusedCellWritesNothing) {
 
     changes[636].Text = "37";
     changes.pop_back();
-    const BatchResult written = WriteCellChanges(path_, "UNIT", changes, ".");
+    const BatchResult written = Writing([&](Session &Database) { return WriteCellChanges(Database, "UNIT", changes, "."); });
     EXPECT_TRUE(written.Refused.empty());
     EXPECT_EQ(written.Written + written.Unchanged, changes.size());
     EXPECT_EQ(written.CellTexts[999], "99");
@@ -202,7 +230,8 @@ TEST_P(CellEditTest, ABatchWithOneRefusedCellWritesNothing) {
 
     // Values the cells already hold change nothing and save nothing.
     const auto identity = AgeFile(path_);
-    const BatchResult again = WriteCellChanges(path_, "UNIT", {{1, 0, "$62"}, {2, 1, "99"}}, ".");
+    const BatchResult again =
+        Writing([](Session &Database) { return WriteCellChanges(Database, "UNIT", {{1, 0, "$62"}, {2, 1, "99"}}, "."); });
     EXPECT_EQ(again.Written, 0u);
     EXPECT_EQ(again.Unchanged, 2u);
     EXPECT_EQ(Identity(path_), identity);

@@ -5,6 +5,7 @@
 
 #include "ActionError.h"
 #include "Diff.h"
+#include "Session.h"
 #include "fixture_builder.h"
 
 using namespace zebtable;
@@ -26,6 +27,17 @@ TableSpec Table(const std::string &Name, std::vector<zebtest::FieldSpec> Fields,
         t.Records.push_back(record);
     }
     return t;
+}
+
+// A comparison as a front end runs it: the first file read whole and its
+// session closed, then the second opened.
+uint64_t Compare(const std::string &First, const std::string &Second, const DiffOptions &Options, DiffSink &Sink) {
+    const FirstDatabase first = [&] {
+        const Session database(First, Session::Access::Read);
+        return FirstDatabase(database, Options);
+    }();
+    const Session second(Second, Session::Access::Read);
+    return DiffDatabases(first, second, Sink);
 }
 
 // Every difference as one line of text, and the tables as they begin.
@@ -70,7 +82,7 @@ TEST_P(DiffTest, DifferencesComeTableByTableInOrder) {
         Write("second.db", {Table("UNIT", {{3, "A", 0, 8}, {3, "A", 8, 4}, {2, "C", 16, 8}}, {{1, 2, 3}, {9, 5, 6}}),
                             Table("NEW", {}, {})});
     Recorder recorder;
-    const uint64_t found = DiffDatabases(first, second, {}, recorder);
+    const uint64_t found = Compare(first, second, {}, recorder);
     EXPECT_EQ(recorder.text,
               "[GONE 1]\n"
               "table- -1 \n"
@@ -86,7 +98,7 @@ TEST_P(DiffTest, DifferencesComeTableByTableInOrder) {
     EXPECT_EQ(found, 8u);
 
     DiffCounter counter;
-    DiffDatabases(first, second, {}, counter);
+    Compare(first, second, {}, counter);
     ASSERT_EQ(counter.Tables().size(), 3u);
     const TableDiffCounts &unit = counter.Tables()[1];
     EXPECT_EQ(unit.Table, "UNIT");
@@ -105,10 +117,10 @@ TEST_P(DiffTest, OneTableOnlyAndDeletedStates) {
     DiffOptions options;
     options.Table = "UNIT";
     Recorder recorder;
-    DiffDatabases(first, second, options, recorder);
+    Compare(first, second, options, recorder);
     EXPECT_EQ(recorder.text, "[UNIT 1 2]\ndeleted 0  now live\ndeleted 1  now deleted\nrecord+ 2 \n");
     options.Table = "NONE";
-    EXPECT_THROW(DiffDatabases(first, second, options, recorder), ActionError);
+    EXPECT_THROW(Compare(first, second, options, recorder), ActionError);
 }
 
 TEST_P(DiffTest, FilesTheLibraryWouldOpenAsOneAreComparedAsTwo) {
@@ -116,10 +128,10 @@ TEST_P(DiffTest, FilesTheLibraryWouldOpenAsOneAreComparedAsTwo) {
     // database for it, and two different files here.
     const std::string lower = Write("game.db", {Table("UNIT", {{3, "A", 0, 8}}, {{1}})});
     Recorder recorder;
-    EXPECT_EQ(DiffDatabases(lower, lower, {}, recorder), 0u);
+    EXPECT_EQ(Compare(lower, lower, {}, recorder), 0u);
 #if !defined(_WIN32)
     const std::string upper = Write("GAME.db", {Table("UNIT", {{3, "A", 0, 8}}, {{2}})});
-    EXPECT_EQ(DiffDatabases(lower, upper, {}, recorder), 1u);
+    EXPECT_EQ(Compare(lower, upper, {}, recorder), 1u);
     EXPECT_EQ(recorder.text, "[UNIT 1 2]\n[UNIT 1 2]\ncell 0 A 1>2\n");
 #endif
 }
@@ -131,7 +143,7 @@ TEST_P(DiffTest, TheFirstFileMayTakeNoMoreMemoryThanAllowed) {
     options.MemoryLimit = 10000;
     Recorder recorder;
     try {
-        DiffDatabases(path, path, options, recorder);
+        Compare(path, path, options, recorder);
         ADD_FAILURE() << "compared beyond the limit";
     } catch (const ActionError &Error) {
         EXPECT_EQ(std::string(Error.what()).rfind("The databases cannot be compared: ", 0), 0u) << Error.what();

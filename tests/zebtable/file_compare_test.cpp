@@ -3,8 +3,12 @@
 // patch file's preview and apply.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "ActionError.h"
+#include "Diff.h"
 #include "FileCompare.h"
+#include "Session.h"
 #include "fixture_builder.h"
 
 using namespace zebtable;
@@ -42,6 +46,26 @@ class FileCompareTest : public ::testing::TestWithParam<bool> {
         spec.Tables = std::move(Tables);
         return dir_.Write(Name, zebtest::BuildImage(spec));
     }
+    // As the editor runs them: each file opened once, the other file read and
+    // closed before the open one is opened (the two may be one file).
+    static std::vector<TableComparison> Compare(const std::string &Open, const std::string &Other) {
+        const FirstDatabase open = [&] {
+            const Session database(Open, Session::Access::Read);
+            return FirstDatabase(database, {});
+        }();
+        const Session other(Other, Session::Access::Read);
+        return CompareFiles(open, other);
+    }
+    static PatchOutcome Copy(const std::string &Open, const std::string &Other, const std::string &Table, int Record,
+                             std::optional<int> Field) {
+        RecordTexts theirs;
+        {
+            const Session other(Other, Session::Access::Read);
+            theirs = ReadRecordTexts(other, Table, Record);
+        }
+        Session open(Open, Session::Access::Write);
+        return Field ? CopyValueFrom(open, theirs, *Field) : CopyRecordFrom(open, theirs);
+    }
     void ExpectSound(const std::string &Path) {
         EXPECT_EQ(zebtest::CheckWordProblems(zebtest::ReadFile(Path), GetParam()), "");
     }
@@ -61,7 +85,7 @@ TEST_P(FileCompareTest, FindsTheTablesRecordsAndCellsThatDiffer) {
     const std::string open = Write("open.db", {Unit({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}, {false, false, true}), Only("OLD"),
                                                Only("SAME")});
     const std::string other = Write("other.db", {Unit({{1, 9, 3}, {4, 5, 0xFF}}, {false, true}), Only("SAME"), Only("NEW")});
-    const std::vector<TableComparison> tables = CompareFiles(open, other);
+    const std::vector<TableComparison> tables = Compare(open, other);
     ASSERT_EQ(tables.size(), 4u);
     EXPECT_EQ(tables[0].Table, "UNIT");
     EXPECT_EQ(Cells(tables[0]), "0:1:2>9 1:2:6>-1 ");
@@ -89,8 +113,7 @@ TEST_P(FileCompareTest, CopiesAValueOrARecordFromTheOtherFile) {
         SCOPED_TRACE(c.What);
         const std::string open = Write("open.db", {Unit({{1, 2, 3}, {4, 5, 6}})});
         const std::string other = Write("other.db", {Unit({{1, 9, 0xFE}, {4, 5, 7}}, {true})});
-        const PatchOutcome outcome = c.WholeRecord ? CopyRecordFromFile(open, other, "UNIT", 0)
-                                                   : CopyValueFromFile(open, other, "UNIT", 0, 1);
+        const PatchOutcome outcome = Copy(open, other, "UNIT", 0, c.WholeRecord ? std::nullopt : std::optional<int>(1));
         EXPECT_TRUE(outcome.Conflicts.empty());
         EXPECT_TRUE(outcome.Saved);
         EXPECT_EQ(zebtest::ReadFile(open), zebtest::ReadFile(Write("expected.db", {Unit(c.Expected, c.ExpectedDeleted)})));
@@ -105,9 +128,23 @@ TEST_P(FileCompareTest, ACopyBetweenTablesOfOtherFieldsOrOfAMissingRecordWritesN
     const std::string open = Write("open.db", {Unit({{1, 2, 3}})});
     const std::string other = Write("other.db", {wide});
     const Bytes before = zebtest::ReadFile(open);
-    EXPECT_THROW(CopyRecordFromFile(open, other, "UNIT", 0), ActionError);
-    EXPECT_THROW(CopyValueFromFile(open, other, "UNIT", 5, 0), ActionError);
-    EXPECT_THROW(CopyValueFromFile(open, other, "NONE", 0, 0), ActionError);
+    EXPECT_THROW(Copy(open, other, "UNIT", 0, std::nullopt), ActionError);
+    EXPECT_THROW(Copy(open, other, "UNIT", 5, 0), ActionError);
+    EXPECT_THROW(Copy(open, other, "NONE", 0, 0), ActionError);
+    // A record the other file has and the open one lacks.
+    const std::string longer = Write("longer.db", {Unit({{1, 2, 3}, {4, 5, 6}})});
+    EXPECT_THROW(Copy(open, longer, "UNIT", 1, 0), ActionError);
+    EXPECT_EQ(zebtest::ReadFile(open), before);
+}
+
+TEST_P(FileCompareTest, TheOtherFileMayBeTheOpenFileItself) {
+    const std::string open = Write("open.db", {Unit({{1, 2, 3}, {4, 5, 6}}, {false, true})});
+    const Bytes before = zebtest::ReadFile(open);
+    for (const TableComparison &table : Compare(open, open)) EXPECT_FALSE(table.Differs()) << table.Table;
+    const PatchOutcome outcome = Copy(open, open, "UNIT", 1, std::nullopt);
+    EXPECT_TRUE(outcome.Conflicts.empty());
+    EXPECT_TRUE(outcome.Changes.empty());
+    EXPECT_FALSE(outcome.Saved);
     EXPECT_EQ(zebtest::ReadFile(open), before);
 }
 
@@ -119,23 +156,31 @@ TEST_P(FileCompareTest, APatchIsPreviewedWithItsConflictsAndAppliedWhole) {
         return dir_.Write("change" + std::to_string(++patches) + ".zebpatch", Bytes(Text.begin(), Text.end()));
     };
     const std::string clean = patchFile("zebpatch 1\ntable\tUNIT\ncell\t0\tB\t1\t10\ncell\t1\tV\t6\t-6\n");
-    const PatchOutcome preview = PreviewPatchFile(path, clean);
+    const auto previewOf = [&path](const std::string &Patch) {
+        const Session database(path, Session::Access::Read);
+        return PreviewPatchFile(database, Patch);
+    };
+    const auto applyOf = [&path](const std::string &Patch) {
+        Session database(path, Session::Access::Write);
+        return ApplyPatchFile(database, Patch);
+    };
+    const PatchOutcome preview = previewOf(clean);
     EXPECT_TRUE(preview.Conflicts.empty());
     EXPECT_EQ(preview.Changes.size(), 2u);
     EXPECT_FALSE(preview.Saved);
     EXPECT_EQ(zebtest::ReadFile(path), before);
 
     const std::string conflicting = patchFile("zebpatch 1\ntable\tUNIT\ncell\t0\tB\t1\t10\ncell\t1\tV\t7\t-6\n");
-    const PatchOutcome refused = ApplyPatchFile(path, conflicting);
+    const PatchOutcome refused = applyOf(conflicting);
     ASSERT_EQ(refused.Conflicts.size(), 1u);
     EXPECT_EQ(refused.Conflicts[0].Line, 4u);
     EXPECT_FALSE(refused.Saved);
     EXPECT_EQ(zebtest::ReadFile(path), before);
 
-    EXPECT_TRUE(ApplyPatchFile(path, clean).Saved);
+    EXPECT_TRUE(applyOf(clean).Saved);
     EXPECT_EQ(zebtest::ReadFile(path), zebtest::ReadFile(Write("expected.db", {Unit({{10, 2, 3}, {4, 5, 0xFA}})})));
     ExpectSound(path);
-    EXPECT_THROW(PreviewPatchFile(path, dir_.Path() + "/missing.zebpatch"), FileActionError);
+    EXPECT_THROW(previewOf(dir_.Path() + "/missing.zebpatch"), FileActionError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, FileCompareTest, ::testing::Bool(),

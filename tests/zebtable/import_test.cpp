@@ -101,6 +101,12 @@ class ImportTest : public ::testing::TestWithParam<bool> {
         return request;
     }
 
+    // A plan in a session of its own, closed unsaved as a front end does.
+    ImportPlan Plan(const ImportRequest &Request) {
+        Session database(db_, Session::Access::Read);
+        return PlanImport(database, Request);
+    }
+
     std::string Exported(const std::string &Table, ExportFormat Format = ExportFormat::Csv) {
         const Session database(db_, Session::Access::Read);
         std::ostringstream out;
@@ -123,14 +129,14 @@ TEST_P(ImportTest, ValuesNoCellTakesComeBackUnchanged) {
               "{\"record\":1,\"deleted\":true,\"NAME\":\"B\",\"WIDE\":5,\"FLT\":1,\"LVL\":2},\n"
               "{\"record\":2,\"deleted\":false,\"NAME\":\"\xC3\xA9t\",\"WIDE\":7,\"FLT\":2,\"LVL\":3}\n"
               "]\n");
-    const ImportPlan plan = PlanImport(db_, Request("GEAR", csv));
+    const ImportPlan plan = Plan(Request("GEAR", csv));
     EXPECT_FALSE(plan.Refused()) << Refusals(plan);
     EXPECT_EQ(plan.MatchedRecords, 3u);
     EXPECT_EQ(plan.ChangedCellCount(), 0u);
     EXPECT_EQ(plan.UnchangedCells, 12u);
 
     // Typed anew, the same texts are refused by the rules a cell follows.
-    const ImportPlan changed = PlanImport(db_, Request("GEAR", "REC #,WIDE,FLT\n2,34359738368,NAN\n"));
+    const ImportPlan changed = Plan(Request("GEAR", "REC #,WIDE,FLT\n2,34359738368,NAN\n"));
     EXPECT_EQ(Refusals(changed), "2:WIDE:34359738368:out of range: the field holds 0 to 2147483647\n"
                                  "2:FLT:NAN:not a number\n");
 }
@@ -138,7 +144,7 @@ TEST_P(ImportTest, ValuesNoCellTakesComeBackUnchanged) {
 TEST_P(ImportTest, APlanListsEveryChangeAndTheApplyWritesExactlyThat) {
     // The added row takes the deleted record's slot, as the library adds.
     const ImportRequest request = Request("GEAR", "REC #,LVL,NAME\n2,9,Cx\n,4,New\n0,1,A\n", true);
-    const ImportPlan plan = PlanImport(db_, request);
+    const ImportPlan plan = Plan(request);
     EXPECT_EQ(Refusals(plan), "");
     EXPECT_EQ(plan.DataRows, 3u);
     EXPECT_EQ(plan.MatchedRecords, 2u);
@@ -179,7 +185,7 @@ TEST_P(ImportTest, NumbersCompareByTheTextTheyShow) {
 
     // "0" is what -0 shows: unchanged; "-0" over 1.5 writes a zero.
     const ImportRequest request = Request("NUMS", "REC #,F,U\n0,0,4000000000\n1,-0,4294967295\n");
-    const ImportPlan plan = PlanImport(db_, request);
+    const ImportPlan plan = Plan(request);
     EXPECT_EQ(Refusals(plan), "");
     EXPECT_EQ(plan.UnchangedCells, 2u);
     EXPECT_EQ(Changes(plan), "3:1:F:1.5>0\n3:1:U:0>4294967295\n");
@@ -192,12 +198,12 @@ TEST_P(ImportTest, NumbersCompareByTheTextTheyShow) {
         const Session database(db_, Session::Access::Read);
         EXPECT_TRUE(std::signbit(ZEBFieldGetValueAsFloat(database.Handle(), "NUMS", "F", 1)));
     }
-    EXPECT_EQ(PlanImport(db_, request).ChangedCellCount(), 0u);
+    EXPECT_EQ(Plan(request).ChangedCellCount(), 0u);
 }
 
 TEST_P(ImportTest, AnApplyThatNoLongerMatchesItsCheckWritesNothing) {
     const ImportRequest request = Request("GEAR", "REC #,LVL\n2,9\n");
-    const ImportPlan plan = PlanImport(db_, request);
+    const ImportPlan plan = Plan(request);
     ASSERT_EQ(plan.ChangedCellCount(), 1u);
     // Another action changes the cell in between.
     FieldInfo level;
@@ -205,7 +211,10 @@ TEST_P(ImportTest, AnApplyThatNoLongerMatchesItsCheckWritesNothing) {
         const Session database(db_, Session::Access::Read);
         level = ReadFields(database, ReadTables(database).front())[3];
     }
-    ASSERT_EQ(EditCell(db_, {"GEAR", 3, 2}, level, "5", ".").State, EditResult::Written);
+    {
+        Session database(db_, Session::Access::Write);
+        ASSERT_EQ(EditCell(database, {"GEAR", 3, 2}, level, "5", ".").State, EditResult::Written);
+    }
     const Bytes edited = zebtest::ReadFile(db_);
     {
         Session database(db_, Session::Access::Write);
@@ -215,21 +224,21 @@ TEST_P(ImportTest, AnApplyThatNoLongerMatchesItsCheckWritesNothing) {
 }
 
 TEST_P(ImportTest, ADeletedSlotThatARowChangesCannotTakeAnAddedRecord) {
-    const ImportPlan plan = PlanImport(db_, Request("GEAR", "REC #,LVL\n1,9\n,4\n", true));
+    const ImportPlan plan = Plan(Request("GEAR", "REC #,LVL\n1,9\n,4\n", true));
     EXPECT_EQ(Refusals(plan), "2:::record 1 is deleted, and the record added for line 3 takes its slot\n");
     // Unchanged, the deleted record's row does not stand in the way.
-    const ImportPlan unchanged = PlanImport(db_, Request("GEAR", "REC #,LVL\n1,2\n,4\n", true));
+    const ImportPlan unchanged = Plan(Request("GEAR", "REC #,LVL\n1,2\n,4\n", true));
     EXPECT_EQ(Refusals(unchanged), "");
     EXPECT_EQ(unchanged.Additions, (std::vector<ImportAddition>{{3, 1}}));
 }
 
 TEST_P(ImportTest, KeysMatchOneRecordOrAreRefused) {
-    const ImportPlan plan = PlanImport(db_, Request("KEYS", "ID,V\n1,11\n2,21\n$03,41\n$01,12\n", false, "ID"));
+    const ImportPlan plan = Plan(Request("KEYS", "ID,V\n1,11\n2,21\n$03,41\n$01,12\n", false, "ID"));
     EXPECT_EQ(Refusals(plan), "3:ID:2:more than one record of table KEYS holds this key\n"
                               "5:ID:$01:record 0 is matched by line 2 too\n");
     EXPECT_EQ(Changes(plan), "2:0:V:10>11\n4:3:V:40>41\n");
 
-    const ImportPlan added = PlanImport(db_, Request("KEYS", "ID,V\n7,1\n$07,2\n", true, "ID"));
+    const ImportPlan added = Plan(Request("KEYS", "ID,V\n7,1\n$07,2\n", true, "ID"));
     EXPECT_EQ(Refusals(added), "3:ID:$07:line 2 adds this key too\n");
 }
 
@@ -237,17 +246,17 @@ TEST_P(ImportTest, OnlyTheFirstOfFieldsSharingANameIsWritten) {
     // The export shows both fields named A with the first one's values.
     const std::string csv = Exported("DUPE");
     EXPECT_EQ(csv, "REC #,A,A,B\r\n0,1,1,3\r\n1,4,4,6\r\n");
-    EXPECT_EQ(PlanImport(db_, Request("DUPE", csv)).ChangedCellCount(), 0u);
+    EXPECT_EQ(Plan(Request("DUPE", csv)).ChangedCellCount(), 0u);
 
-    const ImportPlan plan = PlanImport(db_, Request("DUPE", "REC #,A,A\n0,9,1\n1,4,8\n"));
+    const ImportPlan plan = Plan(Request("DUPE", "REC #,A,A\n0,9,1\n1,4,8\n"));
     EXPECT_EQ(Changes(plan), "2:0:A:1>9\n");
     EXPECT_EQ(Refusals(plan), "3:A:8:field 1 shares its name with field 0, which is the one written by that name\n");
-    EXPECT_THROW(PlanImport(db_, Request("DUPE", "REC #,A,A,A\n0,1,1,1\n")), ActionError);
+    EXPECT_THROW(Plan(Request("DUPE", "REC #,A,A,A\n0,1,1,1\n")), ActionError);
 }
 
 TEST_P(ImportTest, ColumnsWithoutATitleMustStayEmpty) {
     // As a sheet reads when a cell right of the table holds a note.
-    const ImportPlan plan = PlanImport(db_, Request("GEAR", "REC #,LVL,\n2,4,\n0,1,note\n"));
+    const ImportPlan plan = Plan(Request("GEAR", "REC #,LVL,\n2,4,\n0,1,note\n"));
     EXPECT_EQ(Refusals(plan), "3::note:a value in column 3, which has no title\n");
     EXPECT_EQ(Changes(plan), "2:2:LVL:3>4\n");
 }

@@ -41,7 +41,12 @@ class UndoTest : public ::testing::TestWithParam<bool> {
     // One cell edit as the editor makes it, inside a step.
     void Edit(int FieldIndex, int Record, const std::string &Text, const std::string &Key = {}) {
         history_.BeforeChange(path_, Key);
-        const EditResult result = EditCell(path_, {"UNIT", FieldIndex, Record}, Field(FieldIndex), Text, ".");
+        const FieldInfo field = Field(FieldIndex);
+        EditResult result;
+        {
+            Session database(path_, Session::Access::Write);
+            result = EditCell(database, {"UNIT", FieldIndex, Record}, field, Text, ".");
+        }
         ASSERT_NE(result.State, EditResult::Refused) << result.Reason;
         history_.AfterChange("edit", Key);
     }
@@ -61,7 +66,10 @@ TEST_P(UndoTest, UndoPutsBackTheExactBytesAndRedoTheChange) {
     Edit(2, 1, "-7");
     const Bytes second = File();
     history_.BeforeChange(path_);
-    AddRecord(path_, "UNIT");  // the table grows: the file's length changes
+    {
+        Session database(path_, Session::Access::Write);
+        AddRecord(database, "UNIT");  // the table grows: the file's length changes
+    }
     history_.AfterChange("add");
     const Bytes third = File();
     ASSERT_NE(third.size(), second.size());

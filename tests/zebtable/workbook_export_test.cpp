@@ -126,7 +126,8 @@ TEST_P(WorkbookExportTest, ReadsBackAsTheGridShowsAndImportsUnchanged) {
     ImportRequest request;
     request.Table = "MIX";
     request.DataPath = path;
-    const ImportPlan plan = PlanImport(db_, request);
+    Session database(db_, Session::Access::Read);
+    const ImportPlan plan = PlanImport(database, request);
     EXPECT_TRUE(plan.Refusals.empty()) << plan.Refusals.front().Column << ": " << plan.Refusals.front().Reason;
     EXPECT_EQ(plan.MatchedRecords, 8u);
     EXPECT_EQ(plan.ChangedCellCount(), 0u);
