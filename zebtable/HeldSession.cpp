@@ -38,7 +38,7 @@ std::string CellPlace(std::string_view Table, int Record, std::string_view Field
 }
 
 HeldSession::HeldSession(std::string Path, Session::Access Mode)
-    : session_(std::move(Path), Mode), writable_(Mode == Session::Access::Write) {}
+    : session_(std::move(Path), Mode) {}
 
 std::vector<TableInfo> HeldSession::Tables() const { return ReadTables(session_); }
 
@@ -79,7 +79,7 @@ bool HeldSession::IsDeleted(std::string_view Table, int Record) const {
 }
 
 void HeldSession::RequireWritable() const {
-    if (!writable_) throw ActionError("The database " + Path() + " was opened read-only; nothing can be written.");
+    if (!Writable()) throw ActionError("The database " + Path() + " was opened read-only; nothing can be written.");
 }
 
 std::string HeldSession::SetCell(std::string_view Table, std::string_view Field, int Record, std::string_view Text) {

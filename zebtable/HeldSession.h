@@ -56,7 +56,7 @@ class HeldSession {
 
     const Session &Database() const { return session_; }
     const std::string &Path() const { return session_.Path(); }
-    bool Writable() const { return writable_; }
+    bool Writable() const { return session_.Writable(); }
     // Something was written since the session opened or last saved.
     bool Changed() const { return changed_; }
 
@@ -94,7 +94,6 @@ class HeldSession {
     TableInfo RecordTable(std::string_view Table, int Record) const;
 
     Session session_;
-    bool writable_;
     bool changed_ = false;
 };
 
