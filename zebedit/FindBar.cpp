@@ -20,9 +20,9 @@ FindBar::FindBar(QWidget *Parent) : QWidget(Parent) {
     label->setBuddy(Text);
     MatchCase = new QCheckBox(QStringLiteral("Match case"), this);
     WholeCell = new QCheckBox(QStringLiteral("Whole cell"), this);
-    const auto button = [this](const QString &Text, const QString &Tip) {
+    const auto button = [this](const QString &Caption, const QString &Tip) {
         auto *b = new QToolButton(this);
-        b->setText(Text);
+        b->setText(Caption);
         b->setToolTip(Tip);
         b->setAutoRaise(true);
         return b;

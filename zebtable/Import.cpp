@@ -266,13 +266,13 @@ class ImportPlanner {
         }
     }
 
-    void Refuse(uint64_t Line, std::string_view Column, std::string_view Value, std::string Reason) {
+    void Refuse(uint64_t Line, std::string_view ColumnName, std::string_view Value, std::string Reason) {
         ++plan_.RefusalCount;
         if (plan_.Refusals.size() < MaxListedRefusals)
-            plan_.Refusals.push_back({Line, std::string(Column), std::string(Value), std::move(Reason)});
+            plan_.Refusals.push_back({Line, std::string(ColumnName), std::string(Value), std::move(Reason)});
     }
 
-    std::string_view ColumnTitle(size_t Column) const { return titles_[Column]; }
+    std::string_view ColumnTitle(size_t Index) const { return titles_[Index]; }
 
     // The record a row names: >= 0 a record, -1 none (to add), -2 refused.
     int MatchRecord(uint64_t Line, const std::vector<std::string> &Row) {
