@@ -14,9 +14,9 @@
 namespace zebtable {
 namespace {
 
-// No stored text is longer than a record (at most 65,535 bytes), so this
-// buffer holds every text the library copies, whatever width a field claims.
-constexpr size_t StringBufferSize = 65536;
+// The library copies no value text longer than its stated bound, so this
+// buffer holds every text and its zero byte, whatever width a field claims.
+constexpr size_t StringBufferSize = size_t{ZEB_MAX_VALUE_TEXT} + 1;
 
 // Strings, and integers wider than the 32-bit value calls, are read through
 // the text call, which gives an integer field's whole value in decimal.
