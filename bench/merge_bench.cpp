@@ -75,34 +75,13 @@ void ReadThreeFiles(benchmark::State &State) {
 }
 BENCHMARK(ReadThreeFiles)->Unit(benchmark::kMillisecond);
 
-// The merge as the command line runs it into another output: each file
-// opened once, the output a copy of ours.
-zebtable::MergeOutcome Merge(const Files &Files) {
-    const zebtable::FirstDatabase base = [&Files] {
-        const zebtable::Session database(Files.Base, zebtable::Session::Access::Read);
-        return zebtable::FirstDatabase(database, {});
-    }();
-    const zebtable::Patch theirs = [&] {
-        const zebtable::Session database(Files.Theirs, zebtable::Session::Access::Read);
-        return zebtable::MakePatch(base, database, {});
-    }();
-    zebtable::MergeOutcome outcome;
-    {
-        const zebtable::Session ours(Files.Ours, zebtable::Session::Access::Read);
-        outcome = zebtable::PlanMerge(base, ours, theirs, zebtable::MergePreference::None);
-    }
-    if (!outcome.Writable()) return outcome;
-    zebtable::CopyDatabaseFile(Files.Ours, Files.Out);
-    zebtable::Session output(Files.Out, zebtable::Session::Access::Write);
-    zebtable::WriteMerge(output, outcome);
-    return outcome;
-}
-
 void MergeThreeFiles(benchmark::State &State) {
     const Files &files = TheFiles();
     size_t taken = 0;
     for (auto _ : State) {
-        const zebtable::MergeOutcome outcome = Merge(files);
+        // As the command line runs it into another output: the output a copy of ours.
+        const zebtable::MergeOutcome outcome =
+            zebtable::MergeFiles(files.Base, files.Ours, files.Theirs, files.Out, zebtable::MergePreference::None);
         if (!outcome.Written || !outcome.Conflicts.empty()) State.SkipWithError("the merge did not complete");
         taken = outcome.FromTheirs;
     }

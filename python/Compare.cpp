@@ -98,35 +98,9 @@ zebtable::MergePreference Preference(const std::optional<std::string> &Prefer) {
     throw py::value_error("prefer is \"ours\", \"theirs\" or None, not \"" + *Prefer + "\"");
 }
 
-// Each file opened once, one after the other (any two may be one file): the
-// base read whole, theirs' changes made, then ours, held for writing from
-// the start when the result replaces it; another output is a copy of ours,
-// written only when the merge is complete.
-zebtable::MergeOutcome MergeFiles(const std::string &Base, const std::string &Ours, const std::string &Theirs,
-                                  const std::string &Output, zebtable::MergePreference Prefer) {
-    const zebtable::FirstDatabase base = ReadFirst(Base, {});
-    const zebtable::Patch theirs = [&] {
-        const zebtable::Session database(Theirs, zebtable::Session::Access::Read);
-        return zebtable::MakePatch(base, database, {});
-    }();
-    const bool inPlace = zebtable::SameFile(Ours, Output);
-    zebtable::MergeOutcome outcome;
-    {
-        zebtable::Session ours(Ours, inPlace ? zebtable::Session::Access::Write : zebtable::Session::Access::Read);
-        outcome = zebtable::PlanMerge(base, ours, theirs, Prefer);
-        if (inPlace && outcome.Writable()) zebtable::WriteMerge(ours, outcome);
-    }
-    if (!inPlace && outcome.Writable()) {
-        zebtable::CopyDatabaseFile(Ours, Output);
-        zebtable::Session output(Output, zebtable::Session::Access::Write);
-        zebtable::WriteMerge(output, outcome);
-    }
-    return outcome;
-}
-
 py::dict Merge(const std::string &Base, const std::string &Ours, const std::string &Theirs, const std::string &Output,
                const std::optional<std::string> &Prefer) {
-    const zebtable::MergeOutcome outcome = MergeFiles(Base, Ours, Theirs, Output, Preference(Prefer));
+    const zebtable::MergeOutcome outcome = zebtable::MergeFiles(Base, Ours, Theirs, Output, Preference(Prefer));
     py::list conflicts, refused;
     std::string message;
     for (const zebtable::MergeConflict &conflict : outcome.Conflicts) {

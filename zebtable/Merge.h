@@ -62,4 +62,11 @@ void WriteMerge(Session &Target, MergeOutcome &Merge);
 // FileActionError when From cannot be read or To written.
 void CopyDatabaseFile(const std::string &From, const std::string &To);
 
+// The whole merge of three files into Output in the order above, each file
+// opened once (any two may be one file): Output is ours itself, written in
+// ours' session, or another file, written only when the merge is writable.
+// The one sequence every front end runs; raises as the steps do.
+MergeOutcome MergeFiles(const std::string &Base, const std::string &Ours, const std::string &Theirs,
+                        const std::string &Output, MergePreference Prefer);
+
 }  // namespace zebtable

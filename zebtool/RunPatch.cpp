@@ -31,35 +31,6 @@ std::string ConflictLine(const zebtable::PatchConflict &Conflict) {
            Conflict.Reason;
 }
 
-// Each file opened once, one after the other (any two may be one file): the
-// base read whole, theirs' changes made, then ours, held for writing from
-// the start when the result replaces it; another output is a copy of ours,
-// written only when the merge is complete.
-zebtable::MergeOutcome Merge(const std::string &Base, const std::string &Ours, const std::string &Theirs,
-                             const std::string &Output, zebtable::MergePreference Prefer) {
-    const zebtable::FirstDatabase base = [&Base] {
-        const zebtable::Session database(Base, zebtable::Session::Access::Read);
-        return zebtable::FirstDatabase(database, {});
-    }();
-    const zebtable::Patch theirs = [&] {
-        const zebtable::Session database(Theirs, zebtable::Session::Access::Read);
-        return zebtable::MakePatch(base, database, {});
-    }();
-    const bool inPlace = zebtable::SameFile(Ours, Output);
-    zebtable::MergeOutcome outcome;
-    {
-        zebtable::Session ours(Ours, inPlace ? zebtable::Session::Access::Write : zebtable::Session::Access::Read);
-        outcome = zebtable::PlanMerge(base, ours, theirs, Prefer);
-        if (inPlace && outcome.Writable()) zebtable::WriteMerge(ours, outcome);
-    }
-    if (!inPlace && outcome.Writable()) {
-        zebtable::CopyDatabaseFile(Ours, Output);
-        zebtable::Session output(Output, zebtable::Session::Access::Write);
-        zebtable::WriteMerge(output, outcome);
-    }
-    return outcome;
-}
-
 }  // namespace
 
 int RunApply(const Arguments &Args) {
@@ -98,7 +69,7 @@ int RunMerge(const Arguments &Args) {
     const std::string base = InputPath(Args.At(0)), ours = InputPath(Args.At(1)), theirs = InputPath(Args.At(2));
     const bool toOutput = IsStandardStream(*output);
     const std::string out = toOutput ? TemporaryOutputPath() : *output;
-    const zebtable::MergeOutcome outcome = Merge(base, ours, theirs, out, prefer);
+    const zebtable::MergeOutcome outcome = zebtable::MergeFiles(base, ours, theirs, out, prefer);
     for (const zebtable::MergeConflict &conflict : outcome.Conflicts)
         PrintMessage("conflict: " + conflict.Where + ": base " + conflict.Base + ", ours " + conflict.Ours +
                      ", theirs " + conflict.Theirs +
