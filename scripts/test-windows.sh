@@ -100,10 +100,14 @@ started=$(date +%s)
 # first, then a server that stays until it is stopped. Without it a program
 # started just as the last one's server times out finds that server gone
 # ("recvmsg: Connection reset by peer") and fails before it runs.
+# The server's system processes (services, devices) are started here too,
+# with no output: started by a test they would keep that test's output pipe
+# open, and ctest would wait for it until the server is stopped.
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-scripts/wine-run.sh "$prefix" cmd.exe /c ver >/dev/null 2>&1 || true
+scripts/wine-run.sh "$prefix" cmd.exe /c ver </dev/null >/dev/null 2>&1 || true
 WINEPREFIX=$prefix "$wineserver" -w
-WINEPREFIX=$prefix "$wineserver" -p
+WINEPREFIX=$prefix "$wineserver" -p </dev/null >/dev/null 2>&1
+scripts/wine-run.sh "$prefix" cmd.exe /c ver </dev/null >/dev/null 2>&1 || true
 if ! ctest --preset win64; then failures=$((failures + 1)); fi
 WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null || true
 WINEPREFIX=$prefix "$wineserver" -w 2>/dev/null || true
