@@ -18,11 +18,14 @@
 
 #include "formats/Utf8.h"
 #include "fuzz_support.h"
-#include "workbook/read/ByteSource.h"
+#include "RandomAccessInput.h"
 #include "workbook/read/WorkbookError.h"
 #include "workbook/read/WorkbookStreamReader.h"
 
 using namespace zebtable::formats;
+using zebtable::workbook::WorkbookError;
+namespace workbook = zebtable::workbook;
+namespace compound = zebtable::compound;
 using zebfuzz::Check;
 
 namespace {
@@ -68,7 +71,7 @@ void ReadRows(workbook::WorkbookStreamReader &Reader) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
-    workbook::MemorySource source(std::span<const uint8_t>(Data, Size));
+    compound::MemoryInput source(std::span<const uint8_t>(Data, Size));
     try {
         workbook::WorkbookStreamReader reader(source);
         ReadRows(reader);

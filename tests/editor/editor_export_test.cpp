@@ -51,7 +51,7 @@ Workbook ReadWorkbook(const QString &Path) {
 Workbook ReadWorkbook(const QString &Path) {
     Workbook book;
     try {
-        auto reader = zebtable::formats::WorkbookReader::OpenFile(Path.toStdString());
+        auto reader = zebtable::workbook::WorkbookReader::OpenFile(Path.toStdString());
         book.SheetNames << QString::fromStdString(reader.SheetName());
         std::vector<std::string> row;
         while (reader.ReadRow(row)) {
@@ -59,7 +59,7 @@ Workbook ReadWorkbook(const QString &Path) {
             for (const std::string &text : row) texts << QString::fromStdString(text);
             book.Cells << texts;
         }
-    } catch (const zebtable::formats::WorkbookError &error) {
+    } catch (const zebtable::workbook::WorkbookError &error) {
         book.Error = "the workbook reader could not read " + Path + ": " + error.what();
     }
     return book;

@@ -11,15 +11,15 @@
 #include "BiffBuilder.h"
 #include "DelimitedTestSupport.h"
 #include "formats/Utf8.h"
-#include "workbook/read/ByteSource.h"
+#include "RandomAccessInput.h"
 #include "workbook/read/WorkbookReader.h"
 #include "workbook/read/WorkbookStreamReader.h"
 
 namespace zebtest::formats {
 namespace {
 
-using zebtable::formats::WorkbookError;
-using zebtable::formats::WorkbookReader;
+using zebtable::workbook::WorkbookError;
+using zebtable::workbook::WorkbookReader;
 
 constexpr uint16_t GlobalsKind = 0x0005;
 constexpr uint16_t WorksheetKind = 0x0010;
@@ -301,9 +301,9 @@ TEST(WorkbookReaderTest, EveryTruncationAndChangedByteIsReadOrRefused) {
                   Formula(2, 3, NumberResult(1)), Blank(3, 0), MulBlank(3, 1, 2)},
     });
     auto check = [](const Bytes &Stream, const std::string &What) {
-        zebtable::formats::workbook::MemorySource source(Stream);
+        zebtable::compound::MemoryInput source(Stream);
         try {
-            zebtable::formats::workbook::WorkbookStreamReader reader(source);
+            zebtable::workbook::WorkbookStreamReader reader(source);
             ASSERT_LE(reader.ColumnCount(), 256u) << What;
             std::vector<std::string> row;
             size_t rows = 0;

@@ -16,8 +16,8 @@
 namespace zebtest::formats {
 namespace {
 
-using zebtable::formats::WorkbookError;
-using zebtable::formats::WorkbookReader;
+using zebtable::workbook::WorkbookError;
+using zebtable::workbook::WorkbookReader;
 
 // A workbook file under the test's temporary folder, removed afterwards.
 class WorkbookFile {

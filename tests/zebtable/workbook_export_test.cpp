@@ -106,7 +106,7 @@ TEST_P(WorkbookExportTest, ReadsBackAsTheGridShowsAndImportsUnchanged) {
                      "6,w,0.333333343267441,5,5,5\r\n"
                      "7,v,-123456.7890625,6,6,6\r\n");
 
-    formats::WorkbookReader reader = formats::WorkbookReader::OpenFile(path);
+    workbook::WorkbookReader reader = workbook::WorkbookReader::OpenFile(path);
     std::string read;
     std::vector<std::string> row;
     while (reader.ReadRow(row)) {

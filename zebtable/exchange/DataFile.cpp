@@ -8,7 +8,7 @@
 
 #include "core/ActionError.h"
 #include "formats/DelimitedReader.h"
-#if defined(ZEB_FORMATS_HAVE_WORKBOOK)
+#if defined(ZEB_HAVE_WORKBOOK_READER)
 #include "workbook/read/WorkbookReader.h"
 #endif
 
@@ -71,7 +71,7 @@ class DelimitedFile : public DataFile {
     formats::DelimitedReader reader_;
 };
 
-#if defined(ZEB_FORMATS_HAVE_WORKBOOK)
+#if defined(ZEB_HAVE_WORKBOOK_READER)
 class WorkbookFile : public DataFile {
   public:
     explicit WorkbookFile(const std::string &Path) : DataFile(Path), reader_(Open(Path)) {}
@@ -79,22 +79,22 @@ class WorkbookFile : public DataFile {
     bool ReadRow(std::vector<std::string> &Row) override {
         try {
             return reader_.ReadRow(Row);
-        } catch (const formats::WorkbookError &Error) {
+        } catch (const workbook::WorkbookError &Error) {
             throw ActionError("The workbook " + Path() + " cannot be read: " + Error.what());
         }
     }
     uint64_t RowLine() const override { return reader_.RowNumber(); }
 
   private:
-    static formats::WorkbookReader Open(const std::string &Path) {
+    static workbook::WorkbookReader Open(const std::string &Path) {
         RequireReadableFile(Path);
         try {
-            return formats::WorkbookReader::OpenFile(Path);
-        } catch (const formats::WorkbookError &Error) {
+            return workbook::WorkbookReader::OpenFile(Path);
+        } catch (const workbook::WorkbookError &Error) {
             throw ActionError("The workbook " + Path + " cannot be read: " + Error.what());
         }
     }
-    formats::WorkbookReader reader_;
+    workbook::WorkbookReader reader_;
 };
 #endif
 
@@ -120,7 +120,7 @@ DataFormat DataFormatOfPath(const std::string &Path, std::optional<DataFormat> O
 }
 
 bool WorkbookImportAvailable() {
-#if defined(ZEB_FORMATS_HAVE_WORKBOOK)
+#if defined(ZEB_HAVE_WORKBOOK_READER)
     return true;
 #else
     return false;
@@ -132,7 +132,7 @@ std::unique_ptr<DataFile> DataFile::Open(const std::string &Path, DataFormat For
     case DataFormat::Csv: return std::make_unique<DelimitedFile>(Path, formats::DelimitedFormat::Csv);
     case DataFormat::Tsv: return std::make_unique<DelimitedFile>(Path, formats::DelimitedFormat::Tsv);
     case DataFormat::Workbook:
-#if defined(ZEB_FORMATS_HAVE_WORKBOOK)
+#if defined(ZEB_HAVE_WORKBOOK_READER)
         return std::make_unique<WorkbookFile>(Path);
 #else
         throw ActionError("Excel workbooks (.xls) cannot be read by this build; import CSV or TSV instead.");

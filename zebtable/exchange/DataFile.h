@@ -25,7 +25,7 @@ std::optional<DataFormat> DataFormatNamed(std::string_view Name);
 DataFormat DataFormatOfPath(const std::string &Path, std::optional<DataFormat> Override = std::nullopt);
 
 // Whether this build reads workbooks (all do unless built without
-// ZEB_FORMATS_WORKBOOK).
+// ZEB_WORKBOOK_READER).
 bool WorkbookImportAvailable();
 
 class DataFile {

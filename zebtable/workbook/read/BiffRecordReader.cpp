@@ -3,7 +3,7 @@
 #include "BiffRecords.h"
 #include "WorkbookError.h"
 
-namespace zebtable::formats::workbook {
+namespace zebtable::workbook {
 namespace {
 
 // Read from the source in pieces of this size: room for the largest record
@@ -12,7 +12,7 @@ constexpr size_t WindowSize = 256 * 1024;
 
 }  // namespace
 
-BiffRecordReader::BiffRecordReader(ByteSource &Source)
+BiffRecordReader::BiffRecordReader(compound::RandomAccessInput &Source)
     : source_(Source), size_(Source.Size()), window_(WindowSize) {}
 
 void BiffRecordReader::Seek(uint64_t Offset) {
@@ -57,4 +57,4 @@ void BiffRecordReader::Fail(const std::string &What) const {
                         ": " + What + ".");
 }
 
-}  // namespace zebtable::formats::workbook
+}  // namespace zebtable::workbook

@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "ByteSource.h"
+#include "RandomAccessInput.h"
 
-namespace zebtable::formats::workbook {
+namespace zebtable::workbook {
 
 class BiffRecordReader {
   public:
     static constexpr size_t HeaderSize = 4;
 
     // Reads Source, which must outlive the reader, from offset 0.
-    explicit BiffRecordReader(ByteSource &Source);
+    explicit BiffRecordReader(compound::RandomAccessInput &Source);
     BiffRecordReader(const BiffRecordReader &) = delete;
     BiffRecordReader &operator=(const BiffRecordReader &) = delete;
 
@@ -50,7 +50,7 @@ class BiffRecordReader {
     // it, available in the window; returns a pointer to its first byte.
     const uint8_t *Window(uint64_t Offset, size_t Count);
 
-    ByteSource &source_;
+    compound::RandomAccessInput &source_;
     const uint64_t size_;
     std::vector<uint8_t> window_;
     uint64_t windowStart_ = 0;
@@ -63,4 +63,4 @@ class BiffRecordReader {
     const uint8_t *data_ = nullptr;
 };
 
-}  // namespace zebtable::formats::workbook
+}  // namespace zebtable::workbook

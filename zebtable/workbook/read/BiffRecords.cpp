@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace zebtable::formats::workbook {
+namespace zebtable::workbook {
 
 std::string RecordName(uint16_t Id) {
     switch (Id) {
@@ -32,4 +32,4 @@ std::string RecordName(uint16_t Id) {
     return text;
 }
 
-}  // namespace zebtable::formats::workbook
+}  // namespace zebtable::workbook

@@ -8,7 +8,7 @@
 
 #include "Biff8.h"
 
-namespace zebtable::formats::workbook {
+namespace zebtable::workbook {
 
 namespace RecordId = biff8::RecordId;
 
@@ -30,4 +30,4 @@ inline double DecodeDouble(const uint8_t *P) {
 // otherwise.
 std::string RecordName(uint16_t Id);
 
-}  // namespace zebtable::formats::workbook
+}  // namespace zebtable::workbook

@@ -5,7 +5,7 @@
 #include "RandomAccessInput.h"
 #include "WorkbookError.h"
 
-namespace zebtable::formats::workbook {
+namespace zebtable::workbook {
 namespace {
 
 using compound::CompoundError;
@@ -75,4 +75,4 @@ void CompoundFileStream::Read(uint64_t Offset, size_t Count, uint8_t *Dest) {
     }
 }
 
-}  // namespace zebtable::formats::workbook
+}  // namespace zebtable::workbook

@@ -1,5 +1,5 @@
 // The "Workbook" stream of an OLE2 compound file, read through the project's
-// compound-file reader (zebtable/workbook/compound), as a ByteSource.
+// compound-file reader (zebtable/workbook/compound), as an input of its own.
 #pragma once
 
 #include <cstdint>
@@ -7,16 +7,16 @@
 #include <span>
 #include <string>
 
-#include "ByteSource.h"
+#include "RandomAccessInput.h"
 
 namespace zebtable::compound {
 class RandomAccessInput;
 class CompoundStream;
 }  // namespace zebtable::compound
 
-namespace zebtable::formats::workbook {
+namespace zebtable::workbook {
 
-class CompoundFileStream : public ByteSource {
+class CompoundFileStream : public compound::RandomAccessInput {
   public:
     // Opens the file at Path. Raises WorkbookError when it cannot be opened,
     // is not a compound file, or holds no BIFF8 workbook stream.
@@ -39,4 +39,4 @@ class CompoundFileStream : public ByteSource {
     std::unique_ptr<compound::CompoundStream> stream_;
 };
 
-}  // namespace zebtable::formats::workbook
+}  // namespace zebtable::workbook

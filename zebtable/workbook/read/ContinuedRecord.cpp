@@ -6,7 +6,9 @@
 #include "WorkbookError.h"
 #include "formats/Utf8.h"
 
-namespace zebtable::formats::workbook {
+namespace zebtable::workbook {
+
+using namespace zebtable::formats;
 namespace {
 
 constexpr uint8_t WideCharacters = 0x01;
@@ -92,4 +94,4 @@ void ContinuedRecord::ReadCharacters(size_t Count, bool Wide, std::string &Out) 
     text.Finish();
 }
 
-}  // namespace zebtable::formats::workbook
+}  // namespace zebtable::workbook

@@ -14,7 +14,7 @@
 
 #include "BiffRecordReader.h"
 
-namespace zebtable::formats::workbook {
+namespace zebtable::workbook {
 
 class ContinuedRecord {
   public:
@@ -48,4 +48,4 @@ class ContinuedRecord {
     size_t position_ = 0;
 };
 
-}  // namespace zebtable::formats::workbook
+}  // namespace zebtable::workbook

@@ -2,7 +2,7 @@
 
 #include "ContinuedRecord.h"
 
-namespace zebtable::formats::workbook {
+namespace zebtable::workbook {
 
 void SharedStrings::Read(BiffRecordReader &Reader) {
     text_.clear();
@@ -18,4 +18,4 @@ void SharedStrings::Read(BiffRecordReader &Reader) {
     }
 }
 
-}  // namespace zebtable::formats::workbook
+}  // namespace zebtable::workbook

@@ -11,7 +11,7 @@
 
 #include "BiffRecordReader.h"
 
-namespace zebtable::formats::workbook {
+namespace zebtable::workbook {
 
 class SharedStrings {
   public:
@@ -32,4 +32,4 @@ class SharedStrings {
     std::vector<size_t> ends_;  // where each string ends in text_
 };
 
-}  // namespace zebtable::formats::workbook
+}  // namespace zebtable::workbook

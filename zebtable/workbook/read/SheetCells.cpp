@@ -8,7 +8,9 @@
 #include "WorkbookError.h"
 #include "formats/ExchangeNumbers.h"
 
-namespace zebtable::formats::workbook {
+namespace zebtable::workbook {
+
+using namespace zebtable::formats;
 namespace {
 
 // Sizes of the fixed parts of the cell records: the row, the column and the
@@ -267,4 +269,4 @@ void SheetCells::ReadFormulaString(std::string &Text) {
     }
 }
 
-}  // namespace zebtable::formats::workbook
+}  // namespace zebtable::workbook

@@ -16,7 +16,7 @@
 #include "BiffRecordReader.h"
 #include "SharedStrings.h"
 
-namespace zebtable::formats::workbook {
+namespace zebtable::workbook {
 
 struct CellPosition {
     uint32_t Row = 0;
@@ -57,4 +57,4 @@ class SheetCells {
     size_t mulRkCount_ = 0;
 };
 
-}  // namespace zebtable::formats::workbook
+}  // namespace zebtable::workbook

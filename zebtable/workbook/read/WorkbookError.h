@@ -5,11 +5,11 @@
 
 #include <stdexcept>
 
-namespace zebtable::formats {
+namespace zebtable::workbook {
 
 class WorkbookError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
 
-}  // namespace zebtable::formats
+}  // namespace zebtable::workbook

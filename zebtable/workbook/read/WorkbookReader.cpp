@@ -3,7 +3,7 @@
 #include "CompoundFileStream.h"
 #include "WorkbookStreamReader.h"
 
-namespace zebtable::formats {
+namespace zebtable::workbook {
 
 // The stream first: the reader reads from it until it goes.
 struct WorkbookReader::Impl {
@@ -32,4 +32,4 @@ size_t WorkbookReader::ColumnCount() const { return impl_->Sheet.ColumnCount(); 
 bool WorkbookReader::ReadRow(std::vector<std::string> &Row) { return impl_->Sheet.ReadRow(Row); }
 size_t WorkbookReader::RowNumber() const { return impl_->Sheet.RowNumber(); }
 
-}  // namespace zebtable::formats
+}  // namespace zebtable::workbook

@@ -1,8 +1,8 @@
 // Reads the first worksheet of an Excel 97-2003 workbook (.xls: BIFF8 records
 // in an OLE2 compound file) as rows of UTF-8 texts, one row at a time.
 //
-// Available when zebformats is built with ZEB_FORMATS_WORKBOOK (the
-// default on every system); ZEB_FORMATS_HAVE_WORKBOOK is then defined for its users.
+// Built unless ZEB_WORKBOOK_READER is off (target zebworkbookread, which
+// defines ZEB_HAVE_WORKBOOK_READER for its users).
 //
 // The rows run from the first up to the last row that has a cell with a
 // value, each with as many texts as there are columns up to the last column
@@ -26,7 +26,7 @@
 
 #include "WorkbookError.h"
 
-namespace zebtable::formats {
+namespace zebtable::workbook {
 
 class WorkbookReader {
   public:
@@ -60,4 +60,4 @@ class WorkbookReader {
     std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace zebtable::formats
+}  // namespace zebtable::workbook

@@ -6,7 +6,9 @@
 #include "WorkbookError.h"
 #include "formats/Utf8.h"
 
-namespace zebtable::formats::workbook {
+namespace zebtable::workbook {
+
+using namespace zebtable::formats;
 namespace {
 
 constexpr uint8_t WorksheetKind = 0x00;  // BOUNDSHEET's sheet kind
@@ -14,7 +16,7 @@ constexpr size_t BoundSheetFixedSize = 4 + 1 + 1 + 2;  // offset, visibility, ki
 
 }  // namespace
 
-WorkbookStreamReader::WorkbookStreamReader(ByteSource &Source) : reader_(Source) {
+WorkbookStreamReader::WorkbookStreamReader(compound::RandomAccessInput &Source) : reader_(Source) {
     ReadGlobals();
     MeasureSheet();
     cells_.emplace(reader_, strings_, *sheetOffset_, true);
@@ -131,4 +133,4 @@ bool WorkbookStreamReader::FillRow(std::vector<std::string> &Row) {
     return true;
 }
 
-}  // namespace zebtable::formats::workbook
+}  // namespace zebtable::workbook

@@ -18,18 +18,18 @@
 #include <vector>
 
 #include "BiffRecordReader.h"
-#include "ByteSource.h"
+#include "RandomAccessInput.h"
 #include "SharedStrings.h"
 #include "SheetCells.h"
 
-namespace zebtable::formats::workbook {
+namespace zebtable::workbook {
 
 class WorkbookStreamReader {
   public:
     // Reads the stream in Source, which must outlive the reader. Raises
     // WorkbookError for a stream that is not a BIFF8 workbook with a
     // worksheet, is encrypted, or is damaged.
-    explicit WorkbookStreamReader(ByteSource &Source);
+    explicit WorkbookStreamReader(compound::RandomAccessInput &Source);
 
     const std::string &SheetName() const { return sheetName_; }
     size_t RowCount() const { return rows_; }
@@ -63,4 +63,4 @@ class WorkbookStreamReader {
     std::optional<std::string> failure_;
 };
 
-}  // namespace zebtable::formats::workbook
+}  // namespace zebtable::workbook
