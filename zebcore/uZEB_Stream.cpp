@@ -29,12 +29,6 @@ size_t TzebStream::WriteAt(uint64_t Position, const void *Source, size_t Count) 
     return n;
 }
 
-uint16_t TzebStream::ReadU16(uint64_t Position) const {
-    uint8_t b[2] = {0, 0};
-    ReadAt(Position, b, 2);
-    return DecodeFixed16(b);
-}
-
 uint32_t TzebStream::ReadU32(uint64_t Position) const {
     uint8_t b[4] = {0, 0, 0, 0};
     ReadAt(Position, b, 4);

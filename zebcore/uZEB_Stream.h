@@ -33,7 +33,6 @@ class TzebStream {
     // image; the rest of Source is dropped. Returns the number written.
     size_t WriteAt(uint64_t Position, const void *Source, size_t Count);
 
-    uint16_t ReadU16(uint64_t Position) const;
     uint32_t ReadU32(uint64_t Position) const;
     void WriteU16(uint64_t Position, uint16_t Value);
     void WriteU32(uint64_t Position, uint32_t Value);

@@ -31,7 +31,6 @@ class OpenDatabaseRegistry {
     }
     // Closes every open entry, in handle order, without saving.
     void CloseAll();
-    size_t EntryCount() const { return entries_.size(); }
 
   private:
     struct Entry {

@@ -58,7 +58,6 @@ class GridModel : public QAbstractTableModel {
     // Shows only the records whose cells match the filter of their field
     // (one per field; none filters nothing), in the sort order.
     void SetFilters(std::vector<zebtable::ColumnFilter> Filters);
-    bool IsFiltered() const { return filtered_; }
 
     // The cells that a find matched, shaded; Current the one the find is on.
     void SetMatches(const std::vector<zebtable::CellRef> &Matches, std::optional<zebtable::CellRef> Current);

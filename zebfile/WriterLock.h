@@ -46,9 +46,6 @@ class WriterLock {
     // (a library with its own): it must not wait for itself.
     static std::unique_ptr<WriterLock> TryTake(const std::string &Path);
 
-    // The lock file's path for the file at Path.
-    static std::string LockPathFor(const std::string &Path);
-
     struct Held;  // the platform's state of a lock this process holds
 
   private:

@@ -50,11 +50,6 @@ CheckedBatch Check(const Session &Database, const std::string &Table, const std:
 
 }  // namespace
 
-BatchResult CheckCellChanges(const Session &Database, const std::string &Table, const std::vector<CellChange> &Changes,
-                             const std::string &Separator) {
-    return Check(Database, Table, Changes, Separator).Result;
-}
-
 BatchResult WriteCellChanges(Session &Database, const std::string &Table, const std::vector<CellChange> &Changes,
                              const std::string &Separator) {
     CheckedBatch batch = Check(Database, Table, Changes, Separator);

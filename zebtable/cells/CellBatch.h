@@ -33,12 +33,6 @@ struct BatchResult {
     std::vector<std::string> CellTexts;
 };
 
-// Checks every change against the fields of Table as the file holds them,
-// without writing. Unfinished and empty texts are refused too: a batch
-// writes only whole values.
-BatchResult CheckCellChanges(const Session &Database, const std::string &Table, const std::vector<CellChange> &Changes,
-                             const std::string &Separator);
-
 // Checks, then writes every change and saves once, in the open session (a
 // session opened for Write). Raises ActionError when a write does not read
 // back as checked (nothing is saved then) or the file cannot be saved.

@@ -17,16 +17,6 @@ bool NeedsHexForm(std::string_view Bytes) {
     return false;
 }
 
-void AppendHexForm(std::string &Out, std::string_view Bytes) {
-    static constexpr char Digits[] = "0123456789ABCDEF";
-    Out.push_back('$');
-    for (const char c : Bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        Out.push_back(Digits[byte >> 4]);
-        Out.push_back(Digits[byte & 0x0F]);
-    }
-}
-
 size_t WriteStringCellText(std::string_view Bytes, char *Out) {
     static constexpr char Digits[] = "0123456789ABCDEF";
     size_t n = 0;

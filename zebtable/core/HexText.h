@@ -13,8 +13,6 @@ namespace zebtable {
 // True when a stored text is shown in the "$"-hex form.
 bool NeedsHexForm(std::string_view Bytes);
 
-// "$" followed by two upper-case hex digits for every byte.
-void AppendHexForm(std::string &Out, std::string_view Bytes);
 
 // Appends the cell text of a stored string: its "$"-hex form when it needs
 // one, otherwise its characters in UTF-8.

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "cells/CellNumbers.h"
 #include "core/ActionError.h"
 #include "core/Messages.h"
 #include "core/NameText.h"
@@ -14,7 +15,6 @@ namespace zebtable {
 namespace {
 
 // The machine formats' decimal separator, whatever the locale.
-constexpr std::string_view FullStop = ".";
 
 uint64_t WriteDelimited(TableRows &Rows, const ValueLabels *Labels, formats::DelimitedFormat Format, std::ostream &Output) {
     formats::DelimitedWriter writer(Output, Format);
@@ -110,19 +110,9 @@ std::optional<ExportFormat> ExportFormatNamed(std::string_view Name) {
     return std::nullopt;
 }
 
-std::string_view ExportExtension(ExportFormat Format) {
-    switch (Format) {
-    case ExportFormat::Csv: return ".csv";
-    case ExportFormat::Tsv: return ".tsv";
-    case ExportFormat::Json: return ".json";
-    case ExportFormat::Workbook: return ".xls";
-    }
-    return {};
-}
-
 uint64_t ExportTable(const Session &Database, const TableInfo &Table, ExportFormat Format, std::ostream &Output,
                      const SchemaFile *Labels) {
-    TableRows rows(Database, Table, std::string(FullStop));
+    TableRows rows(Database, Table, FullStop);
     std::optional<ValueLabels> labels;
     if (Labels) labels.emplace(Database, Table, rows.Fields(), *Labels);
     const ValueLabels *used = labels ? &*labels : nullptr;

@@ -36,7 +36,6 @@ enum class ExportFormat { Csv, Tsv, Json, Workbook };
 
 // "csv", "tsv", "json" or "xls"; none for any other name.
 std::optional<ExportFormat> ExportFormatNamed(std::string_view Name);
-std::string_view ExportExtension(ExportFormat Format);  // ".csv", ...
 
 // Writes the table (as calls by its name reach it) in a text format (CSV,
 // TSV or JSON) to Output; the number of records written. A stream that fails
