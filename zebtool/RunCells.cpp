@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "cells/CellEdit.h"
+#include "cells/CellNumbers.h"
 #include "cells/CellReader.h"
 #include "Commands.h"
 #include "Console.h"
@@ -18,7 +19,6 @@ namespace zebtool {
 namespace {
 
 // The machine formats' decimal separator, whatever the locale.
-const std::string FullStop = ".";
 
 std::string Where(const zebtable::TableInfo &Table, const zebtable::FieldInfo &Field, int Record) {
     return "record " + std::to_string(Record) + ", field " + zebtable::NameText(Field.Name) + " of table " +
@@ -33,7 +33,7 @@ int RunGet(const Arguments &Args) {
     const std::vector<zebtable::FieldInfo> fields = zebtable::ReadFields(database, table);
     const zebtable::FieldInfo &field = ResolveField(fields, table, Args.At(2));
     const int record = ResolveRecord(table, Args.At(3));
-    Out() << zebtable::CellReader(database, table, field, FullStop).Text(record) << '\n';
+    Out() << zebtable::CellReader(database, table, field, zebtable::FullStop).Text(record) << '\n';
     return ExitDone;
 }
 
@@ -46,8 +46,8 @@ int RunSet(const Arguments &Args) {
     const std::vector<zebtable::FieldInfo> fields = zebtable::ReadFields(database, table);
     const zebtable::FieldInfo field = ResolveField(fields, table, Args.At(2));
     const int record = ResolveRecord(table, Args.At(3));
-    const std::string before = zebtable::CellReader(database, table, field, FullStop).Text(record);
-    const zebtable::EditResult result = zebtable::EditCell(database, {table.Name, field.Index, record}, field, value, FullStop);
+    const std::string before = zebtable::CellReader(database, table, field, zebtable::FullStop).Text(record);
+    const zebtable::EditResult result = zebtable::EditCell(database, {table.Name, field.Index, record}, field, value, zebtable::FullStop);
     switch (result.State) {
     case zebtable::EditResult::Written:
         Out() << Where(table, field, record) << ": " << before << " -> " << result.CellText << '\n';

@@ -11,6 +11,10 @@
 
 namespace zebtable {
 
+// The decimal separator of the machine formats (exports, imports, patches,
+// dumps, the command line, scripts), whatever the user's locale.
+inline constexpr std::string_view FullStop = ".";
+
 // Room that the Format functions need at Out (a separator of up to four
 // UTF-8 bytes included).
 inline constexpr size_t MaxNumberText = 64;

@@ -26,13 +26,13 @@ bool ReadAsText(FieldKind Kind, uint32_t BitCount) {
 
 }  // namespace
 
-CellReader::CellReader(const Session &Database, const TableInfo &Table, const FieldInfo &Field, std::string Separator)
+CellReader::CellReader(const Session &Database, const TableInfo &Table, const FieldInfo &Field, std::string_view Separator)
     : handle_(Database.Handle()),
       table_(Table.Name),
       field_(Field.Name),
       kind_(Field.Kind),
       bitCount_(Field.BitCount),
-      separator_(std::move(Separator)) {
+      separator_(Separator) {
     if (ReadAsText(kind_, bitCount_)) text_ = std::make_unique<char[]>(StringBufferSize + 1);
 }
 

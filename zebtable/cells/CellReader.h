@@ -22,7 +22,7 @@ class CellReader {
   public:
     // Field must be a field of Table as the calls by name reach them (the
     // first field of its name). The session must outlive the reader.
-    CellReader(const Session &Database, const TableInfo &Table, const FieldInfo &Field, std::string Separator);
+    CellReader(const Session &Database, const TableInfo &Table, const FieldInfo &Field, std::string_view Separator);
     ~CellReader();
     CellReader(CellReader &&) noexcept = default;
     CellReader &operator=(CellReader &&) noexcept = default;

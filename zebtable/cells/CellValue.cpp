@@ -41,7 +41,7 @@ CellValue ValueOfCellText(FieldKind Kind, std::string_view Text) {
             value.Float = std::numeric_limits<double>::quiet_NaN();
             return value;
         }
-        const auto number = CellNumber(Text, ".");
+        const auto number = CellNumber(Text, FullStop);
         if (!number) return TextValue(Text);
         // The text has 15 significant digits: rounded to a single it is the
         // single the field holds.

@@ -19,7 +19,7 @@ class TableRows {
   public:
     // Table is a table of the session as calls by its name reach it. The
     // session must outlive the reader.
-    TableRows(const Session &Database, const TableInfo &Table, std::string Separator);
+    TableRows(const Session &Database, const TableInfo &Table, std::string_view Separator);
 
     const TableInfo &Table() const { return table_; }
     const std::vector<FieldInfo> &Fields() const { return fields_; }

@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "cells/CellNumbers.h"
 #include "core/ActionError.h"
 #include "core/NameText.h"
 #include "core/Session.h"
@@ -12,7 +13,6 @@ namespace zebtable {
 namespace {
 
 // The machine formats' decimal separator, whatever the locale.
-const std::string FullStop = ".";
 
 // The tables that calls by name reach (the first of each name), and only the
 // one asked for when one is.

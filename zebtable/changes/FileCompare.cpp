@@ -4,6 +4,7 @@
 #include <map>
 #include <tuple>
 
+#include "cells/CellNumbers.h"
 #include "core/ActionError.h"
 #include "changes/Diff.h"
 #include "core/Messages.h"
@@ -93,7 +94,7 @@ RecordTexts ReadRecordTexts(const Session &Database, const std::string &Table, i
     const std::vector<TableInfo> tables = ReadTables(Database);
     const auto table = FindTableByText(tables, Table);
     if (!table) throw ActionError("The file " + Database.Path() + " has no table " + Table + ".");
-    TableRows rows(Database, *table, ".");
+    TableRows rows(Database, *table, FullStop);
     if (Record < 0 || Record >= rows.RecordCount())
         throw ActionError("Table " + Table + " of " + Database.Path() + " has no record " + std::to_string(Record) + ".");
     rows.Read(Record);

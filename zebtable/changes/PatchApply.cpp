@@ -5,6 +5,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "cells/CellNumbers.h"
 #include "core/ActionError.h"
 #include "cells/CellReader.h"
 #include "cells/CellWrite.h"
@@ -19,7 +20,6 @@ namespace zebtable {
 namespace {
 
 // The machine formats' decimal separator, whatever the locale.
-const std::string FullStop = ".";
 
 // A cell's text as typed: the empty string shows as an empty cell, which
 // typed is no value; "$00" types it.

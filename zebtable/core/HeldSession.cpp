@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "cells/CellNumbers.h"
 #include "cells/CellReader.h"
 #include "cells/CellWrite.h"
 #include "core/Messages.h"
@@ -11,12 +12,11 @@
 namespace zebtable {
 namespace {
 
-constexpr std::string_view Separator = ".";
 
 // The input rules' verdict on a whole value: empty and unfinished texts
 // are refused too, as in a batch, since a script types no further keys.
 CellInput CheckedInput(const FieldInfo &Field, std::string_view Text) {
-    CellInput input = ParseCellInput(Field, Text, Separator);
+    CellInput input = ParseCellInput(Field, Text, FullStop);
     if (input.State == CellInput::Empty || input.State == CellInput::Unfinished) {
         input.Reason = input.State == CellInput::Empty ? "empty" : "not a whole value";
         input.State = CellInput::Refused;
@@ -69,7 +69,7 @@ TableInfo HeldSession::RecordTable(std::string_view Table, int Record) const {
 
 std::string HeldSession::CellText(std::string_view Table, std::string_view Field, int Record) const {
     const TableInfo table = RecordTable(Table, Record);
-    CellReader reader(session_, table, this->Field(Table, Field), std::string(Separator));
+    CellReader reader(session_, table, this->Field(Table, Field), FullStop);
     return reader.Text(Record);
 }
 
@@ -121,7 +121,7 @@ size_t HeldSession::SetCells(std::string_view Table, const std::vector<NamedCell
     for (size_t i = 0; i < Changes.size(); ++i) {
         const FieldInfo &field = *targets[i];
         auto &reader = readers[static_cast<size_t>(field.Index)];
-        if (!reader) reader = std::make_unique<CellReader>(session_, table, field, std::string(Separator));
+        if (!reader) reader = std::make_unique<CellReader>(session_, table, field, FullStop);
         const int record = Changes[i].Record;
         std::string old = reader->Text(record);
         const CellWriteOutcome outcome = WriteCheckedValue(session_, table, field, record, inputs[i], *reader);
@@ -129,7 +129,7 @@ size_t HeldSession::SetCells(std::string_view Table, const std::vector<NamedCell
         if (!outcome.ReadBack) {
             // Every cell of the change put back as it was: all or nothing.
             for (auto undo = written.rbegin(); undo != written.rend(); ++undo) {
-                const CellInput before = ParseCellInput(*undo->Field, undo->OldText, Separator);
+                const CellInput before = ParseCellInput(*undo->Field, undo->OldText, FullStop);
                 if (before.State == CellInput::Accepted)
                     WriteCheckedValue(session_, table, *undo->Field, undo->Record, before,
                                       *readers[static_cast<size_t>(undo->Field->Index)]);

@@ -23,7 +23,6 @@ namespace zebtable {
 namespace {
 
 // The machine formats' decimal separator, whatever the locale.
-constexpr std::string_view FullStop = ".";
 
 // A value from a data file, as a cell takes it; a data file has no
 // unfinished values, and the empty text of a string field is the empty
@@ -177,7 +176,7 @@ class ImportPlanner {
         // The cells as the grid shows them, read a block of records at a
         // time: rows are compared with them.
         ReadOptions options;
-        options.Separator = std::string(FullStop);
+        options.Separator = FullStop;
         cells_.emplace(ReadTableCells(database_, table_.Index, options));
         for (const FieldInfo &field : fields_)
             plan_.valueKinds_.push_back(cells_->KeepsValues(field.Index) && field.NameOwner == field.Index
@@ -185,7 +184,7 @@ class ImportPlanner {
                                             : std::nullopt);
         readers_.reserve(fields_.size());
         for (const FieldInfo &field : fields_)
-            readers_.emplace_back(database_, table_, fields_[static_cast<size_t>(field.NameOwner)], std::string(FullStop));
+            readers_.emplace_back(database_, table_, fields_[static_cast<size_t>(field.NameOwner)], FullStop);
     }
 
     void ReadHeader() {

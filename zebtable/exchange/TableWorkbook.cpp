@@ -5,6 +5,7 @@
 
 #include "core/ActionError.h"
 #include "FileError.h"
+#include "cells/CellNumbers.h"
 #include "core/Messages.h"
 #include "core/NameText.h"
 #include "exchange/TableExport.h"
@@ -57,7 +58,7 @@ SheetCell CellOf(FieldKind Kind, std::string_view Text) {
 bool WorkbookExportAvailable() { return true; }
 
 uint64_t ExportTableToWorkbook(const Session &Database, const TableInfo &Table, const std::string &Path) {
-    TableRows rows(Database, Table, ".");
+    TableRows rows(Database, Table, FullStop);
     const size_t fields = rows.Fields().size();
     std::vector<std::u16string> header{Utf16(messages::RecordColumnTitle)};
     for (const FieldInfo &field : rows.Fields()) header.push_back(Utf16(NameText(field.Name)));

@@ -1,5 +1,6 @@
 #include "records/RecordQuery.h"
 
+#include "cells/CellNumbers.h"
 #include "core/ActionError.h"
 #include "cells/InputRules.h"
 #include "core/NameText.h"
@@ -30,7 +31,7 @@ std::vector<int> FindRecordsHolding(const Session &Database, const TableInfo &Ta
     if (Field.BitCount > MaxLookupBits)
         throw ActionError("The lookup takes integer fields of up to " + std::to_string(MaxLookupBits) + " bits; " +
                           where + " has " + std::to_string(Field.BitCount) + ".");
-    const CellInput value = ParseCellInput(Field, Text, ".");
+    const CellInput value = ParseCellInput(Field, Text, FullStop);
     if (value.State != CellInput::Accepted) {
         const std::string reason = value.State == CellInput::Refused ? value.Reason : "not a whole value";
         throw ActionError("\"" + std::string(Text) + "\" is not a value of " + where + ": " + reason + ".");
