@@ -199,18 +199,30 @@ TEST(Load, OverlappingDescriptorsBeyondWhatTheFileHoldsAreRefused) {
 }
 
 TEST_P(LoadLayouts, RandomDamageNeverReadsOutsideTheImage) {
+    // The sanitizer build checks every read; every build checks that a
+    // damaged file either is refused as such or loads with each table's
+    // header inside the image, and that reading it all changes no byte.
     const Bytes image = BuildImage(ThreeTables(GetParam()));
     std::mt19937 rng(7);
+    int loaded = 0;
     for (int round = 0; round < 2000; ++round) {
         Bytes damaged = image;
         const int hits = 1 + static_cast<int>(rng() % 8);
         for (int h = 0; h < hits; ++h) damaged[rng() % damaged.size()] = static_cast<uint8_t>(rng());
+        std::unique_ptr<TzebDatabase> db;
         try {
-            auto db = Load(damaged, GetParam());
-            ReadEverything(*db);
+            db = Load(damaged, GetParam());
         } catch (const zeb::FormatError &) {
+            continue;
         }
+        ++loaded;
+        for (int i = 0; i < db->GetTableCount(); ++i)
+            if (const zeb::TzebTable *t = db->GetTable(i)) EXPECT_LT(t->HeaderPos(), damaged.size()) << "round " << round;
+        ReadEverything(*db);
+        EXPECT_EQ(db->Stream().Buffer(), damaged) << "round " << round;
     }
+    // Most damage leaves a file that loads: the reads above were made.
+    EXPECT_GT(loaded, 1000);
 }
 
 }  // namespace

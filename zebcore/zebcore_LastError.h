@@ -2,7 +2,7 @@
 // set when a call fails, cleared when one succeeds. Neither allocates (the
 // value calls allocate nothing, not even when they fail), and clearing costs
 // one load of a shared counter while no thread has a reason pending, so that
-// the value calls stay as fast as before.
+// the value calls cost no more than without it.
 #pragma once
 
 #include <string_view>

@@ -10,8 +10,6 @@
 #include <QTest>
 
 #include "EditorHarness.h"
-#include "cells/CellReader.h"
-#include "core/Session.h"
 #include "zebcore.h"
 
 using namespace zebedittest;
@@ -74,15 +72,6 @@ bool NoDatabaseOpen(const EditorHarness &Editor) {
     return zebedittest::NoDatabaseOpen(Editor.Dir().Write("probe.db", zebtest::BuildImage(zebtest::DatabaseSpec{})));
 }
 
-// The field's cell text as the front-end layer reads it from the file.
-QString CellText(const QString &Path, const char *Field, int Record = 0) {
-    zebtable::Session database(Path.toStdString(), zebtable::Session::Access::Read);
-    const auto table = zebtable::ReadTables(database).front();
-    const auto fields = zebtable::ReadFields(database, table);
-    const auto field = std::find_if(fields.begin(), fields.end(), [&](const auto &F) { return F.Name == Field; });
-    return QString::fromStdString(zebtable::CellReader(database, table, *field, ".").Text(Record));
-}
-
 class EditSession : public EditorHarness {
   public:
     EditSession() : Path(WriteDatabase("edit.db", EditDatabase())) {
@@ -121,36 +110,37 @@ void EditTest::everyKeyWritesAndSaves_data() {
     QTest::addColumn<QStringList>("editorShows");  // the in-place editor's text after each key
     QTest::addColumn<QList<bool>>("refused");      // per key
     QTest::addColumn<QStringList>("stored");       // the file's value after each key
+    QTest::addColumn<QString>("cell");             // the grid's text once the edit ends
     QTest::newRow("$, 4, 1 into a string")
-        << "S" << "$41" << QStringList{"$", "$4", "$41"} << QList<bool>{false, false, false} << QStringList{"old", "old", "A"};
+        << "S" << "$41" << QStringList{"$", "$4", "$41"} << QList<bool>{false, false, false} << QStringList{"old", "old", "A"} << "A";
     QTest::newRow("-5 into a signed integer: the sign waits")
-        << "I" << "-5" << QStringList{"-", "-5"} << QList<bool>{false, false} << QStringList{"7", "-5"};
+        << "I" << "-5" << QStringList{"-", "-5"} << QList<bool>{false, false} << QStringList{"7", "-5"} << "-5";
     QTest::newRow("a sign then a letter is refused")
-        << "I" << "-q" << QStringList{"-", "7"} << QList<bool>{false, true} << QStringList{"7", "7"};
+        << "I" << "-q" << QStringList{"-", "7"} << QList<bool>{false, true} << QStringList{"7", "7"} << "7";
     QTest::newRow("$FF into an unsigned integer: the prefix waits")
-        << "U" << "$FF" << QStringList{"$", "$F", "$FF"} << QList<bool>{false, false, false} << QStringList{"1", "15", "255"};
+        << "U" << "$FF" << QStringList{"$", "$F", "$FF"} << QList<bool>{false, false, false} << QStringList{"1", "15", "255"} << "255";
     QTest::newRow("0x hex into an unsigned integer")
         << "U" << "0x1f" << QStringList{"0", "0x", "0x1", "0x1f"} << QList<bool>{false, false, false, false}
-        << QStringList{"0", "0", "1", "31"};
+        << QStringList{"0", "0", "1", "31"} << "31";
     QTest::newRow("a number beyond 16 bits is refused")
         << "U" << "70000" << QStringList{"7", "70", "700", "7000", "7000"} << QList<bool>{false, false, false, false, true}
-        << QStringList{"7", "70", "700", "7000", "7000"};
+        << QStringList{"7", "70", "700", "7000", "7000"} << "7000";
     QTest::newRow("a string longer than its one byte is refused")
-        << "T" << "XYZ" << QStringList{"X", "X", "X"} << QList<bool>{false, true, true} << QStringList{"X", "X", "X"};
+        << "T" << "XYZ" << QStringList{"X", "X", "X"} << QList<bool>{false, true, true} << QStringList{"X", "X", "X"} << "X";
     QTest::newRow("a number too wide for one bit is refused")
-        << "B" << "10" << QStringList{"1", "1"} << QList<bool>{false, true} << QStringList{"1", "1"};
+        << "B" << "10" << QStringList{"1", "1"} << QList<bool>{false, true} << QStringList{"1", "1"} << "1";
     QTest::newRow("a float in a narrow field is refused")
-        << "G" << "1" << QStringList{"0"} << QList<bool>{true} << QStringList{"0"};
+        << "G" << "1" << QStringList{"0"} << QList<bool>{true} << QStringList{"0"} << "0";
     QTest::newRow("a float waits at its separator and exponent mark")
         << "F" << "2.5e" << QStringList{"2", "2.", "2.5", "2.5e"} << QList<bool>{false, false, false, false}
-        << QStringList{"2", "2", "2.5", "2.5"};
+        << QStringList{"2", "2", "2.5", "2.5"} << "2.5";
     QTest::newRow("text that is no float is refused")
-        << "F" << "2x" << QStringList{"2", "2"} << QList<bool>{false, true} << QStringList{"2", "2"};
+        << "F" << "2x" << QStringList{"2", "2"} << QList<bool>{false, true} << QStringList{"2", "2"} << "2";
     QTest::newRow("a string beginning with $ is hex input")
         << "W" << "$2441" << QStringList{"$", "$2", "$24", "$244", "$2441"} << QList<bool>{false, false, false, false, false}
-        << QStringList{"nine", "nine", "$", "$", "$A"};
+        << QStringList{"nine", "nine", "$", "$", "$A"} << "$2441";
     QTest::newRow("a $ text that is not hex is refused")
-        << "W" << "$US" << QStringList{"$", "nine"} << QList<bool>{false, true} << QStringList{"nine", "nine"};
+        << "W" << "$US" << QStringList{"$", "nine"} << QList<bool>{false, true} << QStringList{"nine", "nine"} << "nine";
 }
 
 void EditTest::everyKeyWritesAndSaves() {
@@ -159,6 +149,7 @@ void EditTest::everyKeyWritesAndSaves() {
     QFETCH(QStringList, editorShows);
     QFETCH(QList<bool>, refused);
     QFETCH(QStringList, stored);
+    QFETCH(QString, cell);
     EditSession editor;
     const QByteArray name = field.toLatin1();
     const int column = ColumnOf(name.constData());
@@ -191,7 +182,7 @@ void EditTest::everyKeyWritesAndSaves() {
     editor.KeyIntoEditor(Qt::Key_Return);
     QTRY_VERIFY(!editor.Editor());
     editor.Settle();
-    QCOMPARE(editor.Cell(column, 1), CellText(editor.Path, name.constData()));
+    QCOMPARE(editor.Cell(column, 1), cell);
     // The other record and the other fields keep their values.
     QCOMPARE(Stored(editor.Path, name.constData(), 1), EditFields[size_t(column - 1)].Type == 0 ? "" : "0");
     if (field != "S") QCOMPARE(Stored(editor.Path, "S"), "old");
@@ -204,17 +195,19 @@ void EditTest::endingTheEditShowsWhatTheFileHolds_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("hex shows as the number") << "U" << "$2a" << "42";
-    QTest::newRow("an unfinished number shows the old value") << "I" << "-" << "7";
-    QTest::newRow("hex bytes show as text") << "S" << "$4142" << "AB";
-    QTest::newRow("a float shows as stored") << "F" << "1.1" << "1.10000002384186";
-    QTest::newRow("a float ending in its separator") << "F" << "3." << "3";
+    QTest::addColumn<QString>("stored");  // the file's value
+    QTest::newRow("hex shows as the number") << "U" << "$2a" << "42" << "42";
+    QTest::newRow("an unfinished number shows the old value") << "I" << "-" << "7" << "7";
+    QTest::newRow("hex bytes show as text") << "S" << "$4142" << "AB" << "AB";
+    QTest::newRow("a float shows as stored") << "F" << "1.1" << "1.10000002384186" << "1.1";
+    QTest::newRow("a float ending in its separator") << "F" << "3." << "3" << "3";
 }
 
 void EditTest::endingTheEditShowsWhatTheFileHolds() {
     QFETCH(QString, field);
     QFETCH(QString, keys);
     QFETCH(QString, shown);
+    QFETCH(QString, stored);
     EditSession editor;
     const int column = ColumnOf(field.toLatin1().constData());
     editor.TypeIntoCell(1, column, keys);
@@ -224,7 +217,7 @@ void EditTest::endingTheEditShowsWhatTheFileHolds() {
     editor.Settle();
     QCOMPARE(FileIdentity(editor.Path), before);  // ending the edit writes nothing new
     QCOMPARE(editor.Cell(column, 1), shown);
-    QCOMPARE(CellText(editor.Path, field.toLatin1().constData()), shown);
+    QCOMPARE(Stored(editor.Path, field.toLatin1().constData()), stored);
     QVERIFY(editor.TakeShown().empty());
 }
 

@@ -7,22 +7,11 @@
 #include <filesystem>
 
 #include "ToolFixture.h"
+#include "file_age.h"
 
 using namespace zebtest;
 
 namespace {
-
-// Marks the file's modification time long past, so that a later look tells
-// whether anything replaced the file, even with the same bytes.
-std::filesystem::file_time_type Age(const std::string &Path) {
-    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
-    std::filesystem::last_write_time(Path, old);
-    return std::filesystem::last_write_time(Path);
-}
-
-bool Untouched(const std::string &Path, std::filesystem::file_time_type Aged) {
-    return std::filesystem::last_write_time(Path) == Aged;
-}
 
 bool Contains(const std::string &Text, const std::string &Part) { return Text.find(Part) != std::string::npos; }
 
@@ -235,7 +224,7 @@ TEST_P(ToolMainEdit, SetWritesACheckedValueOrLeavesTheFileAlone) {
     ExpectSound(db_);
 
     const Bytes before = ReadFile(db_);
-    const auto aged = Age(db_);
+    const auto aged = AgeFile(db_);
     struct Case {
         const char *Name;
         std::vector<std::string> Args;

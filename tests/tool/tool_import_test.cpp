@@ -9,17 +9,13 @@
 #include <filesystem>
 
 #include "ToolFixture.h"
+#include "file_age.h"
 
 using namespace zebtest;
 
 namespace {
 
 bool Contains(const std::string &Text, const std::string &Part) { return Text.find(Part) != std::string::npos; }
-
-std::filesystem::file_time_type Age(const std::string &Path) {
-    std::filesystem::last_write_time(Path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
-    return std::filesystem::last_write_time(Path);
-}
 
 using ToolMainImport = ToolTest;
 using ToolImport = ToolTest;
@@ -48,7 +44,7 @@ TEST_P(ToolMainImport, EveryExportFormatImportedBackChangesNothing) {
     formats.push_back({"xls", "unit.xls"});
 #endif
     const Bytes before = ReadFile(db_);
-    const auto aged = Age(db_);
+    const auto aged = AgeFile(db_);
     for (const auto &[format, name] : formats) {
         SCOPED_TRACE(format);
         const std::string data = dir_.File(name);
@@ -104,7 +100,7 @@ TEST_P(ToolMainImport, OneBadCellAmongThousandsLeavesTheFileAsItWas) {
                 "," + std::string(1, static_cast<char>('A' + r % 26)) + "\n";
     const std::string data = Write("log.csv", text);
     const Bytes before = ReadFile(db_);
-    const auto aged = Age(db_);
+    const auto aged = AgeFile(db_);
     const ToolRun run = RunZebtool({"import", db_, "LOG", data});
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Err,

@@ -13,20 +13,15 @@
 #include "records/RecordCommands.h"
 #include "core/Session.h"
 #include "cells/TableCells.h"
+#include "file_age.h"
 #include "fixture_builder.h"
 
 using namespace zebtable;
+using zebtest::AgeFile;
 using zebtest::Bytes;
 
 namespace {
 
-// The file's modification time, set long past: a save replaces the file
-// with a new one made now, so whether the file was saved shows in its time,
-// even after a save of the same bytes, on every system.
-std::filesystem::file_time_type AgeFile(const std::string &Path) {
-    std::filesystem::last_write_time(Path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
-    return std::filesystem::last_write_time(Path);
-}
 std::filesystem::file_time_type Identity(const std::string &Path) { return std::filesystem::last_write_time(Path); }
 
 class CellEditTest : public ::testing::TestWithParam<bool> {

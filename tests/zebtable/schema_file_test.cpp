@@ -106,11 +106,14 @@ TEST(SchemaFile, EveryCutOrDamagedTextIsRefusedWithAPlace) {
         std::string damaged = text;
         damaged[length] = '\x01';
         for (const std::string &input : {text.substr(0, length), damaged}) {
+            bool refused = false;
             try {
                 ParseSchema(input, "s.json");
             } catch (const zebtable::ActionError &Error) {
+                refused = true;
                 EXPECT_EQ(std::string(Error.what()).rfind("s.json:", 0), 0u) << Error.what();
             }
+            EXPECT_TRUE(refused) << "taken: " << input;
         }
     }
     // Nesting far deeper than any stack takes is refused, not followed.
