@@ -371,7 +371,9 @@ class ImportPlanner {
                 // field shows it already.
                 const uint32_t old = cells_->LoadedValues(column.Field)[static_cast<size_t>(Record)];
                 if (const std::optional<uint32_t> value = ParseNumberBits(field, text, FullStop)) {
-                    if (ShowSameText(*kind, old, *value)) {
+                    // The field's own text keeps its value: a float's text
+                    // may stand for other bits (-0 shows 0).
+                    if (*value == old || (*kind == FieldKind::Float && text == cells_->CellTextView(column.Field, Record, buffer))) {
                         ++plan_.UnchangedCells;
                     } else {
                         changed();
@@ -399,25 +401,28 @@ class ImportPlanner {
                 Refuse(Line, ColumnTitle(c), text, input.Reason);
                 continue;
             }
-            if (input.CellText == old) {
+            // A float's exact form ("$" and its bits) is written as typed:
+            // its grid text may stand for other bits.
+            const bool exactForm = field.Kind == FieldKind::Float && text.front() == '$';
+            if (exactForm ? text == ExactText(column.Field, Record) : input.CellText == old) {
                 ++plan_.UnchangedCells;
                 continue;
             }
             changed();
-            AddTextChange(column.Field, old, input.CellText);
+            AddTextChange(column.Field, old, exactForm ? std::string_view(text) : std::string_view(input.CellText));
         }
     }
 
     // What the set call of a number field takes, as 32 bits.
     static uint32_t WriteArgument(const FieldInfo &Field, const CellInput &Input) {
-        return Field.Kind == FieldKind::Float ? std::bit_cast<uint32_t>(Input.FloatValue)
-                                              : static_cast<uint32_t>(Input.IntegerArgument);
+        (void)Field;
+        return static_cast<uint32_t>(Input.IntegerArgument);
     }
 
-    // Whether two values of a field show the same text: the same value, or
-    // the two zeros of a float, both shown "0".
-    static bool ShowSameText(FieldKind Kind, uint32_t A, uint32_t B) {
-        return A == B || (Kind == FieldKind::Float && ((A | B) & 0x7FFFFFFFu) == 0);
+    // The exact text of a cell of a field kept as text.
+    std::string ExactText(int Field, int Record) {
+        const FieldInfo &owner = fields_[static_cast<size_t>(fields_[static_cast<size_t>(Field)].NameOwner)];
+        return CellReader(database_, table_, owner, std::string(FullStop), CellReader::Form::Exact).Text(Record);
     }
 
     // A change of the last row that holds changes.
@@ -455,8 +460,10 @@ class ImportPlanner {
                 refused = true;
                 continue;
             }
-            addedCells_.push_back({column.Field, addedTexts_.size(), input.CellText.size(), WriteArgument(field, input)});
-            addedTexts_ += input.CellText;
+            // A float's exact form is kept as typed (see PlanMatchedCells).
+            const std::string &kept = field.Kind == FieldKind::Float && text.front() == '$' ? text : input.CellText;
+            addedCells_.push_back({column.Field, addedTexts_.size(), kept.size(), WriteArgument(field, input)});
+            addedTexts_ += kept;
             ++added.CellCount;
         }
         if (!refused) addedRows_.push_back(added);
@@ -499,7 +506,7 @@ class ImportPlanner {
                     reader.AppendTo(record, current_);
                 }
                 const std::string_view text = std::string_view(addedTexts_).substr(cell.Begin, cell.Length);
-                if (kind ? ShowSameText(*kind, old, cell.WriteArgument) : current_.Cell(0) == text) {
+                if (kind ? old == cell.WriteArgument : current_.Cell(0) == text) {
                     ++plan_.UnchangedCells;
                     continue;
                 }

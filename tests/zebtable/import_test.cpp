@@ -125,7 +125,7 @@ TEST_P(ImportTest, ValuesNoCellTakesComeBackUnchanged) {
     EXPECT_EQ(csv, "REC #,NAME,WIDE,FLT,LVL\r\n0,A,34359738368,NAN,1\r\n1,B,5,1,2\r\n2,\xC3\xA9t,7,2,3\r\n");
     EXPECT_EQ(Exported("GEAR", ExportFormat::Json),
               "[\n"
-              "{\"record\":0,\"deleted\":false,\"NAME\":\"A\",\"WIDE\":34359738368,\"FLT\":null,\"LVL\":1},\n"
+              "{\"record\":0,\"deleted\":false,\"NAME\":\"A\",\"WIDE\":34359738368,\"FLT\":\"NAN\",\"LVL\":1},\n"
               "{\"record\":1,\"deleted\":true,\"NAME\":\"B\",\"WIDE\":5,\"FLT\":1,\"LVL\":2},\n"
               "{\"record\":2,\"deleted\":false,\"NAME\":\"\xC3\xA9t\",\"WIDE\":7,\"FLT\":2,\"LVL\":3}\n"
               "]\n");
@@ -135,10 +135,10 @@ TEST_P(ImportTest, ValuesNoCellTakesComeBackUnchanged) {
     EXPECT_EQ(plan.ChangedCellCount(), 0u);
     EXPECT_EQ(plan.UnchangedCells, 12u);
 
-    // Typed anew, the same texts are refused by the rules a cell follows.
+    // Typed anew, the same texts are values a cell takes.
     const ImportPlan changed = Plan(Request("GEAR", "REC #,WIDE,FLT\n2,34359738368,NAN\n"));
-    EXPECT_EQ(Refusals(changed), "2:WIDE:34359738368:out of range: the field holds 0 to 2147483647\n"
-                                 "2:FLT:NAN:not a number\n");
+    EXPECT_EQ(Refusals(changed), "");
+    EXPECT_EQ(Changes(changed), "2:2:WIDE:7>34359738368\n2:2:FLT:2>NAN\n");
 }
 
 TEST_P(ImportTest, APlanListsEveryChangeAndTheApplyWritesExactlyThat) {
@@ -193,12 +193,14 @@ TEST_P(ImportTest, NumbersCompareByTheTextTheyShow) {
         Session database(db_, Session::Access::Write);
         EXPECT_TRUE(ApplyImport(database, request, &plan).Saved);
     }
-    EXPECT_EQ(Exported("NUMS"), "REC #,F,U\r\n0,0,4000000000\r\n1,0,4294967295\r\n");
+    // Exported, -0 is in its exact form, which imports back as -0.
+    EXPECT_EQ(Exported("NUMS"), "REC #,F,U\r\n0,$80000000,4000000000\r\n1,$80000000,4294967295\r\n");
     {
         const Session database(db_, Session::Access::Read);
         EXPECT_TRUE(std::signbit(ZEBFieldGetValueAsFloat(database.Handle(), "NUMS", "F", 1)));
     }
     EXPECT_EQ(Plan(request).ChangedCellCount(), 0u);
+    EXPECT_EQ(Plan(Request("NUMS", "REC #,F\n0,$80000000\n1,$00000000\n")).ChangedCellCount(), 1u) << "+0 over -0";
 }
 
 TEST_P(ImportTest, AnApplyThatNoLongerMatchesItsCheckWritesNothing) {
