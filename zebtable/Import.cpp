@@ -8,6 +8,7 @@
 #include "ActionError.h"
 #include "CellNumbers.h"
 #include "CellReader.h"
+#include "ExactFloat.h"
 #include "CellWrite.h"
 #include "InputRules.h"
 #include "Messages.h"
@@ -76,8 +77,14 @@ ImportCellChange ImportPlan::ChangedCell(size_t Index) const {
     ImportCellChange cell{row.Line, row.Record, static_cast<int>(change.Field), {}, {}};
     if (const std::optional<FieldKind> kind = valueKinds_[change.Field]) {
         char text[MaxNumberText];
-        cell.OldText.assign(text, CellReader::FormatValue(*kind, change.Old, FullStop, text));
-        cell.NewText.assign(text, CellReader::FormatValue(*kind, change.New, FullStop, text));
+        // A float in its exact form where the grid's text would not tell
+        // the two values apart (-0 and 0).
+        const auto format = [&](uint32_t Value) {
+            return *kind == FieldKind::Float ? FormatExactFloat(Value, 32, FullStop, text)
+                                             : CellReader::FormatValue(*kind, Value, FullStop, text);
+        };
+        cell.OldText.assign(text, format(change.Old));
+        cell.NewText.assign(text, format(change.New));
         return cell;
     }
     const TextChange &texts = textChanges_[change.Old];
@@ -371,9 +378,9 @@ class ImportPlanner {
                 // field shows it already.
                 const uint32_t old = cells_->LoadedValues(column.Field)[static_cast<size_t>(Record)];
                 if (const std::optional<uint32_t> value = ParseNumberBits(field, text, FullStop)) {
-                    // The field's own text keeps its value: a float's text
-                    // may stand for other bits (-0 shows 0).
-                    if (*value == old || (*kind == FieldKind::Float && text == cells_->CellTextView(column.Field, Record, buffer))) {
+                    // Values compare by their bits: the exports write each
+                    // float in its exact form.
+                    if (*value == old) {
                         ++plan_.UnchangedCells;
                     } else {
                         changed();

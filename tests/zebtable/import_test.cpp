@@ -165,7 +165,7 @@ TEST_P(ImportTest, APlanListsEveryChangeAndTheApplyWritesExactlyThat) {
     EXPECT_EQ(zebtest::CheckWordProblems(zebtest::ReadFile(db_), GetParam()), "");
 }
 
-TEST_P(ImportTest, NumbersCompareByTheTextTheyShow) {
+TEST_P(ImportTest, NumbersCompareByTheirBits) {
     // F holds -0 and 1.5; U, 32 unsigned bits, holds 4000000000 and 0: values
     // the set call denies though it stores them.
     TableSpec t;
@@ -183,12 +183,13 @@ TEST_P(ImportTest, NumbersCompareByTheTextTheyShow) {
     spec.Tables = {t};
     db_ = dir_.Write("nums.db", zebtest::BuildImage(spec));
 
-    // "0" is what -0 shows: unchanged; "-0" over 1.5 writes a zero.
-    const ImportRequest request = Request("NUMS", "REC #,F,U\n0,0,4000000000\n1,-0,4294967295\n");
+    // A data file's values are exact: "0" over -0 writes +0, and "-0" over
+    // 1.5 writes -0.
+    const ImportRequest request = Request("NUMS", "REC #,F,U\n0,$80000000,4000000000\n1,-0,4294967295\n");
     const ImportPlan plan = Plan(request);
     EXPECT_EQ(Refusals(plan), "");
     EXPECT_EQ(plan.UnchangedCells, 2u);
-    EXPECT_EQ(Changes(plan), "3:1:F:1.5>0\n3:1:U:0>4294967295\n");
+    EXPECT_EQ(Changes(plan), "3:1:F:1.5>$80000000\n3:1:U:0>4294967295\n");
     {
         Session database(db_, Session::Access::Write);
         EXPECT_TRUE(ApplyImport(database, request, &plan).Saved);
@@ -200,7 +201,7 @@ TEST_P(ImportTest, NumbersCompareByTheTextTheyShow) {
         EXPECT_TRUE(std::signbit(ZEBFieldGetValueAsFloat(database.Handle(), "NUMS", "F", 1)));
     }
     EXPECT_EQ(Plan(request).ChangedCellCount(), 0u);
-    EXPECT_EQ(Plan(Request("NUMS", "REC #,F\n0,$80000000\n1,$00000000\n")).ChangedCellCount(), 1u) << "+0 over -0";
+    EXPECT_EQ(Changes(Plan(Request("NUMS", "REC #,F\n0,0\n1,$80000000\n"))), "2:0:F:$80000000>0\n") << "+0 over -0";
 }
 
 TEST_P(ImportTest, AnApplyThatNoLongerMatchesItsCheckWritesNothing) {
