@@ -97,7 +97,7 @@ std::optional<uint32_t> SpecialFloat(std::string_view Text) {
 
 NumberValue ParseFloatValue(const FieldInfo &Field, std::string_view Text, std::string_view Separator, std::string *Why) {
     const auto noRoom = [&Field] {
-        return "the field's " + std::to_string(Field.BitCount) + " bits cannot hold a single-precision number";
+        return "the field's " + std::to_string(Field.BitCount) + " bits cannot hold this single-precision number";
     };
     if (!Text.empty() && Text.front() == '$') {
         const IntegerInput typed = ParseIntegerInput(Text);
@@ -111,8 +111,10 @@ NumberValue ParseFloatValue(const FieldInfo &Field, std::string_view Text, std::
         pattern.Float = std::bit_cast<float>(static_cast<uint32_t>(pattern.Bits));
         return pattern;
     }
+    // A field of fewer than 32 bits holds the singles whose bit pattern fits.
+    const auto fits = [&Field](uint32_t Pattern) { return Field.BitCount >= 32 || Pattern >> Field.BitCount == 0; };
     if (const std::optional<uint32_t> special = SpecialFloat(Text)) {
-        if (Field.BitCount < 32) return Refused(Why, noRoom);
+        if (!fits(*special)) return Refused(Why, noRoom);
         return {CellInput::Accepted, *special, std::bit_cast<float>(*special)};
     }
     const FloatInput typed = ParseFloatInput(Text, Separator);
@@ -122,11 +124,11 @@ NumberValue ParseFloatValue(const FieldInfo &Field, std::string_view Text, std::
     case FloatInput::Invalid: return Refused(Why, [] { return "not a number"; });
     case FloatInput::Number: break;
     }
-    if (Field.BitCount < 32) return Refused(Why, noRoom);
     // Refused only when it rounds beyond the largest single: the 15-digit
     // text of the largest single is a little above it and rounds down to it.
     const auto value = static_cast<float>(typed.Value);
     if (std::isinf(value)) return Refused(Why, [] { return "out of range: the field holds a single-precision number"; });
+    if (!fits(std::bit_cast<uint32_t>(value))) return Refused(Why, noRoom);
     return {CellInput::Accepted, std::bit_cast<uint32_t>(value), value};
 }
 
@@ -213,7 +215,8 @@ std::string DescribeRange(const FieldInfo &Field) {
         return "up to " + std::to_string(capacity) + (capacity == 1 ? " character" : " characters");
     }
     case FieldKind::Float:
-        return Field.BitCount < 32 ? "no number (" + std::to_string(Field.BitCount) + " bits)" : "a single-precision number";
+        return Field.BitCount < 32 ? "a single-precision number whose bits fit " + std::to_string(Field.BitCount) + " bits"
+                                   : "a single-precision number";
     default: {
         const IntegerRange range = RangeOf(Field);
         return std::to_string(range.Min) + " to " + std::to_string(range.Max);

@@ -7,9 +7,10 @@
 //   (up to 64) holds -2^(S-1) .. 2^(S-1)-1, every other integer type
 //   0 .. 2^S-1. Hex without a sign is the field's bit pattern: $FF in an
 //   8-bit signed field is -1.
-// - Floats: decimal with the given separator and an optional exponent, in
-//   fields of 32 bits or more; the value is rounded to single precision, and
-//   refused only when it rounds beyond the largest single. "NAN", "INF" and
+// - Floats: decimal with the given separator and an optional exponent; the
+//   value is rounded to single precision, and refused when it rounds beyond
+//   the largest single or, in a field of fewer than 32 bits, when its bit
+//   pattern does not fit the field. "NAN", "INF" and
 //   "-INF" (any case) are the quiet NaN 7FC00000 and the infinities. "$" and
 //   hex digits are the field's bit pattern, in a float field of any width:
 //   the exact form of a value whose decimal text cannot carry its bits (-0,

@@ -97,7 +97,8 @@ TEST(InputRules, FloatsNeedThirtyTwoBits) {
     const Case cases[] = {
         {"rounded to single precision", f32, "1.1", CellInput::Accepted, "1.10000002384186"},
         {"exponent", f32, "-2.5E3", CellInput::Accepted, "-2500"},
-        {"narrow fields hold no number", narrow, "1", CellInput::Refused},
+        {"narrow fields hold the numbers whose bits fit", narrow, "1", CellInput::Accepted, "1"},
+        {"but no negative ones", narrow, "-1", CellInput::Refused},
         {"wide fields hold one", wide, "0.5", CellInput::Accepted, "0.5"},
         {"beyond single precision", f32, "1e39", CellInput::Refused},
         {"the largest single's 15 digits", f32, "3.40282346638529E38", CellInput::Accepted, "3.40282346638529E38"},
@@ -106,7 +107,7 @@ TEST(InputRules, FloatsNeedThirtyTwoBits) {
         {"the words the grid shows", f32, "NAN", CellInput::Accepted, "NAN"},
         {"infinity", f32, "INF", CellInput::Accepted, "INF"},
         {"negative infinity", f32, "-inf", CellInput::Accepted, "-INF"},
-        {"no infinity in narrow fields", narrow, "INF", CellInput::Refused},
+        {"no negative infinity in narrow fields", narrow, "-INF", CellInput::Refused},
         {"the exact form of -0", f32, "$80000000", CellInput::Accepted, "0"},
         {"a NaN's payload", f32, "$7FC00001", CellInput::Accepted, "NAN"},
         {"a narrow field's pattern", narrow, "$3FFFFFFF", CellInput::Accepted, "1.99999988079071"},
