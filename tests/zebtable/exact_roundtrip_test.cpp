@@ -18,6 +18,7 @@
 #include "CellEdit.h"
 #include "Diff.h"
 #include "Import.h"
+#include "InputRules.h"
 #include "Patch.h"
 #include "PatchApply.h"
 #include "Session.h"
@@ -299,6 +300,51 @@ class Generator {
     std::mt19937_64 random_;
 };
 
+// ---- JSON, read back by the test ----
+
+// The values of the flat objects of a JSON export, one object a line, each
+// value as the text a cell takes: a number's literal, a string's content.
+std::vector<std::vector<std::pair<std::string, std::string>>> ReadJsonObjects(const std::string &Text) {
+    std::vector<std::vector<std::pair<std::string, std::string>>> objects;
+    size_t i = 0;
+    const auto string = [&] {
+        std::string out;
+        for (++i; Text.at(i) != '"'; ++i) {
+            if (Text[i] != '\\') {
+                out.push_back(Text[i]);
+                continue;
+            }
+            const char escaped = Text.at(++i);
+            if (escaped == 'u') {
+                out.push_back(static_cast<char>(std::stoi(Text.substr(i + 1, 4), nullptr, 16)));
+                i += 4;
+            } else {
+                out.push_back(escaped == 'n' ? '\n' : escaped == 't' ? '\t' : escaped == 'r' ? '\r' : escaped);
+            }
+        }
+        ++i;
+        return out;
+    };
+    for (; i < Text.size(); ++i) {
+        if (Text[i] != '{') continue;
+        auto &object = objects.emplace_back();
+        ++i;
+        while (Text.at(i) != '}') {
+            if (Text[i] == ',') ++i;
+            const std::string key = string();
+            ++i;  // ':'
+            if (Text.at(i) == '"') {
+                object.emplace_back(key, string());
+            } else {
+                const size_t end = Text.find_first_of(",}", i);
+                object.emplace_back(key, Text.substr(i, end - i));
+                i = end;
+            }
+        }
+    }
+    return objects;
+}
+
 // ---- the round trips ----
 
 uint64_t Setting(const char *Name, uint64_t Default) {
@@ -366,6 +412,43 @@ class ExactRoundTrip : public ::testing::Test {
                                   << refusal.Reason;
             }
             ExpectOriginal(target, name + " export and import");
+        }
+
+        // JSON has no import: each value it holds goes through the rules a
+        // typed value follows, which must give the field's bits.
+        for (size_t t = 0; t < original_.Tables.size(); ++t) {
+            const TableModel &table = original_.Tables[t];
+            std::ostringstream out;
+            std::vector<FieldInfo> fields;
+            {
+                const Session database(source_, Session::Access::Read);
+                const TableInfo info = *FindTable(ReadTables(database), table.Name);
+                fields = ReadFields(database, info);
+                ExportTable(database, info, ExportFormat::Json, out);
+            }
+            const auto objects = ReadJsonObjects(out.str());
+            ASSERT_EQ(objects.size(), table.RecordCount);
+            for (size_t r = 0; r < objects.size(); ++r) {
+                ASSERT_EQ(objects[r].size(), fields.size() + 2);
+                EXPECT_EQ(objects[r][1].second, Deleted(table, r) ? "true" : "false");
+                for (size_t f = 0; f < fields.size(); ++f) {
+                    const FieldModel &field = table.Fields[f];
+                    const std::string &text = objects[r][f + 2].second;
+                    const CellInput input = ParseCellInput(fields[f], text, ".");
+                    SCOPED_TRACE("JSON table " + table.Name + " record " + std::to_string(r) + " field " + field.Name + ": " + text);
+                    if (field.Type == 0) {
+                        const size_t offset = field.BitOffset / 8;
+                        std::string bytes(table.Slots[r].begin() + static_cast<std::ptrdiff_t>(offset),
+                                          table.Slots[r].begin() + static_cast<std::ptrdiff_t>(offset + field.BitCount / 8));
+                        bytes.resize(std::min(bytes.find('\0'), bytes.size()));
+                        EXPECT_EQ(input.State == CellInput::Empty ? std::string() : input.Bytes, bytes);
+                        continue;
+                    }
+                    ASSERT_EQ(input.State, CellInput::Accepted) << input.Reason;
+                    const uint64_t mask = field.BitCount >= 64 ? ~uint64_t{0} : (uint64_t{1} << field.BitCount) - 1;
+                    EXPECT_EQ(static_cast<uint64_t>(input.IntegerArgument) & mask, FieldBits(table.Slots[r], field.BitOffset, field.BitCount));
+                }
+            }
         }
 
         {
