@@ -3,7 +3,7 @@
 #include <bit>
 #include <cmath>
 
-#include "CellNumbers.h"
+#include "cells/CellNumbers.h"
 
 namespace zebtable {
 

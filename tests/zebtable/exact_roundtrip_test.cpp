@@ -15,15 +15,15 @@
 #include <random>
 #include <sstream>
 
-#include "CellEdit.h"
-#include "Diff.h"
-#include "Import.h"
-#include "InputRules.h"
-#include "Patch.h"
-#include "PatchApply.h"
-#include "Session.h"
-#include "TableCells.h"
-#include "TableExport.h"
+#include "cells/CellEdit.h"
+#include "changes/Diff.h"
+#include "exchange/Import.h"
+#include "cells/InputRules.h"
+#include "changes/Patch.h"
+#include "changes/PatchApply.h"
+#include "core/Session.h"
+#include "cells/TableCells.h"
+#include "exchange/TableExport.h"
 #include "fixture_builder.h"
 
 using namespace zebtable;

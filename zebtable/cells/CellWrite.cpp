@@ -1,0 +1,82 @@
+#include "cells/CellWrite.h"
+
+#include <bit>
+#include <cstdint>
+#include <vector>
+
+#include "cells/CellReader.h"
+#include "core/Session.h"
+#include "records/StoredRecord.h"
+#include "cells/TextColumn.h"
+#include "zebcore.h"
+
+namespace zebtable {
+namespace {
+
+// The set call of a number field, with what ZEBFieldSetValueAsInt64 takes
+// (an integer's value, a float's bit pattern); true when the call confirms
+// the field holds it. Every bit goes through the integer call: a float's
+// pattern, a NaN's payload included, is never carried as a float.
+bool SetNumber(Session &Database, const TableInfo &Table, const FieldInfo &Field, int Record, int64_t Value) {
+    return ZEBFieldSetValueAsInt64(Database.WriteHandle(), Table.Name.c_str(), Field.Name.c_str(), Record, Value);
+}
+
+// The 64-bit value of 32 bits as the value calls give them: a signed
+// field's sign-extended, any other's as they are.
+int64_t Widened(const FieldInfo &Field, uint32_t Value) {
+    return Field.Kind == FieldKind::Signed ? int64_t{static_cast<int32_t>(Value)} : int64_t{Value};
+}
+
+}  // namespace
+
+bool WriteValue(Session &Database, const TableInfo &Table, const FieldInfo &Field, int Record,
+                const CellInput &Input, CellReader &Reader, TextColumn &Shown) {
+    const bool confirmed =
+        Field.Kind == FieldKind::Text
+            ? ZEBFieldSetValueAsString(Database.WriteHandle(), Table.Name.c_str(), Field.Name.c_str(), Record, Input.Bytes.c_str())
+            : SetNumber(Database, Table, Field, Record, Input.IntegerArgument);
+    Shown.Clear();
+    // The set call reads the field back itself: when it confirms that the
+    // field holds the value given, the cell shows that value's text, which
+    // the input rules made. A denial is checked against the text the field
+    // shows.
+    if (confirmed) {
+        Shown.AppendCell(Input.CellText);
+        return true;
+    }
+    Reader.AppendTo(Record, Shown);
+    return Shown.Cell(0) == Input.CellText;
+}
+
+bool WriteNumber(Session &Database, const TableInfo &Table, const FieldInfo &Field, int Record, uint32_t Value,
+                 CellReader &Reader, TextColumn &Shown) {
+    if (SetNumber(Database, Table, Field, Record, Widened(Field, Value))) return true;
+    // Denied: the field may hold the value all the same (see WriteValue).
+    std::vector<uint32_t> held;
+    Reader.AppendValues(Record, 1, held);
+    if (held.front() == Value) return true;
+    Shown.Clear();
+    Reader.AppendTo(Record, Shown);
+    return false;
+}
+
+CellWriteOutcome WriteCheckedValue(Session &Database, const TableInfo &Table, const FieldInfo &Field, int Record,
+                                   const CellInput &Input, CellReader &Reader, std::string_view Typed) {
+    if (Field.Kind == FieldKind::Float && !Typed.empty()) {
+        // Only a float's text may stand for other bits than those it was
+        // made from; every other kind's text is its value.
+        std::string shown = Reader.Text(Record);
+        if (shown == Typed) return {true, false, std::move(shown)};
+    }
+    // A record the library cannot read (a damaged count) has no bytes before
+    // or after: its write does not read back either.
+    const std::optional<std::vector<uint8_t>> before = ReadRecordBytes(Database, Table.Name, Record);
+    TextColumn shown;
+    CellWriteOutcome outcome;
+    outcome.ReadBack = WriteValue(Database, Table, Field, Record, Input, Reader, shown);
+    outcome.CellText = shown.Cell(0);
+    outcome.Changed = ReadRecordBytes(Database, Table.Name, Record) != before;
+    return outcome;
+}
+
+}  // namespace zebtable
