@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "cells/CellNumbers.h"
-#include "ExactFloat.h"
+#include "cells/ExactFloat.h"
 #include "core/HexText.h"
 #include "core/Session.h"
 #include "cells/TextColumn.h"

@@ -8,7 +8,7 @@
 #include "core/ActionError.h"
 #include "cells/CellNumbers.h"
 #include "cells/CellReader.h"
-#include "ExactFloat.h"
+#include "cells/ExactFloat.h"
 #include "cells/CellWrite.h"
 #include "cells/InputRules.h"
 #include "core/Messages.h"

@@ -1,4 +1,4 @@
-#include "ExactFloat.h"
+#include "cells/ExactFloat.h"
 
 #include <bit>
 #include <cmath>
