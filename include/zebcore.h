@@ -281,6 +281,21 @@ ZEBAPI int32_t ZEBCALL ZEBDatabaseGetLayout(int32_t Handle);
  * without the zero byte, as snprintf does. Asking changes nothing: the
  * reason stays until the next call that succeeds or fails. */
 ZEBAPI int32_t ZEBCALL ZEBGetLastError(char *Buffer, int32_t BufferSize);
+/* A field's whole value as a 64-bit integer, for fields wider than the 32
+ * bits of ZEBFieldGetValueAsInteger: a signed field's value sign-extended,
+ * every other number field's bits as they are (an unsigned field of 64 bits
+ * holding 2^64 - 1 gives -1, whose bits the caller reads as unsigned; a
+ * float field gives its bit pattern). A string field gives its text read as
+ * an integer. 0 on failure (a genuine value too: ZEBGetLastError tells). */
+ZEBAPI int64_t ZEBCALL ZEBFieldGetValueAsInt64(int32_t Handle, const char *TableName,
+                                              const char *FieldName, int32_t RecordIndex);
+/* Writes the low BitCount bits of Value into a number field (a string field
+ * is left as it is). true when the field reads back, through
+ * ZEBFieldGetValueAsInt64, as Value; false on a failed check, or when the
+ * field cut, changed or ignored the value. */
+ZEBAPI bool ZEBCALL ZEBFieldSetValueAsInt64(int32_t Handle, const char *TableName,
+                                           const char *FieldName, int32_t RecordIndex,
+                                           int64_t Value);
 
 #ifdef __cplusplus
 }

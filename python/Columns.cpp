@@ -3,6 +3,7 @@
 #include <pybind11/numpy.h>
 
 #include <bit>
+#include <charconv>
 #include <chrono>
 #include <limits>
 
@@ -96,6 +97,21 @@ py::list TextList(const zebtable::TableCells &Cells, int Field, FieldKind Kind) 
     return list;
 }
 
+// A column of integers wider than 32 bits, kept as their decimal texts: an
+// int64 array for a signed field, uint64 for any other, every digit kept.
+template <typename Element>
+py::array WideIntegerArray(const zebtable::TextColumn &Texts) {
+    py::array_t<Element> array(static_cast<py::ssize_t>(Texts.CellCount()));
+    Element *out = array.mutable_data();
+    for (size_t i = 0; i < Texts.CellCount(); ++i) {
+        const std::string_view text = Texts.Cell(i);
+        Element value = 0;
+        std::from_chars(text.data(), text.data() + text.size(), value);
+        out[i] = value;
+    }
+    return array;
+}
+
 }  // namespace
 
 py::dict ReadColumns(zebtable::HeldSession &Held, const std::string &Table, bool Numpy) {
@@ -111,6 +127,10 @@ py::dict ReadColumns(zebtable::HeldSession &Held, const std::string &Table, bool
             else if (field.Kind == FieldKind::Signed) columns[name] = ValueArray<int32_t>(values);
             else if (field.Kind == FieldKind::Float) columns[name] = ValueArray<float>(values);
             else columns[name] = ValueArray<uint32_t>(values);
+        } else if (Numpy && field.Kind == FieldKind::Signed) {
+            columns[name] = WideIntegerArray<int64_t>(cells.LoadedTexts(field.Index));
+        } else if (Numpy && field.Kind == FieldKind::Unsigned) {
+            columns[name] = WideIntegerArray<uint64_t>(cells.LoadedTexts(field.Index));
         } else {
             py::list values = TextList(cells, field.Index, field.Kind);
             columns[name] = Numpy ? py::module_::import("numpy").attr("array")(values) : py::object(values);

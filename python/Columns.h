@@ -12,7 +12,8 @@ namespace zebpy {
 
 // Field name -> the field's values in record order (deleted records
 // included, as the grid shows them): lists, or numpy arrays when Numpy is
-// set (int32, uint32 or float32 for fields kept as 32 bits).
+// set (int32, uint32 or float32 for fields kept as 32 bits, int64 or uint64
+// for wider integer fields).
 pybind11::dict ReadColumns(zebtable::HeldSession &Held, const std::string &Table, bool Numpy);
 
 std::vector<int> DeletedRecords(zebtable::HeldSession &Held, const std::string &Table);

@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 
 # Each call, the twenty and the extensions, with the bytes its arguments take
 # on the 32-bit stack (stdcall): one 4-byte slot per handle, integer, flag,
-# float and pointer.
+# float and pointer, two for a 64-bit integer.
 calls="ZEBOpen@4 ZEBClose@4 ZEBSave@4 ZEBDatabaseCompact@4 ZEBDatabaseGetTableCount@4
 ZEBTableGetProperties@12 ZEBTableRecordAdd@12 ZEBTableRecordChangeDeleted@16
 ZEBTableRecordDeleted@12 ZEBTableRecordRemove@12 ZEBQueryFindUnsignedInt@16 ZEBQueryGetResult@4
@@ -19,7 +19,7 @@ ZEBQueryGetResultSize@0 ZEBFieldGetProperties@16 ZEBFieldGetValueAsFloat@16
 ZEBFieldGetValueAsInteger@16 ZEBFieldGetValueAsString@20 ZEBFieldSetValueAsFloat@20
 ZEBFieldSetValueAsInteger@20 ZEBFieldSetValueAsString@20
 ZEBFieldGetLayout@16 ZEBTableRecordRead@20 ZEBDatabaseCheck@12 ZEBDatabaseGetLayout@4 ZEBGetLastError@8
-ZEBDatabaseCheckReportSize@4"
+ZEBDatabaseCheckReportSize@4 ZEBFieldGetValueAsInt64@16 ZEBFieldSetValueAsInt64@24"
 plain_names=$(echo $calls | tr ' ' '\n' | sed 's/@.*//' | sort)
 decorated_names=$(echo $calls | tr ' ' '\n' | sed 's/^/_/' | sort)
 

@@ -195,3 +195,37 @@ TEST_P(ValueCalls, TextReadsAsAFloatWithTheLocalesSeparator) {
 #endif
 
 }  // namespace
+
+// The 64-bit calls read and write whole fields of up to 64 bits at any bit
+// offset, also where the 32-bit calls see only the low half.
+TEST_P(ValueCalls, Int64CallsCarryWholeWideFields) {
+    DatabaseSpec spec;
+    spec.Crc = GetParam();
+    TableSpec t;
+    t.Name = "WIDE";
+    t.RecordSize = 24;
+    t.Fields = {{3, "U64", 3, 64}, {2, "S64", 67, 64}, {2, "S40", 131, 40}, {0, "STR", 176, 8}};
+    t.Records = {Record(24)};
+    spec.Tables = {t};
+    TempDir wide;
+    OpenFile h{wide.Write("wide.db", BuildImage(spec))};
+    struct Case {
+        const char *Field;
+        int64_t Value;
+    };
+    for (const Case c : {Case{"U64", -1}, Case{"U64", INT64_MIN}, Case{"U64", 0x0123456789ABCDEF}, Case{"S64", INT64_MIN},
+                         Case{"S64", INT64_MAX}, Case{"S40", -(int64_t{1} << 39)}, Case{"S40", (int64_t{1} << 39) - 1}}) {
+        EXPECT_TRUE(ZEBFieldSetValueAsInt64(h, "WIDE", c.Field, 0, c.Value)) << c.Field << " " << c.Value;
+        EXPECT_EQ(ZEBFieldGetValueAsInt64(h, "WIDE", c.Field, 0), c.Value) << c.Field;
+        EXPECT_EQ(ZEBFieldGetValueAsInteger(h, "WIDE", c.Field, 0), static_cast<int32_t>(c.Value)) << "the low 32 bits";
+    }
+    // The neighbours keep their bits: the last writes stand.
+    EXPECT_EQ(ZEBFieldGetValueAsInt64(h, "WIDE", "U64", 0), 0x0123456789ABCDEF);
+    EXPECT_EQ(ZEBFieldGetValueAsInt64(h, "WIDE", "S64", 0), INT64_MAX);
+    EXPECT_FALSE(ZEBFieldSetValueAsInt64(h, "WIDE", "S40", 0, int64_t{1} << 39)) << "cut to -2^39";
+    EXPECT_EQ(ZEBFieldGetValueAsInt64(h, "WIDE", "S40", 0), -(int64_t{1} << 39));
+    EXPECT_FALSE(ZEBFieldSetValueAsInt64(h, "WIDE", "STR", 0, 5)) << "a string field takes no number";
+    EXPECT_EQ(ZEBFieldGetValueAsInt64(h, "WIDE", "NONE", 0), 0);
+    EXPECT_GT(ZEBGetLastError(nullptr, 0), 0);
+    EXPECT_FALSE(ZEBFieldSetValueAsInt64(h, "WIDE", "U64", 1, 1)) << "no record 1";
+}

@@ -395,6 +395,26 @@ ZEBAPI bool ZEBCALL ZEBFieldSetValueAsInteger(int32_t Handle, const char *TableN
     });
 }
 
+ZEBAPI int64_t ZEBCALL ZEBFieldGetValueAsInt64(int32_t Handle, const char *TableName, const char *FieldName,
+                                              int32_t RecordIndex) {
+    return Guard<int64_t>(0, [&]() -> std::optional<int64_t> {
+        TzebField *field = FieldLookup(Handle, TableName, FieldName, RecordIndex);
+        if (!field) return std::nullopt;
+        return field->GetAsInteger();
+    });
+}
+
+ZEBAPI bool ZEBCALL ZEBFieldSetValueAsInt64(int32_t Handle, const char *TableName, const char *FieldName,
+                                           int32_t RecordIndex, int64_t Value) {
+    return Guard(false, [&]() -> std::optional<bool> {
+        TzebField *field = FieldLookup(Handle, TableName, FieldName, RecordIndex);
+        if (!field) return std::nullopt;
+        field->SetAsInteger(Value);
+        if (field->GetAsInteger() != Value) return Failed(ReadBackDiffers);
+        return true;
+    });
+}
+
 ZEBAPI bool ZEBCALL ZEBFieldSetValueAsString(int32_t Handle, const char *TableName, const char *FieldName,
                                             int32_t RecordIndex, const char *Value) {
     return Guard(false, [&]() -> std::optional<bool> {

@@ -52,6 +52,8 @@ int main(void) {
     Expect(ZEBDatabaseCheck(0, report, sizeof report) == -1, "ZEBDatabaseCheck of a handle that is not open");
     Expect(ZEBDatabaseGetLayout(0) == -1, "ZEBDatabaseGetLayout of a handle that is not open");
     Expect(ZEBDatabaseCheckReportSize(0) == -1, "ZEBDatabaseCheckReportSize of a handle that is not open");
+    Expect(ZEBFieldGetValueAsInt64(0, "ITEM", "CODE", 0) == 0, "ZEBFieldGetValueAsInt64 of a handle that is not open");
+    Expect(!ZEBFieldSetValueAsInt64(0, "ITEM", "CODE", 0, -1), "ZEBFieldSetValueAsInt64 of a handle that is not open");
     Expect(ZEBGetLastError(NULL, 0) > 0, "ZEBGetLastError after a failed call");
     Expect(table.Name == NULL && table.FieldCount == 0 && field.BitCount == 0 && text[0] == '\0' &&
                layout.BitOffset == 0 && record[0] == 0 && report[0] == '\0',

@@ -23,8 +23,8 @@
     X(ZEBFieldGetProperties) X(ZEBFieldGetValueAsFloat) X(ZEBFieldGetValueAsInteger)                     \
     X(ZEBFieldGetValueAsString) X(ZEBFieldSetValueAsFloat) X(ZEBFieldSetValueAsInteger)                  \
     X(ZEBFieldSetValueAsString) X(ZEBFieldGetLayout) X(ZEBTableRecordRead) X(ZEBDatabaseCheck) X(ZEBDatabaseGetLayout) \
-    X(ZEBGetLastError) X(ZEBDatabaseCheckReportSize)
-#define ZEB_CALL_COUNT 26
+    X(ZEBGetLastError) X(ZEBDatabaseCheckReportSize) X(ZEBFieldGetValueAsInt64) X(ZEBFieldSetValueAsInt64)
+#define ZEB_CALL_COUNT 28
 
 #define DECLARE_POINTER(Name) __typeof__(&Name) Name;
 static struct {
@@ -168,6 +168,10 @@ static void WorkingSession(const char *Folder, const char *Path) {
     EXPECT(zeb.ZEBFieldSetValueAsString(h, "ITEM", "NAME", 2, "Cog"));
     EXPECT(!zeb.ZEBFieldSetValueAsInteger(h, "ITEM", "LVL", 2, 300)); /* cut to 8 bits: 44 */
     EXPECT(zeb.ZEBFieldGetValueAsInteger(h, "ITEM", "LVL", 2) == 44);
+    /* The 64-bit calls: two stack slots for the value, a result in two registers. */
+    EXPECT(zeb.ZEBFieldSetValueAsInt64(h, "ITEM", "LVL", 2, -3));
+    EXPECT(zeb.ZEBFieldGetValueAsInt64(h, "ITEM", "LVL", 2) == -3);
+    EXPECT(!zeb.ZEBFieldSetValueAsInt64(h, "ITEM", "LVL", 2, 300) && zeb.ZEBFieldGetValueAsInt64(h, "ITEM", "LVL", 2) == 44);
 
     /* Query: the records whose CODE is 7. */
     EXPECT(zeb.ZEBQueryFindUnsignedInt(h, "ITEM", "CODE", 7) == 2);

@@ -234,3 +234,55 @@ TEST_P(CellEditTest, ABatchWithOneRefusedCellWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, CellEditTest, ::testing::Bool(),
                          [](const auto &Info) { return Info.param ? "Crc" : "Sum"; });
+
+// Typing the text a float cell shows keeps the bits it stands for; any
+// other text writes its own bits, the exact "$" form included. A 64-bit
+// field takes its whole range.
+TEST(CellEditExact, TheCellsOwnTextKeepsItsBits) {
+    zebtest::TableSpec t;
+    t.Name = "EXAC";
+    t.RecordSize = 13;
+    t.Fields = {{4, "F", 0, 32}, {3, "U64", 32, 64}};
+    zebtest::DatabaseSpec spec;
+    spec.Crc = false;  // the record ends the file
+    spec.Tables = {t};
+    zebtest::TempDir dir;
+    struct Case {
+        const char *Name;
+        uint32_t Held;
+        std::string Typed;
+        EditResult::Status State;
+        uint32_t After;
+    } cases[] = {
+        {"-0 typed as shown", 0x80000000u, "0", EditResult::Unchanged, 0x80000000u},
+        {"a NaN's payload typed as shown", 0x7FC00123u, "NAN", EditResult::Unchanged, 0x7FC00123u},
+        {"a negative NaN typed as shown", 0xFFC00000u, "NAN", EditResult::Unchanged, 0xFFC00000u},
+        {"-0 over +0", 0, "-0", EditResult::Written, 0x80000000u},
+        {"+0 over -0 in the exact form", 0x80000000u, "$00000000", EditResult::Written, 0},
+        {"a payload in the exact form", 0x7FC00000u, "$7FC00123", EditResult::Written, 0x7FC00123u},
+        {"the largest single's 15 digits", 0, "-3.40282346638529E38", EditResult::Written, 0xFF7FFFFFu},
+        {"infinity", 0, "INF", EditResult::Written, 0x7F800000u},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Bytes record = zebtest::Record(13);
+        zebtest::SetBits(record, 0, 32, c.Held);
+        spec.Tables[0].Records = {record};
+        const std::string path = dir.Write("exact.db", zebtest::BuildImage(spec));
+        {
+            Session database(path, Session::Access::Write);
+            const FieldInfo field = ReadFields(database, ReadTables(database).front())[0];
+            EXPECT_EQ(EditCell(database, {"EXAC", 0, 0}, field, c.Typed, ".").State, c.State);
+        }
+        const Bytes image = zebtest::ReadFile(path);
+        EXPECT_EQ(zebtest::GetBits(Bytes(image.end() - 13, image.end()), 0, 32), c.After);
+    }
+    Bytes record = zebtest::Record(13);
+    spec.Tables[0].Records = {record};
+    const std::string path = dir.Write("exact.db", zebtest::BuildImage(spec));
+    Session database(path, Session::Access::Write);
+    const FieldInfo field = ReadFields(database, ReadTables(database).front())[1];
+    const EditResult result = EditCell(database, {"EXAC", 1, 0}, field, "18446744073709551615", ".");
+    EXPECT_EQ(result.State, EditResult::Written);
+    EXPECT_EQ(result.CellText, "18446744073709551615");
+}

@@ -125,7 +125,7 @@ TEST_P(ImportTest, ValuesNoCellTakesComeBackUnchanged) {
     EXPECT_EQ(csv, "REC #,NAME,WIDE,FLT,LVL\r\n0,A,34359738368,NAN,1\r\n1,B,5,1,2\r\n2,\xC3\xA9t,7,2,3\r\n");
     EXPECT_EQ(Exported("GEAR", ExportFormat::Json),
               "[\n"
-              "{\"record\":0,\"deleted\":false,\"NAME\":\"A\",\"WIDE\":34359738368,\"FLT\":null,\"LVL\":1},\n"
+              "{\"record\":0,\"deleted\":false,\"NAME\":\"A\",\"WIDE\":34359738368,\"FLT\":\"NAN\",\"LVL\":1},\n"
               "{\"record\":1,\"deleted\":true,\"NAME\":\"B\",\"WIDE\":5,\"FLT\":1,\"LVL\":2},\n"
               "{\"record\":2,\"deleted\":false,\"NAME\":\"\xC3\xA9t\",\"WIDE\":7,\"FLT\":2,\"LVL\":3}\n"
               "]\n");
@@ -135,10 +135,10 @@ TEST_P(ImportTest, ValuesNoCellTakesComeBackUnchanged) {
     EXPECT_EQ(plan.ChangedCellCount(), 0u);
     EXPECT_EQ(plan.UnchangedCells, 12u);
 
-    // Typed anew, the same texts are refused by the rules a cell follows.
+    // Typed anew, the same texts are values a cell takes.
     const ImportPlan changed = Plan(Request("GEAR", "REC #,WIDE,FLT\n2,34359738368,NAN\n"));
-    EXPECT_EQ(Refusals(changed), "2:WIDE:34359738368:out of range: the field holds 0 to 2147483647\n"
-                                 "2:FLT:NAN:not a number\n");
+    EXPECT_EQ(Refusals(changed), "");
+    EXPECT_EQ(Changes(changed), "2:2:WIDE:7>34359738368\n2:2:FLT:2>NAN\n");
 }
 
 TEST_P(ImportTest, APlanListsEveryChangeAndTheApplyWritesExactlyThat) {
@@ -165,7 +165,7 @@ TEST_P(ImportTest, APlanListsEveryChangeAndTheApplyWritesExactlyThat) {
     EXPECT_EQ(zebtest::CheckWordProblems(zebtest::ReadFile(db_), GetParam()), "");
 }
 
-TEST_P(ImportTest, NumbersCompareByTheTextTheyShow) {
+TEST_P(ImportTest, NumbersCompareByTheirBits) {
     // F holds -0 and 1.5; U, 32 unsigned bits, holds 4000000000 and 0: values
     // the set call denies though it stores them.
     TableSpec t;
@@ -183,22 +183,25 @@ TEST_P(ImportTest, NumbersCompareByTheTextTheyShow) {
     spec.Tables = {t};
     db_ = dir_.Write("nums.db", zebtest::BuildImage(spec));
 
-    // "0" is what -0 shows: unchanged; "-0" over 1.5 writes a zero.
-    const ImportRequest request = Request("NUMS", "REC #,F,U\n0,0,4000000000\n1,-0,4294967295\n");
+    // A data file's values are exact: "0" over -0 writes +0, and "-0" over
+    // 1.5 writes -0.
+    const ImportRequest request = Request("NUMS", "REC #,F,U\n0,$80000000,4000000000\n1,-0,4294967295\n");
     const ImportPlan plan = Plan(request);
     EXPECT_EQ(Refusals(plan), "");
     EXPECT_EQ(plan.UnchangedCells, 2u);
-    EXPECT_EQ(Changes(plan), "3:1:F:1.5>0\n3:1:U:0>4294967295\n");
+    EXPECT_EQ(Changes(plan), "3:1:F:1.5>$80000000\n3:1:U:0>4294967295\n");
     {
         Session database(db_, Session::Access::Write);
         EXPECT_TRUE(ApplyImport(database, request, &plan).Saved);
     }
-    EXPECT_EQ(Exported("NUMS"), "REC #,F,U\r\n0,0,4000000000\r\n1,0,4294967295\r\n");
+    // Exported, -0 is in its exact form, which imports back as -0.
+    EXPECT_EQ(Exported("NUMS"), "REC #,F,U\r\n0,$80000000,4000000000\r\n1,$80000000,4294967295\r\n");
     {
         const Session database(db_, Session::Access::Read);
         EXPECT_TRUE(std::signbit(ZEBFieldGetValueAsFloat(database.Handle(), "NUMS", "F", 1)));
     }
     EXPECT_EQ(Plan(request).ChangedCellCount(), 0u);
+    EXPECT_EQ(Changes(Plan(Request("NUMS", "REC #,F\n0,0\n1,$80000000\n"))), "2:0:F:$80000000>0\n") << "+0 over -0";
 }
 
 TEST_P(ImportTest, AnApplyThatNoLongerMatchesItsCheckWritesNothing) {

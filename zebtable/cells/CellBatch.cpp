@@ -63,7 +63,7 @@ BatchResult WriteCellChanges(Session &Database, const std::string &Table, const 
         // Written by name: to the first field of the name, as every call is.
         const FieldInfo &field = batch.Fields[static_cast<size_t>(batch.Fields[static_cast<size_t>(change.Field)].NameOwner)];
         const CellWriteOutcome outcome = WriteCheckedValue(Database, batch.Table, field, change.Record, batch.Inputs[i],
-                                                           readers[static_cast<size_t>(change.Field)]);
+                                                           readers[static_cast<size_t>(change.Field)], change.Text);
         if (!outcome.ReadBack)
             throw ActionError(messages::CellReadsBack(NameText(Table), change.Record, NameText(field.Name), outcome.CellText,
                                                       batch.Inputs[i].CellText));

@@ -43,7 +43,7 @@ EditResult EditCell(Session &Database, const CellAddress &Cell, const FieldInfo 
     if (input.State != CellInput::Accepted) return Result(EditResult::Refused, {}, input.Reason);
 
     CellReader reader(Database, *table, field, std::string(Separator));
-    CellWriteOutcome outcome = WriteCheckedValue(Database, *table, field, Cell.Record, input, reader);
+    CellWriteOutcome outcome = WriteCheckedValue(Database, *table, field, Cell.Record, input, reader, Text);
     if (!outcome.ReadBack) {
         // Not saved: closing the database drops the write.
         return Result(EditResult::Refused, {}, messages::FieldReadsBack(outcome.CellText, input.CellText));

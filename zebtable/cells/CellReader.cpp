@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "cells/CellNumbers.h"
+#include "cells/ExactFloat.h"
 #include "core/HexText.h"
 #include "core/Session.h"
 #include "cells/TextColumn.h"
@@ -18,22 +19,22 @@ namespace {
 // buffer holds every text and its zero byte, whatever width a field claims.
 constexpr size_t StringBufferSize = size_t{ZEB_MAX_VALUE_TEXT} + 1;
 
-// Strings, and integers wider than the 32-bit value calls, are read through
-// the text call, which gives an integer field's whole value in decimal.
-bool ReadAsText(FieldKind Kind, uint32_t BitCount) {
-    return Kind == FieldKind::Text || (Kind != FieldKind::Float && BitCount > 32);
-}
+// Strings, and numbers wider than the 32-bit value calls, are kept as texts:
+// strings read through the text call, wide numbers through the 64-bit call.
+bool ReadAsText(FieldKind Kind, uint32_t BitCount) { return Kind == FieldKind::Text || BitCount > 32; }
 
 }  // namespace
 
-CellReader::CellReader(const Session &Database, const TableInfo &Table, const FieldInfo &Field, std::string_view Separator)
+CellReader::CellReader(const Session &Database, const TableInfo &Table, const FieldInfo &Field, std::string_view Separator,
+                       Form Texts)
     : handle_(Database.Handle()),
       table_(Table.Name),
       field_(Field.Name),
       kind_(Field.Kind),
       bitCount_(Field.BitCount),
+      form_(Texts),
       separator_(Separator) {
-    if (ReadAsText(kind_, bitCount_)) text_ = std::make_unique<char[]>(StringBufferSize + 1);
+    if (kind_ == FieldKind::Text) text_ = std::make_unique<char[]>(StringBufferSize + 1);
 }
 
 CellReader::~CellReader() = default;
@@ -47,30 +48,37 @@ size_t CellReader::MaxCellText() const {
 }
 
 size_t CellReader::Write(int32_t Record, char *Out) {
-    if (ReadAsText(kind_, bitCount_)) {
+    const char *table = table_.c_str(), *field = field_.c_str();
+    if (kind_ == FieldKind::Text) {
         char *buffer = text_.get();
         buffer[0] = '\0';
-        ZEBFieldGetValueAsString(handle_, table_.c_str(), field_.c_str(), Record, &buffer);
-        // A string holds at most its field's bytes; a number's decimal text
-        // is short.
-        const size_t limit = kind_ == FieldKind::Text ? std::min<size_t>(StringBufferSize, (uint64_t{bitCount_} + 7) / 8) : MaxNumberText;
-        const std::string_view text(buffer, strnlen(buffer, limit));
-        if (kind_ == FieldKind::Text) return WriteStringCellText(text, Out);
-        // The decimal text of the field's value taken as a signed 64-bit
-        // number; a field of 64 bits or more that is not signed shows it
-        // unsigned.
-        int64_t value = 0;
-        std::from_chars(text.data(), text.data() + text.size(), value);
-        return kind_ == FieldKind::Signed ? FormatSigned(value, Out) : FormatUnsigned(static_cast<uint64_t>(value), Out);
+        ZEBFieldGetValueAsString(handle_, table, field, Record, &buffer);
+        // A string holds at most its field's bytes.
+        const size_t limit = std::min<size_t>(StringBufferSize, (uint64_t{bitCount_} + 7) / 8);
+        return WriteStringCellText(std::string_view(buffer, strnlen(buffer, limit)), Out);
+    }
+    if (bitCount_ > 32) {
+        // The whole value: a signed field's sign-extended, any other's bits.
+        const int64_t value = ZEBFieldGetValueAsInt64(handle_, table, field, Record);
+        switch (kind_) {
+        case FieldKind::Float:
+            if (form_ == Form::Exact) return FormatExactFloat(static_cast<uint64_t>(value), bitCount_, separator_, Out);
+            return FormatFloat(std::bit_cast<float>(static_cast<uint32_t>(value)), separator_, Out);
+        case FieldKind::Signed: return FormatSigned(value, Out);
+        default: return FormatUnsigned(static_cast<uint64_t>(value), Out);
+        }
     }
     switch (kind_) {
     case FieldKind::Float:
-        return FormatFloat(ZEBFieldGetValueAsFloat(handle_, table_.c_str(), field_.c_str(), Record), separator_, Out);
-    case FieldKind::Signed:
-        return FormatSigned(ZEBFieldGetValueAsInteger(handle_, table_.c_str(), field_.c_str(), Record), Out);
-    default:
-        return FormatUnsigned(static_cast<uint32_t>(ZEBFieldGetValueAsInteger(handle_, table_.c_str(), field_.c_str(), Record)),
-                              Out);
+        // The integer call gives a float field's bit pattern as it is; a
+        // float result would be a value, whose NaN payload a 32-bit caller's
+        // floating-point unit may change.
+        if (form_ == Form::Exact)
+            return FormatExactFloat(static_cast<uint32_t>(ZEBFieldGetValueAsInteger(handle_, table, field, Record)), bitCount_,
+                                    separator_, Out);
+        return FormatFloat(ZEBFieldGetValueAsFloat(handle_, table, field, Record), separator_, Out);
+    case FieldKind::Signed: return FormatSigned(ZEBFieldGetValueAsInteger(handle_, table, field, Record), Out);
+    default: return FormatUnsigned(static_cast<uint32_t>(ZEBFieldGetValueAsInteger(handle_, table, field, Record)), Out);
     }
 }
 
@@ -96,12 +104,13 @@ void CellReader::AppendValues(int32_t First, int32_t Count, std::vector<uint32_t
     uint32_t *out = Values.data() + at;
     const int32_t end = First + Count;
     const int32_t handle = handle_;
-    if (kind_ == FieldKind::Float) {
-        for (int32_t r = First; r < end; ++r)
-            *out++ = std::bit_cast<uint32_t>(ZEBFieldGetValueAsFloat(handle, table, field, r));
-        return;
-    }
+    // A float field's bit pattern is the integer call's result as well.
     for (int32_t r = First; r < end; ++r) *out++ = static_cast<uint32_t>(ZEBFieldGetValueAsInteger(handle, table, field, r));
+}
+
+size_t CellReader::FormatValue(const FieldInfo &Field, Form Texts, uint32_t Value, std::string_view Separator, char *Out) {
+    if (Texts == Form::Exact && Field.Kind == FieldKind::Float) return FormatExactFloat(Value, Field.BitCount, Separator, Out);
+    return FormatValue(Field.Kind, Value, Separator, Out);
 }
 
 size_t CellReader::FormatValue(FieldKind Kind, uint32_t Value, std::string_view Separator, char *Out) {
@@ -143,6 +152,10 @@ void CellReader::AppendRange(int32_t First, int32_t Count, TextColumn &Column) {
     }
     switch (kind_) {
     case FieldKind::Float:
+        if (form_ == Form::Exact) {
+            for (int32_t r = First; r < end; ++r) AppendTo(r, Column);
+            break;
+        }
         for (int32_t r = First; r < end; ++r)
             Column.EndCell(FormatFloat(ZEBFieldGetValueAsFloat(handle_, table, field, r), separator_, Column.Extend(MaxNumberText)));
         break;

@@ -2,7 +2,9 @@
 // calls: signed integers in decimal, every other integer type as its unsigned
 // value, floats in the general format with 15 significant digits, strings as
 // their characters or in the "$"-hex form. Typed back into the cell, every
-// such text gives the value the field holds.
+// such text gives the value the field holds, except a float's that the grid
+// cannot show exactly: a reader of exact texts (for the exchange formats)
+// writes those in the exact form of ExactFloat.h.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +24,9 @@ class CellReader {
   public:
     // Field must be a field of Table as the calls by name reach them (the
     // first field of its name). The session must outlive the reader.
-    CellReader(const Session &Database, const TableInfo &Table, const FieldInfo &Field, std::string_view Separator);
+    enum class Form { Grid, Exact };
+    CellReader(const Session &Database, const TableInfo &Table, const FieldInfo &Field, std::string_view Separator,
+               Form Texts = Form::Grid);
     ~CellReader();
     CellReader(CellReader &&) noexcept = default;
     CellReader &operator=(CellReader &&) noexcept = default;
@@ -41,6 +45,8 @@ class CellReader {
     void AppendValues(int32_t First, int32_t Count, std::vector<uint32_t> &Values);
     // The text of a value AppendValues read, for a field of Kind.
     static size_t FormatValue(FieldKind Kind, uint32_t Value, std::string_view Separator, char *Out);
+    // The same in the form Texts, for Field.
+    static size_t FormatValue(const FieldInfo &Field, Form Texts, uint32_t Value, std::string_view Separator, char *Out);
 
     // The most bytes one cell's text of this field takes.
     size_t MaxCellText() const;
@@ -54,6 +60,7 @@ class CellReader {
     std::string table_, field_;
     FieldKind kind_;
     uint32_t bitCount_;
+    Form form_;
     std::string separator_;
     std::unique_ptr<char[]> text_;  // the library's string buffer
 };

@@ -13,14 +13,18 @@
 namespace zebtable {
 namespace {
 
-// The set call of a number field, with the value's 32 bits (a float's bit
-// pattern); true when the call confirms the field holds the value.
-bool SetNumber(Session &Database, const TableInfo &Table, const FieldInfo &Field, int Record, uint32_t Value) {
-    const int32_t handle = Database.WriteHandle();
-    const char *table = Table.Name.c_str(), *field = Field.Name.c_str();
-    if (Field.Kind == FieldKind::Float)
-        return ZEBFieldSetValueAsFloat(handle, table, field, Record, std::bit_cast<float>(Value));
-    return ZEBFieldSetValueAsInteger(handle, table, field, Record, static_cast<int32_t>(Value));
+// The set call of a number field, with what ZEBFieldSetValueAsInt64 takes
+// (an integer's value, a float's bit pattern); true when the call confirms
+// the field holds it. Every bit goes through the integer call: a float's
+// pattern, a NaN's payload included, is never carried as a float.
+bool SetNumber(Session &Database, const TableInfo &Table, const FieldInfo &Field, int Record, int64_t Value) {
+    return ZEBFieldSetValueAsInt64(Database.WriteHandle(), Table.Name.c_str(), Field.Name.c_str(), Record, Value);
+}
+
+// The 64-bit value of 32 bits as the value calls give them: a signed
+// field's sign-extended, any other's as they are.
+int64_t Widened(const FieldInfo &Field, uint32_t Value) {
+    return Field.Kind == FieldKind::Signed ? int64_t{static_cast<int32_t>(Value)} : int64_t{Value};
 }
 
 }  // namespace
@@ -30,15 +34,12 @@ bool WriteValue(Session &Database, const TableInfo &Table, const FieldInfo &Fiel
     const bool confirmed =
         Field.Kind == FieldKind::Text
             ? ZEBFieldSetValueAsString(Database.WriteHandle(), Table.Name.c_str(), Field.Name.c_str(), Record, Input.Bytes.c_str())
-            : SetNumber(Database, Table, Field, Record,
-                        Field.Kind == FieldKind::Float ? std::bit_cast<uint32_t>(Input.FloatValue)
-                                                       : static_cast<uint32_t>(Input.IntegerArgument));
+            : SetNumber(Database, Table, Field, Record, Input.IntegerArgument);
     Shown.Clear();
     // The set call reads the field back itself: when it confirms that the
     // field holds the value given, the cell shows that value's text, which
-    // the input rules made. It also denies values it did store (an unsigned
-    // value of 2^31 or more, given as a negative 32-bit argument), so a
-    // denial is checked against the text the field shows.
+    // the input rules made. A denial is checked against the text the field
+    // shows.
     if (confirmed) {
         Shown.AppendCell(Input.CellText);
         return true;
@@ -49,7 +50,7 @@ bool WriteValue(Session &Database, const TableInfo &Table, const FieldInfo &Fiel
 
 bool WriteNumber(Session &Database, const TableInfo &Table, const FieldInfo &Field, int Record, uint32_t Value,
                  CellReader &Reader, TextColumn &Shown) {
-    if (SetNumber(Database, Table, Field, Record, Value)) return true;
+    if (SetNumber(Database, Table, Field, Record, Widened(Field, Value))) return true;
     // Denied: the field may hold the value all the same (see WriteValue).
     std::vector<uint32_t> held;
     Reader.AppendValues(Record, 1, held);
@@ -60,7 +61,13 @@ bool WriteNumber(Session &Database, const TableInfo &Table, const FieldInfo &Fie
 }
 
 CellWriteOutcome WriteCheckedValue(Session &Database, const TableInfo &Table, const FieldInfo &Field, int Record,
-                                   const CellInput &Input, CellReader &Reader) {
+                                   const CellInput &Input, CellReader &Reader, std::string_view Typed) {
+    if (Field.Kind == FieldKind::Float && !Typed.empty()) {
+        // Only a float's text may stand for other bits than those it was
+        // made from; every other kind's text is its value.
+        std::string shown = Reader.Text(Record);
+        if (shown == Typed) return {true, false, std::move(shown)};
+    }
     // A record the library cannot read (a damaged count) has no bytes before
     // or after: its write does not read back either.
     const std::optional<std::vector<uint8_t>> before = ReadRecordBytes(Database, Table.Name, Record);

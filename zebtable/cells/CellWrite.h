@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "cells/InputRules.h"
 
@@ -21,9 +22,12 @@ struct CellWriteOutcome {
 };
 
 // Input must be Accepted for Field, the field that calls by its name reach;
-// Reader reads that field. Nothing is saved.
+// Reader reads that field. Nothing is saved. Typed, when given, is the text
+// Input was parsed from: when it is the text the float field shows already,
+// nothing is written, so that typing a cell's own text keeps its value (a
+// -0 shown as 0, a NaN's payload).
 CellWriteOutcome WriteCheckedValue(Session &Database, const TableInfo &Table, const FieldInfo &Field, int Record,
-                                   const CellInput &Input, CellReader &Reader);
+                                   const CellInput &Input, CellReader &Reader, std::string_view Typed = {});
 
 // The set call and the read-back alone, for callers that write many values
 // and know already that each changes its cell: Shown is cleared and then

@@ -24,17 +24,15 @@ CellInput WithState(CellInput::Status State) {
     return input;
 }
 
-// The bits that a hex pattern may use: the field's, up to 32; a wider field
-// takes what a 32-bit call writes unchanged, 31 bits.
-uint32_t PatternBits(const FieldInfo &Field) { return Field.BitCount > 32 ? 31 : Field.BitCount; }
+// The bits that a hex pattern may use: the field's, up to 64.
+uint32_t PatternBits(const FieldInfo &Field) { return Field.BitCount > 64 ? 64 : Field.BitCount; }
 
-// What a text gives a number field: its state and, when accepted, the 32
-// bits the field's set call takes (IntegerArgument, or a float's bit
-// pattern) and the value. Why, when given, receives a refusal's reason.
+// What a text gives a number field: its state and, when accepted, what the
+// field's set call takes (an integer's value, a float's bit pattern) and the
+// value. Why, when given, receives a refusal's reason.
 struct NumberValue {
     CellInput::Status State = CellInput::Refused;
-    uint32_t Bits = 0;
-    int64_t Integer = 0;
+    uint64_t Bits = 0;  // as ZEBFieldSetValueAsInt64 takes them
     float Float = 0;
 };
 
@@ -43,6 +41,14 @@ template <class MakeReason>
 NumberValue Refused(std::string *Why, const MakeReason &Reason) {
     if (Why) *Why = Reason();
     return {};
+}
+
+// "$" and hex digits: the field's bit pattern, of at most its bits.
+NumberValue ParsePattern(const FieldInfo &Field, const IntegerInput &Typed, std::string *Why) {
+    const uint32_t bits = PatternBits(Field);
+    if (Typed.TooLarge || (bits < 64 && Typed.Magnitude >> bits != 0))
+        return Refused(Why, [&Field] { return "hex value wider than the field's " + std::to_string(Field.BitCount) + " bits"; });
+    return {CellInput::Accepted, Typed.Magnitude};
 }
 
 NumberValue ParseIntegerValue(const FieldInfo &Field, std::string_view Text, std::string *Why) {
@@ -55,26 +61,62 @@ NumberValue ParseIntegerValue(const FieldInfo &Field, std::string_view Text, std
     }
     const auto outOfRange = [&Field] { return "out of range: the field holds " + DescribeRange(Field); };
     const IntegerRange range = RangeOf(Field);
-    int64_t value;
+    const bool isSigned = Field.Kind == FieldKind::Signed;
     if (typed.Hex && !typed.Signed) {
-        // The field's bit pattern.
+        NumberValue pattern = ParsePattern(Field, typed, Why);
+        // A signed field's pattern with its top bit set is negative.
         const uint32_t bits = PatternBits(Field);
-        if (typed.TooLarge || (bits < 64 && typed.Magnitude >> bits != 0))
-            return Refused(Why, [&Field] { return "hex value wider than the field's " + std::to_string(Field.BitCount) + " bits"; });
-        value = static_cast<int64_t>(typed.Magnitude);
-        const bool negativePattern = Field.BitCount <= 32 && bits > 0 && ((typed.Magnitude >> (bits - 1)) & 1) != 0;
-        if (Field.Kind == FieldKind::Signed && negativePattern) value -= int64_t{1} << bits;
-    } else {
-        if (typed.TooLarge || typed.Magnitude > uint64_t{1} << 62) return Refused(Why, outOfRange);
-        value = typed.Negative ? -static_cast<int64_t>(typed.Magnitude) : static_cast<int64_t>(typed.Magnitude);
+        if (pattern.State == CellInput::Accepted && isSigned && bits > 0 && bits < 64 && ((pattern.Bits >> (bits - 1)) & 1) != 0)
+            pattern.Bits -= uint64_t{1} << bits;
+        return pattern;
     }
-    if (value < range.Min || value > range.Max) return Refused(Why, outOfRange);
-    // The low 32 bits: the library stores their low BitCount bits, which
-    // for a value in range is the value's own pattern.
-    return {CellInput::Accepted, static_cast<uint32_t>(static_cast<uint64_t>(value)), value};
+    if (typed.TooLarge) return Refused(Why, outOfRange);
+    if (typed.Negative && typed.Magnitude != 0) {
+        // -2^63 is the lowest any field holds.
+        if (range.Min == 0 || typed.Magnitude - 1 > static_cast<uint64_t>(-(range.Min + 1))) return Refused(Why, outOfRange);
+        return {CellInput::Accepted, uint64_t{0} - typed.Magnitude};
+    }
+    if (typed.Magnitude > range.Max) return Refused(Why, outOfRange);
+    return {CellInput::Accepted, typed.Magnitude};
+}
+
+bool IsWord(std::string_view Text, std::string_view Word) {
+    if (Text.size() != Word.size()) return false;
+    for (size_t i = 0; i < Text.size(); ++i)
+        if ((Text[i] | 0x20) != Word[i]) return false;
+    return true;
+}
+
+// The words the grid shows for the values that are no number.
+std::optional<uint32_t> SpecialFloat(std::string_view Text) {
+    if (IsWord(Text, "nan")) return 0x7FC00000u;
+    if (IsWord(Text, "inf") || IsWord(Text, "+inf")) return 0x7F800000u;
+    if (IsWord(Text, "-inf")) return 0xFF800000u;
+    return std::nullopt;
 }
 
 NumberValue ParseFloatValue(const FieldInfo &Field, std::string_view Text, std::string_view Separator, std::string *Why) {
+    const auto noRoom = [&Field] {
+        return "the field's " + std::to_string(Field.BitCount) + " bits cannot hold this single-precision number";
+    };
+    if (!Text.empty() && Text.front() == '$') {
+        const IntegerInput typed = ParseIntegerInput(Text);
+        switch (typed.State) {
+        case IntegerInput::Empty:
+        case IntegerInput::Unfinished: return {CellInput::Unfinished};
+        case IntegerInput::Invalid: return Refused(Why, [] { return "not hex: a float's $ form is its bit pattern in hex digits"; });
+        case IntegerInput::Number: break;
+        }
+        NumberValue pattern = ParsePattern(Field, typed, Why);
+        pattern.Float = std::bit_cast<float>(static_cast<uint32_t>(pattern.Bits));
+        return pattern;
+    }
+    // A field of fewer than 32 bits holds the singles whose bit pattern fits.
+    const auto fits = [&Field](uint32_t Pattern) { return Field.BitCount >= 32 || Pattern >> Field.BitCount == 0; };
+    if (const std::optional<uint32_t> special = SpecialFloat(Text)) {
+        if (!fits(*special)) return Refused(Why, noRoom);
+        return {CellInput::Accepted, *special, std::bit_cast<float>(*special)};
+    }
     const FloatInput typed = ParseFloatInput(Text, Separator);
     switch (typed.State) {
     case FloatInput::Empty: return {CellInput::Empty};
@@ -82,14 +124,12 @@ NumberValue ParseFloatValue(const FieldInfo &Field, std::string_view Text, std::
     case FloatInput::Invalid: return Refused(Why, [] { return "not a number"; });
     case FloatInput::Number: break;
     }
-    if (Field.BitCount < 32)
-        return Refused(Why, [&Field] {
-            return "the field's " + std::to_string(Field.BitCount) + " bits cannot hold a single-precision number";
-        });
-    if (!(std::fabs(typed.Value) <= std::numeric_limits<float>::max()))
-        return Refused(Why, [] { return "out of range: the field holds a single-precision number"; });
+    // Refused only when it rounds beyond the largest single: the 15-digit
+    // text of the largest single is a little above it and rounds down to it.
     const auto value = static_cast<float>(typed.Value);
-    return {CellInput::Accepted, std::bit_cast<uint32_t>(value), 0, value};
+    if (std::isinf(value)) return Refused(Why, [] { return "out of range: the field holds a single-precision number"; });
+    if (!fits(std::bit_cast<uint32_t>(value))) return Refused(Why, noRoom);
+    return {CellInput::Accepted, std::bit_cast<uint32_t>(value), value};
 }
 
 // Integer cells are the most parsed: an import checks millions. The result
@@ -100,10 +140,10 @@ CellInput ParseInteger(const FieldInfo &Field, std::string_view Text) {
     const NumberValue value = ParseIntegerValue(Field, Text, &input.Reason);
     input.State = value.State;
     if (value.State != CellInput::Accepted) return input;
-    input.IntegerArgument = static_cast<int32_t>(value.Bits);
+    input.IntegerArgument = static_cast<int64_t>(value.Bits);
     char text[MaxNumberText];
-    input.CellText.assign(text, Field.Kind == FieldKind::Signed ? FormatSigned(value.Integer, text)
-                                                                : FormatUnsigned(static_cast<uint64_t>(value.Integer), text));
+    input.CellText.assign(text, Field.Kind == FieldKind::Signed ? FormatSigned(static_cast<int64_t>(value.Bits), text)
+                                                                : FormatUnsigned(value.Bits, text));
     return input;
 }
 
@@ -112,7 +152,7 @@ CellInput ParseFloat(const FieldInfo &Field, std::string_view Text, std::string_
     const NumberValue value = ParseFloatValue(Field, Text, Separator, &input.Reason);
     input.State = value.State;
     if (value.State != CellInput::Accepted) return input;
-    input.FloatValue = value.Float;
+    input.IntegerArgument = static_cast<int64_t>(value.Bits);
     input.CellText = FloatText(value.Float, Separator);
     return input;
 }
@@ -153,13 +193,13 @@ CellInput ParseString(const FieldInfo &Field, std::string_view Text) {
 }  // namespace
 
 IntegerRange RangeOf(const FieldInfo &Field) {
-    const uint32_t bits = Field.BitCount > 32 ? 32 : Field.BitCount;
+    const uint32_t bits = Field.BitCount > 64 ? 64 : Field.BitCount;
+    if (bits == 0) return {0, 0};
     if (Field.Kind == FieldKind::Signed) {
-        if (bits == 0) return {0, 0};
-        return {-(int64_t{1} << (bits - 1)), (int64_t{1} << (bits - 1)) - 1};
+        const uint64_t max = (uint64_t{1} << (bits - 1)) - 1;
+        return {-static_cast<int64_t>(max) - 1, max};
     }
-    if (Field.BitCount > 32) return {0, std::numeric_limits<int32_t>::max()};
-    return {0, (int64_t{1} << bits) - 1};
+    return {0, bits == 64 ? std::numeric_limits<uint64_t>::max() : (uint64_t{1} << bits) - 1};
 }
 
 uint32_t StringCapacity(const FieldInfo &Field) {
@@ -175,7 +215,8 @@ std::string DescribeRange(const FieldInfo &Field) {
         return "up to " + std::to_string(capacity) + (capacity == 1 ? " character" : " characters");
     }
     case FieldKind::Float:
-        return Field.BitCount < 32 ? "no number (" + std::to_string(Field.BitCount) + " bits)" : "a single-precision number";
+        return Field.BitCount < 32 ? "a single-precision number whose bits fit " + std::to_string(Field.BitCount) + " bits"
+                                   : "a single-precision number";
     default: {
         const IntegerRange range = RangeOf(Field);
         return std::to_string(range.Min) + " to " + std::to_string(range.Max);
@@ -187,7 +228,7 @@ std::optional<uint32_t> ParseNumberBits(const FieldInfo &Field, std::string_view
     const NumberValue value = Field.Kind == FieldKind::Float ? ParseFloatValue(Field, Text, Separator, nullptr)
                                                              : ParseIntegerValue(Field, Text, nullptr);
     if (value.State != CellInput::Accepted) return std::nullopt;
-    return value.Bits;
+    return static_cast<uint32_t>(value.Bits);
 }
 
 CellInput ParseCellInput(const FieldInfo &Field, std::string_view Text, std::string_view Separator) {

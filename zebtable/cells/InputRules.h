@@ -4,12 +4,17 @@
 // same reasons.
 //
 // - Integers: decimal, or hex after "$", "x" or "0x". A signed field of S bits
-//   holds -2^(S-1) .. 2^(S-1)-1, every other integer type 0 .. 2^S-1; a field
-//   wider than 32 bits holds what the 32-bit value calls can write (signed:
-//   the 32-bit range; otherwise 0 .. 2^31-1). Hex without a sign is the
-//   field's bit pattern: $FF in an 8-bit signed field is -1.
-// - Floats: decimal with the given separator and an optional exponent, in
-//   fields of 32 bits or more; the value is rounded to single precision.
+//   (up to 64) holds -2^(S-1) .. 2^(S-1)-1, every other integer type
+//   0 .. 2^S-1. Hex without a sign is the field's bit pattern: $FF in an
+//   8-bit signed field is -1.
+// - Floats: decimal with the given separator and an optional exponent; the
+//   value is rounded to single precision, and refused when it rounds beyond
+//   the largest single or, in a field of fewer than 32 bits, when its bit
+//   pattern does not fit the field. "NAN", "INF" and
+//   "-INF" (any case) are the quiet NaN 7FC00000 and the infinities. "$" and
+//   hex digits are the field's bit pattern, in a float field of any width:
+//   the exact form of a value whose decimal text cannot carry its bits (-0,
+//   a NaN's payload, a field not of 32 bits).
 // - Strings: characters with an 8-bit form, as many as the field's bytes
 //   hold and its text read-back shows; or "$" and hex digits for any bytes.
 // - A text that more keys can still make a value (a sign, a hex prefix, a
@@ -32,9 +37,10 @@ struct CellInput {
     // 0 to 127").
     std::string Reason;
 
-    // What an accepted value writes, by the field's kind.
-    int32_t IntegerArgument = 0;  // for ZEBFieldSetValueAsInteger
-    float FloatValue = 0;         // for ZEBFieldSetValueAsFloat
+    // What an accepted value writes, by the field's kind: for
+    // ZEBFieldSetValueAsInt64, an integer field's value (a signed field's
+    // with its sign, any other's bits), a float field's bit pattern.
+    int64_t IntegerArgument = 0;
     std::string Bytes;            // for ZEBFieldSetValueAsString
     // The cell's text once the value is stored, as the grid shows it.
     std::string CellText;
@@ -42,15 +48,16 @@ struct CellInput {
 
 CellInput ParseCellInput(const FieldInfo &Field, std::string_view Text, std::string_view Separator);
 
-// For a number field (not a string): the 32 bits its set call takes for
-// Text (IntegerArgument, or the float's bit pattern) when the rules accept
+// For a number field (not a string): the low 32 bits of IntegerArgument for
+// Text (the value, or the float's bit pattern) when the rules accept
 // Text; none otherwise, and ParseCellInput says why. The same check without
 // making the cell's text, for the millions of cells of an import.
 std::optional<uint32_t> ParseNumberBits(const FieldInfo &Field, std::string_view Text, std::string_view Separator);
 
 // The values an integer field holds, as the rules above say.
 struct IntegerRange {
-    int64_t Min, Max;
+    int64_t Min;
+    uint64_t Max;
 };
 IntegerRange RangeOf(const FieldInfo &Field);
 

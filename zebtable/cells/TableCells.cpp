@@ -61,7 +61,7 @@ size_t TableCells::FormatValue(int Field, uint32_t Value, char *Out) const {
     // The value was read by the field's name, so it is the value of the
     // field that name reaches, and shown as that field's kind.
     const FieldInfo &read = fields_[static_cast<size_t>(fields_[static_cast<size_t>(Field)].NameOwner)];
-    return CellReader::FormatValue(read.Kind, Value, separator_, Out);
+    return CellReader::FormatValue(read, exact_ ? CellReader::Form::Exact : CellReader::Form::Grid, Value, separator_, Out);
 }
 
 const TextColumn &TableCells::ValueTexts(int Field) const {
@@ -184,6 +184,7 @@ class TableCellsReader {
         cells.fields_ = ReadFields(database_, table);
         cells.recordCount_ = table.RecordCount > 0 ? table.RecordCount : 0;
         cells.separator_ = options_.Separator;
+        cells.exact_ = options_.Exact;
 
         const size_t fieldCount = cells.fields_.size();
         const auto records = static_cast<size_t>(cells.recordCount_);
@@ -200,7 +201,7 @@ class TableCellsReader {
         size_t widestCell = 1;
         for (size_t f = 0; f < fieldCount; ++f) {
             readers.emplace_back(database_, table, cells.fields_[static_cast<size_t>(cells.fields_[f].NameOwner)],
-                                 options_.Separator);
+                                 options_.Separator, options_.Exact ? CellReader::Form::Exact : CellReader::Form::Grid);
             if (readers.back().ReadsValues()) {
                 cells.keepsValues_[f] = true;
                 cells.values_[f].reserve(records);

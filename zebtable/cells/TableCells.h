@@ -84,6 +84,7 @@ class TableCells {
     std::vector<FieldInfo> fields_;
     int recordCount_ = 0;
     std::string separator_ = ".";
+    bool exact_ = false;
     std::vector<TextColumn> texts_;                // fields kept as texts
     std::vector<std::vector<uint32_t>> values_;   // fields kept as values
     std::vector<bool> keepsValues_;
@@ -101,6 +102,9 @@ class LoadCancelled : public std::exception {
 
 struct ReadOptions {
     std::string Separator = ".";
+    // Float cells in the exact form of the exchange formats (ExactFloat.h)
+    // rather than as the grid shows them.
+    bool Exact = false;
     // The most the cells may take.
     size_t MemoryLimit = size_t{512} << 20;
     // Called every few thousand cells with the cells read so far and in all;

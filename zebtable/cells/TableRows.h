@@ -19,7 +19,8 @@ class TableRows {
   public:
     // Table is a table of the session as calls by its name reach it. The
     // session must outlive the reader.
-    TableRows(const Session &Database, const TableInfo &Table, std::string_view Separator);
+    TableRows(const Session &Database, const TableInfo &Table, std::string_view Separator,
+              CellReader::Form Texts = CellReader::Form::Grid);
 
     const TableInfo &Table() const { return table_; }
     const std::vector<FieldInfo> &Fields() const { return fields_; }
@@ -31,9 +32,6 @@ class TableRows {
     int Record() const { return record_; }
     bool Deleted() const { return deleted_; }
     std::string_view Text(size_t Field) const { return row_.Cell(Field); }
-    // For a float field whose text is "0": whether the record holds -0,
-    // which the grid shows as 0 but a machine format keeps.
-    bool NegativeZero(size_t Field);
 
   private:
     const Session &database_;

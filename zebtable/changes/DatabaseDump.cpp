@@ -15,7 +15,7 @@ void WriteDatabaseDump(const Session &Database, std::ostream &Out) {
         Out << "table\t" << NameText(table.Name) << "\tcapacity " << table.Capacity << "\trecords " << table.RecordCount
             << "\tdeleted " << table.DeletedCount << '\n';
         if (table.NameOwner != table.Index) continue;  // calls by its name reach an earlier table
-        TableRows rows(Database, table, FullStop);
+        TableRows rows(Database, table, FullStop, CellReader::Form::Exact);
         for (const FieldInfo &field : rows.Fields()) {
             const auto type = TypeName(field.Type);
             Out << "field\t" << NameText(field.Name) << '\t'

@@ -53,7 +53,7 @@ class Comparison {
         const std::string_view name = First.Shown;
         sink_.BeginTable(name, true, true);
         const TableCells &cells = First.Cells;
-        TableRows rows(Second, SecondTable, FullStop);
+        TableRows rows(Second, SecondTable, FullStop, CellReader::Form::Exact);
         const std::vector<FieldInfo> &oldFields = cells.Fields(), &newFields = rows.Fields();
         const std::vector<int> matches = MatchFields(oldFields, newFields);
         std::vector<std::string> newNames;
@@ -139,6 +139,7 @@ FirstDatabase::FirstDatabase(const Session &Database, const DiffOptions &Options
         if (!Compared(table, Options)) continue;
         ReadOptions read;
         read.Separator = FullStop;
+        read.Exact = true;
         read.MemoryLimit = Options.MemoryLimit - used;
         try {
             tables_.push_back({NameText(table.Name), ReadTableCells(Database, table.Index, read)});

@@ -94,7 +94,7 @@ RecordTexts ReadRecordTexts(const Session &Database, const std::string &Table, i
     const std::vector<TableInfo> tables = ReadTables(Database);
     const auto table = FindTableByText(tables, Table);
     if (!table) throw ActionError("The file " + Database.Path() + " has no table " + Table + ".");
-    TableRows rows(Database, *table, FullStop);
+    TableRows rows(Database, *table, FullStop, CellReader::Form::Exact);
     if (Record < 0 || Record >= rows.RecordCount())
         throw ActionError("Table " + Table + " of " + Database.Path() + " has no record " + std::to_string(Record) + ".");
     rows.Read(Record);

@@ -116,7 +116,7 @@ class TableChecker {
     CellReader &Reader(int Field) {
         auto &reader = readers_[static_cast<size_t>(Field)];
         const FieldInfo &owner = plan_.Fields[static_cast<size_t>(plan_.Fields[static_cast<size_t>(Field)].NameOwner)];
-        if (!reader) reader = std::make_unique<CellReader>(database_, plan_.Table, owner, FullStop);
+        if (!reader) reader = std::make_unique<CellReader>(database_, plan_.Table, owner, FullStop, CellReader::Form::Exact);
         return *reader;
     }
 

@@ -121,10 +121,11 @@ size_t HeldSession::SetCells(std::string_view Table, const std::vector<NamedCell
     for (size_t i = 0; i < Changes.size(); ++i) {
         const FieldInfo &field = *targets[i];
         auto &reader = readers[static_cast<size_t>(field.Index)];
-        if (!reader) reader = std::make_unique<CellReader>(session_, table, field, FullStop);
+        // Exact texts: the undo of a failed change puts back the very bits.
+        if (!reader) reader = std::make_unique<CellReader>(session_, table, field, FullStop, CellReader::Form::Exact);
         const int record = Changes[i].Record;
         std::string old = reader->Text(record);
-        const CellWriteOutcome outcome = WriteCheckedValue(session_, table, field, record, inputs[i], *reader);
+        const CellWriteOutcome outcome = WriteCheckedValue(session_, table, field, record, inputs[i], *reader, Changes[i].Text);
         written.push_back({&field, record, std::move(old)});
         if (!outcome.ReadBack) {
             // Every cell of the change put back as it was: all or nothing.

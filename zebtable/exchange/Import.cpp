@@ -8,6 +8,7 @@
 #include "core/ActionError.h"
 #include "cells/CellNumbers.h"
 #include "cells/CellReader.h"
+#include "cells/ExactFloat.h"
 #include "cells/CellWrite.h"
 #include "cells/InputRules.h"
 #include "core/Messages.h"
@@ -75,8 +76,14 @@ ImportCellChange ImportPlan::ChangedCell(size_t Index) const {
     ImportCellChange cell{row.Line, row.Record, static_cast<int>(change.Field), {}, {}};
     if (const std::optional<FieldKind> kind = valueKinds_[change.Field]) {
         char text[MaxNumberText];
-        cell.OldText.assign(text, CellReader::FormatValue(*kind, change.Old, FullStop, text));
-        cell.NewText.assign(text, CellReader::FormatValue(*kind, change.New, FullStop, text));
+        // A float in its exact form where the grid's text would not tell
+        // the two values apart (-0 and 0).
+        const auto format = [&](uint32_t Value) {
+            return *kind == FieldKind::Float ? FormatExactFloat(Value, 32, FullStop, text)
+                                             : CellReader::FormatValue(*kind, Value, FullStop, text);
+        };
+        cell.OldText.assign(text, format(change.Old));
+        cell.NewText.assign(text, format(change.New));
         return cell;
     }
     const TextChange &texts = textChanges_[change.Old];
@@ -370,7 +377,9 @@ class ImportPlanner {
                 // field shows it already.
                 const uint32_t old = cells_->LoadedValues(column.Field)[static_cast<size_t>(Record)];
                 if (const std::optional<uint32_t> value = ParseNumberBits(field, text, FullStop)) {
-                    if (ShowSameText(*kind, old, *value)) {
+                    // Values compare by their bits: the exports write each
+                    // float in its exact form.
+                    if (*value == old) {
                         ++plan_.UnchangedCells;
                     } else {
                         changed();
@@ -398,25 +407,28 @@ class ImportPlanner {
                 Refuse(Line, ColumnTitle(c), text, input.Reason);
                 continue;
             }
-            if (input.CellText == old) {
+            // A float's exact form ("$" and its bits) is written as typed:
+            // its grid text may stand for other bits.
+            const bool exactForm = field.Kind == FieldKind::Float && text.front() == '$';
+            if (exactForm ? text == ExactText(column.Field, Record) : input.CellText == old) {
                 ++plan_.UnchangedCells;
                 continue;
             }
             changed();
-            AddTextChange(column.Field, old, input.CellText);
+            AddTextChange(column.Field, old, exactForm ? std::string_view(text) : std::string_view(input.CellText));
         }
     }
 
     // What the set call of a number field takes, as 32 bits.
     static uint32_t WriteArgument(const FieldInfo &Field, const CellInput &Input) {
-        return Field.Kind == FieldKind::Float ? std::bit_cast<uint32_t>(Input.FloatValue)
-                                              : static_cast<uint32_t>(Input.IntegerArgument);
+        (void)Field;
+        return static_cast<uint32_t>(Input.IntegerArgument);
     }
 
-    // Whether two values of a field show the same text: the same value, or
-    // the two zeros of a float, both shown "0".
-    static bool ShowSameText(FieldKind Kind, uint32_t A, uint32_t B) {
-        return A == B || (Kind == FieldKind::Float && ((A | B) & 0x7FFFFFFFu) == 0);
+    // The exact text of a cell of a field kept as text.
+    std::string ExactText(int Field, int Record) {
+        const FieldInfo &owner = fields_[static_cast<size_t>(fields_[static_cast<size_t>(Field)].NameOwner)];
+        return CellReader(database_, table_, owner, std::string(FullStop), CellReader::Form::Exact).Text(Record);
     }
 
     // A change of the last row that holds changes.
@@ -454,8 +466,10 @@ class ImportPlanner {
                 refused = true;
                 continue;
             }
-            addedCells_.push_back({column.Field, addedTexts_.size(), input.CellText.size(), WriteArgument(field, input)});
-            addedTexts_ += input.CellText;
+            // A float's exact form is kept as typed (see PlanMatchedCells).
+            const std::string &kept = field.Kind == FieldKind::Float && text.front() == '$' ? text : input.CellText;
+            addedCells_.push_back({column.Field, addedTexts_.size(), kept.size(), WriteArgument(field, input)});
+            addedTexts_ += kept;
             ++added.CellCount;
         }
         if (!refused) addedRows_.push_back(added);
@@ -498,7 +512,7 @@ class ImportPlanner {
                     reader.AppendTo(record, current_);
                 }
                 const std::string_view text = std::string_view(addedTexts_).substr(cell.Begin, cell.Length);
-                if (kind ? ShowSameText(*kind, old, cell.WriteArgument) : current_.Cell(0) == text) {
+                if (kind ? old == cell.WriteArgument : current_.Cell(0) == text) {
                     ++plan_.UnchangedCells;
                     continue;
                 }

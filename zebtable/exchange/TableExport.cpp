@@ -1,6 +1,7 @@
 #include "exchange/TableExport.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "cells/CellNumbers.h"
 #include "core/ActionError.h"
@@ -40,11 +41,13 @@ uint64_t WriteDelimited(TableRows &Rows, const ValueLabels *Labels, formats::Del
     return static_cast<uint64_t>(Rows.RecordCount());
 }
 
-// A cell's text as the number it shows. The texts are the grid's, made by
-// the layer, so they parse; a float that is not finite has none (null).
-void WriteJsonValue(formats::JsonArrayWriter &Writer, std::string_view Name, FieldKind Kind, std::string_view Text) {
+// A cell's exact text as the number it stands for. The texts are the
+// layer's, so they parse; a float that JSON has no number for (a NaN, an
+// infinity, a field not of 32 bits) stays its exact text, a string that the
+// input rules read back.
+void WriteJsonValue(formats::JsonArrayWriter &Writer, std::string_view Name, const FieldInfo &Field, std::string_view Text) {
     const char *begin = Text.data(), *end = Text.data() + Text.size();
-    switch (Kind) {
+    switch (Field.Kind) {
     case FieldKind::Text: Writer.WriteString(Name, Text); return;
     case FieldKind::Signed: {
         int64_t value = 0;
@@ -59,11 +62,14 @@ void WriteJsonValue(formats::JsonArrayWriter &Writer, std::string_view Name, Fie
         return;
     }
     case FieldKind::Float: {
-        // "NAN", "INF" and "-INF" read as what they name, which the writer
-        // writes as null.
+        if (Field.BitCount == 32 && Text == "$80000000") {
+            Writer.WriteFloat(Name, -0.0f);  // JSON keeps the sign of zero
+            return;
+        }
         double value = 0;
-        if (std::from_chars(begin, end, value).ec != std::errc()) {
-            Writer.WriteNull(Name);
+        const auto [stop, error] = std::from_chars(begin, end, value);
+        if (error != std::errc() || stop != end || !std::isfinite(value)) {
+            Writer.WriteString(Name, Text);
             return;
         }
         Writer.WriteFloat(Name, static_cast<float>(value));
@@ -89,10 +95,7 @@ uint64_t WriteJson(TableRows &Rows, const ValueLabels *Labels, std::ostream &Out
                     continue;
                 }
             }
-            if (Rows.Text(f) == "0" && Rows.NegativeZero(f))
-                writer.WriteFloat(names[f], -0.0f);
-            else
-                WriteJsonValue(writer, names[f], Rows.Fields()[f].Kind, Rows.Text(f));
+            WriteJsonValue(writer, names[f], Rows.Fields()[static_cast<size_t>(Rows.Fields()[f].NameOwner)], Rows.Text(f));
         }
         writer.EndObject();
     }
@@ -112,7 +115,7 @@ std::optional<ExportFormat> ExportFormatNamed(std::string_view Name) {
 
 uint64_t ExportTable(const Session &Database, const TableInfo &Table, ExportFormat Format, std::ostream &Output,
                      const SchemaFile *Labels) {
-    TableRows rows(Database, Table, FullStop);
+    TableRows rows(Database, Table, FullStop, CellReader::Form::Exact);
     std::optional<ValueLabels> labels;
     if (Labels) labels.emplace(Database, Table, rows.Fields(), *Labels);
     const ValueLabels *used = labels ? &*labels : nullptr;

@@ -58,7 +58,7 @@ SheetCell CellOf(FieldKind Kind, std::string_view Text) {
 bool WorkbookExportAvailable() { return true; }
 
 uint64_t ExportTableToWorkbook(const Session &Database, const TableInfo &Table, const std::string &Path) {
-    TableRows rows(Database, Table, FullStop);
+    TableRows rows(Database, Table, FullStop, CellReader::Form::Exact);
     const size_t fields = rows.Fields().size();
     std::vector<std::u16string> header{Utf16(messages::RecordColumnTitle)};
     for (const FieldInfo &field : rows.Fields()) header.push_back(Utf16(NameText(field.Name)));

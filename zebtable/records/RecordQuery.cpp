@@ -45,7 +45,7 @@ std::vector<int> FindRecordsHolding(const Session &Database, const TableInfo &Ta
                               " holds a negative value, which its index has no place for.");
     }
     const int32_t found = ZEBQueryFindUnsignedInt(Database.Handle(), Table.Name.c_str(), Field.Name.c_str(),
-                                                  value.IntegerArgument);
+                                                  static_cast<int32_t>(value.IntegerArgument));
     std::vector<int> records;
     records.reserve(static_cast<size_t>(found > 0 ? found : 0));
     for (int32_t i = 0; i < found; ++i) {

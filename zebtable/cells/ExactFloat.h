@@ -1,0 +1,27 @@
+// The exact text of a float field's value, for the formats that must give
+// back the same bits (CSV, TSV, JSON, workbooks, patches, dumps). It is the
+// grid's text wherever that text, typed back, gives the field's bits; where
+// it does not (-0, a NaN other than the quiet NaN "NAN" stands for, a field
+// not of 32 bits), it is "$" and the hex digits of the field's bit pattern,
+// which the input rules read back as that pattern.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace zebtable {
+
+// The bit pattern "NAN" stands for in typed input.
+inline constexpr uint32_t TypedNaN = 0x7FC00000u;
+
+// True when the grid's text of a float field holding Bits (its low BitCount
+// bits, up to 64) does not give them back.
+bool NeedsExactFloatForm(uint64_t Bits, uint32_t BitCount);
+
+// The exact text into Out (MaxNumberText bytes): the grid's text with
+// Separator, or "$" and one hex digit per four of the field's bits (at
+// least one). The number of bytes written.
+size_t FormatExactFloat(uint64_t Bits, uint32_t BitCount, std::string_view Separator, char *Out);
+
+}  // namespace zebtable
