@@ -47,9 +47,12 @@ std::FILE *NewTemporaryFile(std::string &Path) {
         int fd = -1;
         if (_sopen_s(&fd, path.c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY, _SH_DENYNO, _S_IREAD | _S_IWRITE) != 0)
             continue;
-        std::FILE *file = _fdopen(fd, "wb");
-        if (!file) break;
         TemporaryFiles().push_back(path);
+        std::FILE *file = _fdopen(fd, "wb");
+        if (!file) {
+            _close(fd);
+            break;
+        }
         Path = path;
         return file;
     }
