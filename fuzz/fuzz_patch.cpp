@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "ActionError.h"
-#include "Patch.h"
+#include "core/ActionError.h"
+#include "changes/Patch.h"
 #include "fuzz_support.h"
 
 using zebfuzz::Check;

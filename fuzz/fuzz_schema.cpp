@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "ActionError.h"
-#include "SchemaFile.h"
+#include "core/ActionError.h"
+#include "schema/SchemaFile.h"
 #include "fuzz_support.h"
 
 using zebfuzz::Check;

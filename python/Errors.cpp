@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
-#include "ActionError.h"
-#include "HeldSession.h"
-#include "TableCells.h"
+#include "core/ActionError.h"
+#include "core/HeldSession.h"
+#include "cells/TableCells.h"
 
 namespace py = pybind11;
 

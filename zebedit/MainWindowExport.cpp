@@ -3,11 +3,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "ExportName.h"
+#include "exchange/ExportName.h"
 #include "MainWindow.h"
 #include "TextConversion.h"
-#include "ActionError.h"
-#include "TableExport.h"
+#include "core/ActionError.h"
+#include "exchange/TableExport.h"
 
 namespace zebedit {
 

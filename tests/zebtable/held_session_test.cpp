@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <functional>
 
-#include "ActionError.h"
-#include "HeldSession.h"
-#include "TableCells.h"
+#include "core/ActionError.h"
+#include "core/HeldSession.h"
+#include "cells/TableCells.h"
 #include "fixture_builder.h"
 
 using namespace zebtable;

@@ -1,0 +1,122 @@
+#include "cells/CellWrite.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/ActionError.h"
+#include "cells/CellReader.h"
+#include "core/Messages.h"
+#include "core/NameText.h"
+#include "core/Session.h"
+#include "records/StoredRecord.h"
+#include "cells/TextColumn.h"
+#include "zebcore.h"
+
+namespace zebtable {
+namespace {
+
+// The set call of a number field, with the value's 32 bits (a float's bit
+// pattern); true when the call confirms the field holds the value.
+bool SetNumber(Session &Database, const TableInfo &Table, const FieldInfo &Field, int Record, uint32_t Value) {
+    const int32_t handle = Database.WriteHandle();
+    const char *table = Table.Name.c_str(), *field = Field.Name.c_str();
+    if (Field.Kind == FieldKind::Float)
+        return ZEBFieldSetValueAsFloat(handle, table, field, Record, std::bit_cast<float>(Value));
+    return ZEBFieldSetValueAsInteger(handle, table, field, Record, static_cast<int32_t>(Value));
+}
+
+// The deleted bit the record would have after the field's set call with the
+// integer argument Argument (widened with sign, as the set calls do) or the
+// text Bytes; none when the field's bits do not reach it.
+std::optional<bool> DeletedBitAfter(const FieldInfo &Field, uint64_t RecordBits, int64_t Argument,
+                                    const std::string *Bytes) {
+    if (RecordBits == 0) return std::nullopt;
+    const uint64_t bit = RecordBits - 1;
+    if (Field.Kind == FieldKind::Text) {
+        // Whole bytes from the field's first; a shorter text is padded with zeros.
+        const uint64_t first = Field.BitOffset / 8, count = (uint64_t{Field.BitCount} + 7) / 8;
+        if (bit / 8 < first || bit / 8 >= first + count) return std::nullopt;
+        // The set call stores the text up to its first zero byte.
+        const uint64_t at = bit / 8 - first;
+        const size_t stored = Bytes ? std::min(Bytes->find('\0'), Bytes->size()) : 0;
+        return at < stored && (static_cast<uint8_t>((*Bytes)[at]) & 0x80) != 0;
+    }
+    if (bit < Field.BitOffset || bit >= uint64_t{Field.BitOffset} + Field.BitCount) return std::nullopt;
+    const uint64_t k = bit - Field.BitOffset;
+    return ((static_cast<uint64_t>(Argument) >> std::min<uint64_t>(k, 63)) & 1) != 0;
+}
+
+// Refuses, before anything is written, a value that would change the
+// record's deleted state through a field that reaches onto its deleted bit:
+// a record is deleted or made live by its own commands alone.
+void RefuseDeletedBitChange(Session &Database, const TableInfo &Table, const FieldInfo &Field, int Record,
+                            int64_t Argument, const std::string *Bytes) {
+    const int32_t size = ZEBTableRecordRead(Database.Handle(), Table.Name.c_str(), Record, nullptr, 0);
+    if (size <= 0) return;  // no such record: the set call fails and says so
+    const std::optional<bool> after = DeletedBitAfter(Field, uint64_t(size) * 8, Argument, Bytes);
+    if (!after) return;
+    const bool deleted = ZEBTableRecordDeleted(Database.Handle(), Table.Name.c_str(), Record);
+    if (*after != deleted)
+        throw ActionError(messages::DeletedBitWrite(NameText(Table.Name), NameText(Field.Name), Record, *after));
+}
+
+// The 32-bit argument of a number's set call, widened with sign.
+int64_t Widened(uint32_t Value) { return static_cast<int32_t>(Value); }
+
+}  // namespace
+
+bool WriteValue(Session &Database, const TableInfo &Table, const FieldInfo &Field, int Record,
+                const CellInput &Input, CellReader &Reader, TextColumn &Shown) {
+    const uint32_t number = Field.Kind == FieldKind::Float ? std::bit_cast<uint32_t>(Input.FloatValue)
+                                                           : static_cast<uint32_t>(Input.IntegerArgument);
+    RefuseDeletedBitChange(Database, Table, Field, Record, Widened(number),
+                           Field.Kind == FieldKind::Text ? &Input.Bytes : nullptr);
+    const bool confirmed =
+        Field.Kind == FieldKind::Text
+            ? ZEBFieldSetValueAsString(Database.WriteHandle(), Table.Name.c_str(), Field.Name.c_str(), Record, Input.Bytes.c_str())
+            : SetNumber(Database, Table, Field, Record, number);
+    Shown.Clear();
+    // The set call reads the field back itself: when it confirms that the
+    // field holds the value given, the cell shows that value's text, which
+    // the input rules made. It also denies values it did store (an unsigned
+    // value of 2^31 or more, given as a negative 32-bit argument), so a
+    // denial is checked against the text the field shows.
+    if (confirmed) {
+        Shown.AppendCell(Input.CellText);
+        return true;
+    }
+    Reader.AppendTo(Record, Shown);
+    return Shown.Cell(0) == Input.CellText;
+}
+
+bool WriteNumber(Session &Database, const TableInfo &Table, const FieldInfo &Field, int Record, uint32_t Value,
+                 CellReader &Reader, TextColumn &Shown) {
+    RefuseDeletedBitChange(Database, Table, Field, Record, Widened(Value), nullptr);
+    if (SetNumber(Database, Table, Field, Record, Value)) return true;
+    // Denied: the field may hold the value all the same (see WriteValue).
+    std::vector<uint32_t> held;
+    Reader.AppendValues(Record, 1, held);
+    if (held.front() == Value) return true;
+    Shown.Clear();
+    Reader.AppendTo(Record, Shown);
+    return false;
+}
+
+CellWriteOutcome WriteCheckedValue(Session &Database, const TableInfo &Table, const FieldInfo &Field, int Record,
+                                   const CellInput &Input, CellReader &Reader) {
+    // A record the library cannot read (a damaged count) has no bytes before
+    // or after: its write does not read back either.
+    const std::optional<std::vector<uint8_t>> before = ReadRecordBytes(Database, Table.Name, Record);
+    TextColumn shown;
+    CellWriteOutcome outcome;
+    outcome.ReadBack = WriteValue(Database, Table, Field, Record, Input, Reader, shown);
+    outcome.CellText = shown.Cell(0);
+    outcome.Changed = ReadRecordBytes(Database, Table.Name, Record) != before;
+    return outcome;
+}
+
+}  // namespace zebtable
