@@ -1,5 +1,7 @@
 #include "Errors.h"
 
+#include <stdexcept>
+
 #include "core/ActionError.h"
 #include "core/HeldSession.h"
 #include "cells/TableCells.h"
@@ -38,6 +40,10 @@ void RegisterErrors(py::module_ &Module) {
         } catch (const zebtable::ActionError &Error) {
             PyErr_SetString(error, Error.what());
         } catch (const zebtable::LoadCancelled &Error) {
+            PyErr_SetString(error, Error.what());
+        } catch (const std::logic_error &Error) {
+            // A file opened again while its block is open, and other uses
+            // the layer does not allow.
             PyErr_SetString(error, Error.what());
         }
     });

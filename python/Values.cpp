@@ -16,7 +16,16 @@ py::object ToPython(const zebtable::CellValue &Value) {
 }
 
 std::string ToCellText(py::handle Value) {
-    if (py::isinstance<py::str>(Value)) return Value.cast<std::string>();
+    if (py::isinstance<py::str>(Value)) {
+        // A str that is no Unicode text (a lone surrogate) raises
+        // UnicodeEncodeError, which names the character and its place.
+        Py_ssize_t size = 0;
+        const char *text = PyUnicode_AsUTF8AndSize(Value.ptr(), &size);
+        if (!text) throw py::error_already_set();
+        return std::string(text, static_cast<size_t>(size));
+    }
+    // A bool is an int to Python, but no value a cell holds.
+    if (PyBool_Check(Value.ptr())) throw py::type_error("a cell takes an int, a float or a str, not bool");
     if (PyIndex_Check(Value.ptr())) {
         PyObject *integer = PyNumber_Index(Value.ptr());
         if (!integer) throw py::error_already_set();

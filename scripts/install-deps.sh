@@ -9,7 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   qt6-base-dev libgsf-1-dev
   python3 python3-xlrd
-  pybind11-dev python3-dev python3-pytest python3-numpy
+  pybind11-dev python3-dev python3-pytest python3-numpy python3-pandas
   xvfb xauth openbox xdotool imagemagick x11-utils
   locales
   mingw-w64 wine64

@@ -12,12 +12,12 @@ build=${1:-build/fuzz}
 seconds=${2:-60}
 shift $(( $# > 2 ? 2 : $# ))
 
-declare -A max_len=([fuzz_open]=4096 [fuzz_calls]=512 [fuzz_delimited]=4096 [fuzz_workbook]=12288 [fuzz_compound]=16384)
+declare -A max_len=([fuzz_open]=4096 [fuzz_calls]=512 [fuzz_delimited]=4096 [fuzz_workbook]=12288 [fuzz_compound]=16384 [fuzz_patch]=4096 [fuzz_schema]=4096)
 artifacts="$build/fuzz-artifacts"
 mkdir -p "$artifacts"
 passed=0 failed=0
 # fuzz_workbook is built only where zebformats has its workbook reader.
-targets=(fuzz_open fuzz_calls fuzz_delimited fuzz_compound)
+targets=(fuzz_open fuzz_calls fuzz_delimited fuzz_compound fuzz_patch fuzz_schema)
 if [ -x "$build/fuzz/fuzz_workbook" ]; then targets+=(fuzz_workbook); fi
 for target in "${targets[@]}"; do
   work="$build/fuzz-work/$target"

@@ -77,6 +77,12 @@ TEST(Check, SoundDatabasesAreOk) {
     bare.Tables.emplace_back();
     bare.Tables[0].Name = "BARE";
     bare.Tables[0].RecordSize = 3;
+    // A field that reaches onto the deleted bit is a layout, not damage.
+    const auto withField = [](FieldSpec Field) {
+        DatabaseSpec spec = Sound(true);
+        spec.Tables[0].Fields.push_back(Field);
+        return spec;
+    };
     const struct {
         const char *Name;
         DatabaseSpec Spec;
@@ -85,6 +91,8 @@ TEST(Check, SoundDatabasesAreOk) {
         {"demo", zebdemo::DemoDatabase(true)},
         {"no tables", DatabaseSpec{}},
         {"table without fields or slots", bare},
+        {"a number field on the deleted bit", withField({3, "X", 56, 8})},
+        {"a text field on the deleted bit", withField({0, "S", 40, 24})},
     };
     TempDir dir;
     for (const auto &d : databases) {
@@ -179,11 +187,6 @@ const Damage damages[] = {
     // Fields.
     {"FieldOutsideTheRecord", [](DatabaseSpec &s, bool) { s.Tables[0].Fields.push_back({3, "X", 60, 8}); },
      Unchanged, 1, 1, "table A (directory entry 0): field 3 X: bits 60 to 67 reach outside the record (bits 0 to 63)"},
-    {"FieldOnTheDeletedBit", [](DatabaseSpec &s, bool) { s.Tables[0].Fields.push_back({3, "X", 56, 8}); },
-     Unchanged, 1, 1, "table A (directory entry 0): field 3 X: bits 56 to 63 reach onto the deleted bit (bit 63)"},
-    {"TextOnTheDeletedBit", [](DatabaseSpec &s, bool) { s.Tables[0].Fields.push_back({0, "S", 40, 24}); },
-     Unchanged, 1, 1,
-     "table A (directory entry 0): field 3 S: bytes 5 to 7 reach onto the deleted bit (bit 7 of byte 7)"},
     {"TwoFieldsOfOneName", [](DatabaseSpec &s, bool) { s.Tables[0].Fields[2].Name = "ID"; }, Unchanged, 1, 1,
      "table A (directory entry 0): field 2 ID: same name as field 0; calls by name reach only that one"},
     // Counts.

@@ -121,18 +121,49 @@ TEST_F(LastErrorTest, FilesFailWithTheSystemsWords) {
     EXPECT_EQ(ZEBGetLastError(nullptr, 0), 0);
 }
 
-TEST_F(LastErrorTest, ASaveOverAnotherProgramsChangeIsRefusedAndSaysWhy) {
-    OpenFile db(path);
-    ASSERT_GE(db, 0);
-    ASSERT_TRUE(ZEBFieldSetValueAsInteger(db, "UNIT", "HP", 0, 7));
-    // Another program replaces the file meanwhile, as a save does.
+// A save writes the image it holds whatever became of the file on disk;
+// whether another program's change may be replaced is the front ends' rule.
+TEST_F(LastErrorTest, ASaveWritesTheImageWhateverTheDiskHolds) {
+    const std::string folder = dir.File("shared");
+    const std::string file = folder + "/game.db";
+    Bytes saved;  // what a save of the image with HP 7 writes
+    {
+        const std::string alone = dir.Write("alone.db", BuildImage(OneTable()));
+        OpenFile db(alone);
+        ASSERT_TRUE(ZEBFieldSetValueAsInteger(db, "UNIT", "HP", 0, 7));
+        ASSERT_TRUE(ZEBSave(db));
+        saved = ReadFile(alone);
+    }
     Bytes theirs = BuildImage(OneTable());
     theirs[theirs.size() - 5] ^= 0x01;
-    const std::string elsewhere = dir.Write("theirs.db", theirs);
-    std::filesystem::rename(elsewhere, path);
-    EXPECT_FALSE(ZEBSave(db));
-    EXPECT_EQ(LastError(), "another program changed the file since it was read");
-    EXPECT_EQ(ReadFile(path), theirs) << "the other program's change stays";
+    const struct {
+        const char *Name;
+        std::function<void()> Meanwhile;
+    } cases[] = {
+        {"overwritten in place by other bytes", [&] { WriteFile(file, Bytes(theirs.begin(), theirs.end() - 3)); }},
+        {"replaced by another file", [&] { std::filesystem::rename(dir.Write("theirs.db", theirs), file); }},
+        {"removed", [&] { std::filesystem::remove(file); }},
+        {"its folder removed and made again",
+         [&] {
+             std::filesystem::remove_all(folder);
+             std::filesystem::create_directory(folder);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directory(folder);
+        WriteFile(file, BuildImage(OneTable()));
+        OpenFile db(file);
+        ASSERT_GE(db, 0);
+        ASSERT_TRUE(ZEBFieldSetValueAsInteger(db, "UNIT", "HP", 0, 7));
+        c.Meanwhile();
+        EXPECT_TRUE(ZEBSave(db)) << LastError();
+        EXPECT_EQ(ReadFile(file), saved);
+        c.Meanwhile();
+        EXPECT_TRUE(ZEBSave(db)) << "and again: " << LastError();
+        EXPECT_EQ(ReadFile(file), saved);
+    }
 }
 
 #ifndef _WIN32  // the Windows test build has no threads of the standard library

@@ -351,6 +351,29 @@ TEST(ReplaceFile, KeepsPermissionBitsAndWritesBesideALinksTarget) {
     EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"link.bin", "real.bin"}));
 }
 
+// A link planted at the lock's name, pointing where the writer may create a
+// file, or at a file it may not touch: the lock never follows it.
+TEST(WriterLock, NeverFollowsALinkAtItsName) {
+    TempDir dir;
+    const std::string path = dir.Write("data.bin", Text("data"));
+    const std::string victim = dir.Write("victim.bin", Text("keep"));
+    for (const std::string &target : {dir.File("planted.bin"), victim}) {
+        SCOPED_TRACE(target);
+        const std::string lockPath = zebfile::WriterLock::LockPathFor(path);
+        std::filesystem::remove(lockPath);
+        ASSERT_EQ(::symlink(target.c_str(), lockPath.c_str()), 0);
+        try {
+            const zebfile::WriterLock lock(path);
+            ADD_FAILURE() << "the lock was taken through a link";
+        } catch (const FileError &Error) {
+            EXPECT_EQ(Error.Reason(), zebfile::LinkedLockReason);
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir.File("planted.bin")));
+        EXPECT_EQ(ReadFile(victim), Text("keep"));
+        EXPECT_TRUE(std::filesystem::is_symlink(lockPath)) << "the link is left for its owner to see";
+    }
+}
+
 TEST(ReplaceFile, ANewFileGetsTheUsualPermissionsLessTheUsersMask) {
     TempDir dir;
     const mode_t mask = ::umask(027);

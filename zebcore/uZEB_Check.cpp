@@ -276,19 +276,16 @@ class Checker {
             if (field.FieldType() == ftString) {
                 // Strings take whole bytes.
                 const uint64_t begin = field.BitOffset() / 8, end = begin + (uint64_t{field.BitCount()} + 7) / 8;
+                // A field that reaches onto the deleted bit is a layout, not
+                // damage: the front ends warn of it and guard their writes.
                 if (end > t.RecordSize())
                     Problem(where + ByteRange(begin, end) + " reach outside the record (" +
                             ByteRange(0, t.RecordSize()) + ")");
-                else if (end == t.RecordSize())
-                    Problem(where + ByteRange(begin, end) + " reach onto the deleted bit (bit 7 of byte " +
-                            N(t.RecordSize() - 1) + ")");
             } else {
                 const uint64_t begin = field.BitOffset(), end = begin + field.BitCount();
                 const std::string bits = "bits " + N(begin) + " to " + N(end - 1);
                 if (end > recordBits)
                     Problem(where + bits + " reach outside the record (bits 0 to " + N(recordBits - 1) + ")");
-                else if (end == recordBits)
-                    Problem(where + bits + " reach onto the deleted bit (bit " + N(recordBits - 1) + ")");
             }
         }
     }

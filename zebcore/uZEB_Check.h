@@ -6,7 +6,7 @@
 // directory, a table by name and directory index, one of its fields) and
 // what was expected and found, for instance
 //   table UNIT (directory entry 0): DeletedCount 3 but 4 records in use are marked deleted
-//   table UNIT (directory entry 0): field 2 ATK: bits 80 to 143 reach onto the deleted bit (bit 143)
+//   table UNIT (directory entry 0): field 2 ATK: bits 80 to 159 reach outside the record (bits 0 to 143)
 // Lines come in a fixed order: the file header, the directory, then each
 // directory entry in order. The work is linear in the size of the image.
 #pragma once

@@ -18,8 +18,7 @@ TzebDatabase::TzebDatabase(const std::string &FileName, bool CrcLayout)
     for (int attempt = 0;; ++attempt) {
         const zebfile::FileStamp before = zebfile::StampOf(FileName);
         fs::ReadWholeFile(FileName, stream_.Buffer());
-        readVersion_ = zebfile::StampOf(FileName);
-        if (zebfile::SameVersion(before, *readVersion_) || attempt == 2) break;
+        if (zebfile::SameVersion(before, zebfile::StampOf(FileName)) || attempt == 2) break;
     }
     Load();
 }
@@ -187,15 +186,12 @@ void TzebDatabase::WriteCheckWords() {
 void TzebDatabase::Save() {
     WriteCheckWords();
     for (auto &table : tables_) table->UpdateCrcs(true, true);
-    // No version is replaced that was not the one read: another program's
-    // change since is never dropped unseen. The writer lock is taken when it
-    // is free, so that a caller of the library alone takes turns with other
-    // writers too and clears what killed saves left; when it is held (by the
-    // action around this save, or another writer) the save goes on under the
-    // version check alone, never waiting for itself.
-    const auto lock = zebfile::WriterLock::TryTake(fileName_);
-    const zebfile::FileStamp *read = readVersion_ ? &*readVersion_ : nullptr;
-    readVersion_ = zebfile::ReplaceFile(fileName_, stream_.Data(), stream_.Length(), read);
+    // A save writes the image whatever the file on disk holds now: whether
+    // another program's change may be replaced is the caller's rule. It takes
+    // turns with other writers (waiting for another process's lock) and never
+    // waits for the lock of the action around it.
+    const auto lock = zebfile::WriterLock::TakeForSave(fileName_);
+    zebfile::ReplaceFile(fileName_, stream_.Data(), stream_.Length());
 }
 
 void TzebDatabase::Compact() {

@@ -16,7 +16,6 @@
 #include <string_view>
 #include <vector>
 
-#include "FileStamp.h"
 #include "uZEB_NameIndex.h"
 #include "uZEB_Stream.h"
 #include "uZEB_Table.h"
@@ -114,9 +113,6 @@ class TzebDatabase {
     std::array<uint8_t, CrcHeaderSize> header_{};
     uint32_t currentSize_ = 0;
     std::vector<std::unique_ptr<TzebTable>> tables_;
-    // The version of the file that was read or last saved; none for an
-    // image built in memory.
-    std::optional<zebfile::FileStamp> readVersion_;
     int32_t tableCount_ = 0;
     uint32_t dirEntryCount_ = 0;
     uint32_t readableEntries_ = 0;

@@ -6,7 +6,8 @@
 #include "exchange/ExportName.h"
 #include "MainWindow.h"
 #include "TextConversion.h"
-#include "WorkbookWriter.h"
+#include "core/ActionError.h"
+#include "exchange/TableExport.h"
 
 namespace zebedit {
 
@@ -27,14 +28,18 @@ void MainWindow::ExportGrid() {
         return;
     const GridModel &grid = gridView->Grid();
     try {
-        // What the grid shows, fixed row and column included, in its order.
-        zebtable::WriteXlsWorkbook(QFile::encodeName(path).toStdString(), FromLatin1(*table).toStdU16String(),
-                                   static_cast<size_t>(grid.GridRowCount()), static_cast<size_t>(grid.GridColumnCount()),
-                                   [&grid](size_t Row, size_t Column) {
-                                       return grid.GridCell(static_cast<int>(Column), static_cast<int>(Row)).toStdU16String();
-                                   });
-    } catch (const std::runtime_error &Error) {
-        ShowError(QStringLiteral("The table could not be saved to %1: %2").arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(Error.what())));
+        // What the grid shows, fixed row and column included, in its order,
+        // with number cells as numbers, as the command line's export writes them.
+        std::vector<zebtable::FieldKind> kinds;
+        for (const zebtable::FieldInfo &field : grid.Cells().Fields()) kinds.push_back(field.Kind);
+        kinds.resize(static_cast<size_t>(grid.GridColumnCount() - 1), zebtable::FieldKind::Text);
+        zebtable::ExportShownCellsToWorkbook(QFile::encodeName(path).toStdString(), FromLatin1(*table).toStdString(),
+                                             static_cast<size_t>(grid.GridRowCount()), kinds,
+                                             [&grid](size_t Row, size_t Column) {
+                                                 return grid.GridCell(static_cast<int>(Column), static_cast<int>(Row)).toStdString();
+                                             });
+    } catch (const zebtable::ActionError &Error) {
+        ShowError(QString::fromStdString(Error.what()));
         return;
     }
     ShowMessageLater(QStringLiteral("Table saved to: ") + QDir::toNativeSeparators(path), Caption(zebtable::messages::InformationCaption), QMessageBox::Information);

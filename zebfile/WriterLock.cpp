@@ -57,6 +57,21 @@ std::unique_ptr<WriterLock> WriterLock::TryTake(const std::string &Path) {
     }
 }
 
+std::unique_ptr<WriterLock> WriterLock::TakeForSave(const std::string &Path) {
+    const std::string key = LockPathFor(Path);
+    bool heldHere = false;
+    {
+        const TableGuard guard;
+        const auto found = HeldLocks().find(key);
+        heldHere = found != HeldLocks().end() && found->second.Count > 0;
+    }
+    // Held by this copy: taken again at once. Held through another copy of
+    // this code: not waited for.
+    if (heldHere) return std::make_unique<WriterLock>(Path);
+    if (platform::HeldInThisProcess(key)) return TryTake(Path);
+    return std::make_unique<WriterLock>(Path);
+}
+
 WriterLock::~WriterLock() {
     const TableGuard guard;
     auto found = HeldLocks().find(key_);

@@ -46,6 +46,16 @@ class WriterLock {
     // (a library with its own): it must not wait for itself.
     static std::unique_ptr<WriterLock> TryTake(const std::string &Path);
 
+    // The lock for a save that must take turns with other writers but may
+    // run inside an action of this process that holds the lock through
+    // another copy of this code: waits for another process's lock (raising
+    // FileError as the constructor does) and takes the lock when it is free;
+    // none when this process holds it already.
+    static std::unique_ptr<WriterLock> TakeForSave(const std::string &Path);
+
+    // The lock file's path for the file at Path.
+    static std::string LockPathFor(const std::string &Path);
+
     struct Held;  // the platform's state of a lock this process holds
 
   private:
@@ -54,5 +64,7 @@ class WriterLock {
 
 // The reason a writer gives when another writer held the file all along.
 inline constexpr const char *BusyReason = "another program is writing the file";
+// The reason a writer gives when a symbolic link stands at its lock's name.
+inline constexpr const char *LinkedLockReason = "its lock file is a symbolic link";
 
 }  // namespace zebfile

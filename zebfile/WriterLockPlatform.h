@@ -18,6 +18,9 @@ using HeldPtr = std::unique_ptr<WriterLock::Held, Releaser>;
 // Takes the lock file at LockPath for the file at Path (named in messages),
 // waiting up to Wait; raises FileError.
 HeldPtr Acquire(const std::string &LockPath, const std::string &Path, std::chrono::milliseconds Wait);
+// Whether this process may hold the lock file at LockPath already, through
+// any copy of this code (true when that cannot be told).
+bool HeldInThisProcess(const std::string &LockPath);
 // Keep the process's table of held locks to one thread at a time.
 void LockTable();
 void UnlockTable();

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -40,9 +41,16 @@ HeldPtr Acquire(const std::string &LockPath, const std::string &Path, std::chron
     const auto deadline = std::chrono::steady_clock::now() + Wait;
     for (;;) {
         // Read access is enough to lock, so that a lock file another user
-        // left behind still serves.
-        const int fd = ::open(LockPath.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
-        if (fd < 0) throw FileError("lock", Path, std::strerror(errno));
+        // left behind still serves. A link planted at the lock's name is never
+        // followed: it would make this writer create a file wherever it may.
+        const int fd = ::open(LockPath.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd < 0) {
+            const int error = errno;
+            struct stat named;
+            if (error == ELOOP || (::lstat(LockPath.c_str(), &named) == 0 && S_ISLNK(named.st_mode)))
+                throw FileError("lock", Path, LinkedLockReason);
+            throw FileError("lock", Path, std::strerror(error));
+        }
         while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
             if (error != EWOULDBLOCK && error != EINTR) {
@@ -67,6 +75,27 @@ HeldPtr Acquire(const std::string &LockPath, const std::string &Path, std::chron
         }
         ::close(fd);
     }
+}
+
+bool HeldInThisProcess(const std::string &LockPath) {
+    struct stat lockFile;
+    if (::stat(LockPath.c_str(), &lockFile) != 0) return false;
+    // Every lock this process holds is an open descriptor of the lock file,
+    // whichever copy of this code took it.
+    DIR *fds = ::opendir("/proc/self/fd");
+    if (!fds) return true;  // cannot tell: never wait for what may be ourselves
+    bool held = false;
+    while (const dirent *entry = ::readdir(fds)) {
+        if (entry->d_name[0] == '.') continue;
+        struct stat open;
+        if (::fstat(std::atoi(entry->d_name), &open) == 0 && open.st_dev == lockFile.st_dev &&
+            open.st_ino == lockFile.st_ino) {
+            held = true;
+            break;
+        }
+    }
+    ::closedir(fds);
+    return held;
 }
 
 void Releaser::operator()(WriterLock::Held *Lock) const {

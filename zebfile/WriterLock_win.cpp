@@ -46,6 +46,10 @@ HeldPtr Acquire(const std::string &LockPath, const std::string &Path, std::chron
     }
 }
 
+bool HeldInThisProcess(const std::string &) {
+    return true;  // a handle's owner cannot be told: never wait for what may be ourselves
+}
+
 void Releaser::operator()(WriterLock::Held *Lock) const {
     ::CloseHandle(Lock->File);  // deletes the lock file
     delete Lock;

@@ -38,7 +38,8 @@ const std::vector<Command> &AllCommands() {
          {{"format", true}, {"output", true}, {"labels"}, {"schema", true}}, 2, 2, RunExport},
         {"import", "import FILE TABLE DATA [--key FIELD] [--add] [--dry-run] [--format csv|tsv|xls] [--list] [--labels [--schema S]] [--force]",
          "values from CSV, TSV or a workbook into a table, all or nothing",
-         "Reads DATA (CSV, TSV or an Excel 97-2003 workbook, told by its extension or --format; a\n"
+         "Reads DATA (CSV, TSV or an Excel 97-2003 workbook, told by its extension or --format; - reads\n"
+         "standard input, with --format; a\n"
          "workbook's number cells as their numbers, whole ones without \".0\"): a\n"
          "header row naming \"REC #\" and any of the table's fields, then rows of values. Each row is\n"
          "matched to a record by its \"REC #\", or by the value of the key field. Every value that\n"

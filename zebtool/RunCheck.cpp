@@ -27,6 +27,7 @@ int RunCheck(const Arguments &Args) {
         ReportSchemaMismatches(*schema, database);
         schemaReport = zebtable::CheckAgainstSchema(database, *schema);
     }
+    for (const std::string &warning : report.Warnings) Out() << "warning: " << warning << '\n';
     if (report.ProblemCount == 0 && schemaReport.ProblemCount == 0) {
         Out() << "ok\n";
         return ExitDone;

@@ -11,6 +11,7 @@
 #include "exchange/ImportReport.h"
 #include "SchemaOption.h"
 #include "core/Session.h"
+#include "StandardStreams.h"
 
 namespace zebtool {
 namespace {
@@ -42,6 +43,11 @@ int RunImport(const Arguments &Args) {
     if (const auto key = Args.Value("key")) request.KeyField = ArgumentText(*key);
     request.AddUnmatched = Args.Has("add");
     if (auto schema = LabelSchema(Args, path)) request.Labels = std::make_shared<const zebtable::SchemaFile>(std::move(*schema));
+    if (IsStandardStream(request.DataPath)) {
+        // Standard input has no name to tell its format by, and holds one thing.
+        if (!request.Format) throw UsageError("data on standard input (-) needs --format csv, tsv or xls");
+        if (IsStandardStream(path)) throw UsageError("the database and the data cannot both be standard input");
+    }
     zebtable::DataFormat format;
     try {
         format = zebtable::DataFormatOfPath(request.DataPath, request.Format);
@@ -50,6 +56,7 @@ int RunImport(const Arguments &Args) {
     }
     if (format == zebtable::DataFormat::Workbook && !zebtable::WorkbookImportAvailable())
         throw UsageError("this build reads no Excel workbooks (.xls); import CSV or TSV");
+    request.DataPath = InputPath(request.DataPath);
 
     zebtable::ImportPlan plan;
     bool saved = false;

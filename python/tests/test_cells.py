@@ -100,3 +100,20 @@ def test_set_cells_is_all_or_nothing(crc):
         assert "table UNIT, record 2, field ELIT" in str(refused.value)
         assert unit[0]["HP"] == hp
         assert unit.set_cells([(0, "HP", 5), (1, "HP", unit[1]["HP"])]) == 1
+
+
+def test_what_a_script_gets_wrong_raises_the_documented_errors(crc):
+    with zeb.open(crc) as db:
+        unit = db["UNIT"]
+        with pytest.raises(KeyError, match="no field MP"):
+            unit[0]["MP"] = 5
+        with pytest.raises(KeyError, match="no field MP"):
+            unit.set_cells([(0, "HP", 5), (0, "MP", 5)])
+        with pytest.raises(UnicodeEncodeError, match="surrogates not allowed"):
+            unit[0]["NAME"] = "a\ud800"
+        for flag in (True, False):
+            with pytest.raises(TypeError, match="not bool"):
+                unit[0]["HP"] = flag
+        with pytest.raises(zeb.Error, match="another action held the file open"):
+            zeb.open(crc, readonly=True)
+        assert not db.changed

@@ -25,8 +25,11 @@ namespace {
 struct Workbook {
     QString Error;  // empty when xlrd read the file
     QStringList SheetNames;
-    QList<QStringList> Cells;  // of the first sheet, row by row
+    QList<QStringList> Cells;  // of the first sheet, row by row; a number cell as "#" and its value
 };
+
+// A number cell's value, as Workbook::Cells holds it.
+QString NumberCell(double Value) { return "#" + QString::number(Value, 'g', 17); }
 
 #if defined(ZEB_XLRD_PYTHON)
 Workbook ReadWorkbook(const QString &Path) {
@@ -41,7 +44,7 @@ Workbook ReadWorkbook(const QString &Path) {
     for (const QJsonValue &sheet : sheets) book.SheetNames << sheet.toObject()["name"].toString();
     for (const QJsonValue &row : sheets.first().toObject()["cells"].toArray()) {
         QStringList texts;
-        for (const QJsonValue &cell : row.toArray()) texts << cell.toString();
+        for (const QJsonValue &cell : row.toArray()) texts << (cell.isDouble() ? NumberCell(cell.toDouble()) : cell.toString());
         book.Cells << texts;
     }
     return book;
@@ -77,7 +80,9 @@ void CompareWithGrid(EditorHarness &Editor, const Workbook &Book) {
             const QStringList cells = row < Book.Cells.size() ? Book.Cells[row] : QStringList();
             QVERIFY(cells.size() <= grid.GridColumnCount());
             const QString inBook = column < cells.size() ? cells[column] : QString();
-            if (inBook != grid.GridCell(column, row))
+            // A number cell holds the value of the grid's text.
+            const QString shown = inBook.startsWith('#') ? NumberCell(grid.GridCell(column, row).toDouble()) : grid.GridCell(column, row);
+            if (inBook != shown)
                 QFAIL(qPrintable(QString("cell (%1, %2): workbook '%3', grid '%4'")
                                      .arg(column).arg(row).arg(inBook, grid.GridCell(column, row))));
         }
@@ -159,6 +164,11 @@ void ExportTest::workbookHoldsWhatTheGridShows() {
     QCOMPARE(read.SheetNames, QStringList{"MIX"});
     QCOMPARE(read.Cells.size(), 26);
     QCOMPARE(read.Cells[0], QStringList({"REC #", "NAME", "ATK", "SPD", "ID"}));
+#if defined(ZEB_XLRD_PYTHON)
+    // Record numbers and number fields as numbers a spreadsheet sums, as
+    // the command line's export writes them; texts as texts.
+    QCOMPARE(read.Cells[2], QStringList({"#1", "$4374726C01", NumberCell(-37), NumberCell(1.10000002384186), "#1"}));
+#endif
     CompareWithGrid(editor, read);
 }
 
@@ -177,8 +187,13 @@ void ExportTest::sortedAndEditedGridIsExportedAsShown() {
     ExpectSaved(editor, editor.Workbook("MIX"));
     const Workbook read = ReadWorkbook(editor.Workbook("MIX"));
     QVERIFY2(read.Error.isEmpty(), qPrintable(read.Error));
+#if defined(ZEB_XLRD_PYTHON)
+    QCOMPARE(read.Cells[1][0], "#24");
+    QCOMPARE(read.Cells[3][2], "#-7");
+#else
     QCOMPARE(read.Cells[1][0], "24");
     QCOMPARE(read.Cells[3][2], "-7");
+#endif
     CompareWithGrid(editor, read);
 }
 

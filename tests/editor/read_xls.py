@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Reads an .xls workbook with xlrd, an independent reader, and prints its
-sheets as JSON: [{"name": ..., "cells": [[text, ...], ...]}, ...]."""
+sheets as JSON: [{"name": ..., "cells": [[text or number, ...], ...]}, ...],
+a number cell as a JSON number, every other cell as its text."""
 import json
 import sys
 
@@ -10,6 +11,8 @@ import xlrd
 def text_of(cell):
     if cell.ctype in (xlrd.XL_CELL_EMPTY, xlrd.XL_CELL_BLANK):
         return ""
+    if cell.ctype == xlrd.XL_CELL_NUMBER:
+        return cell.value
     return str(cell.value)
 
 

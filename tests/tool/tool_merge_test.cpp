@@ -1,7 +1,10 @@
 // merge: the changes of two copies of one base combined cell by cell into a
 // file with right check words and ours' layout; conflicts stop it unless a
 // side is preferred; and the same as a git merge driver.
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <random>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -105,6 +108,67 @@ TEST_P(ToolMerge, RecordsAddedOnBothSidesAreAllKept) {
               "REC #,ID,PRIC,CODE\r\n0,10,9,70000\r\n1,11,750,80000\r\n2,12,500,90000\r\n"
               "3,40,0,0\r\n4,50,0,0\r\n5,51,0,0\r\n");
     ExpectSound(out_);
+}
+
+// Theirs' random record work (adds, some marked deleted at once, deletes,
+// undeletes, cells) merged with ours' change elsewhere: every run writes,
+// and the result is theirs with ours' change.
+TEST_P(ToolMerge, RandomRecordWorkOfTheirsAlwaysMerges) {
+    std::mt19937 random(GetParam() ? 31 : 13);
+    const auto pick = [&](int Below) { return static_cast<int>(random() % static_cast<unsigned>(Below)); };
+    for (int run = 0; run < 20; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        WriteFile(ours_, ReadFile(db_));
+        WriteFile(theirs_, ReadFile(db_));
+        std::filesystem::remove(out_);
+        int records = 4;
+        for (int step = 0; step < 5; ++step) {
+            const std::string record = std::to_string(pick(records));
+            switch (pick(4)) {
+            case 0: {
+                const ToolRun added = RunZebtool({"add", theirs_, "UNIT", "--count", std::to_string(1 + pick(2))});
+                ASSERT_EQ(added.Status, 0) << added.Err;
+                const size_t at = added.Out.find("added record ");
+                ASSERT_NE(at, std::string::npos) << added.Out;
+                const int first = std::stoi(added.Out.substr(at + 13));
+                records = std::max(records, first + 2);
+                if (pick(2)) RunZebtool({"delete", theirs_, "UNIT", std::to_string(first)});
+                break;
+            }
+            case 1: RunZebtool({"delete", theirs_, "UNIT", record}); break;  // refused when deleted already
+            case 2: RunZebtool({"undelete", theirs_, "UNIT", record}); break;
+            default: RunZebtool({"set", theirs_, "UNIT", "HP", record, std::to_string(pick(256))}); break;
+            }
+        }
+        // Ours works in another table: theirs' adds may reuse any deleted UNIT record.
+        Run({{"set", "ITEM", "PRIC", "0", "9"}}, ours_);
+        const ToolRun merged = Merge();
+        ASSERT_EQ(merged.Status, 0) << merged.Err << RunZebtool({"diff", db_, theirs_, "--format", "patch"}).Out;
+        const std::string expected = CopyOf("expected.db");
+        WriteFile(expected, ReadFile(theirs_));
+        Run({{"set", "ITEM", "PRIC", "0", "9"}}, expected);
+        const ToolRun diff = RunZebtool({"diff", out_, expected});
+        EXPECT_EQ(diff.Status, 0) << diff.Out;
+        ExpectSound(out_);
+    }
+}
+
+// A merge that writes nothing leaves the output as it was, or absent.
+TEST_P(ToolMerge, AnOutputTheMergeDoesNotWriteIsLeftAsItWas) {
+    Run({{"set", "UNIT", "HP", "0", "1"}}, ours_);
+    Run({{"set", "UNIT", "HP", "0", "2"}}, theirs_);
+    for (const bool existed : {false, true}) {
+        SCOPED_TRACE(existed ? "an output that exists" : "no output yet");
+        std::filesystem::remove(out_);
+        if (existed) WriteFile(out_, Bytes{'k', 'e', 'e', 'p'});
+        const ToolRun run = Merge();
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_NE(run.Err.find("was not written"), std::string::npos) << run.Err;
+        EXPECT_EQ(std::filesystem::exists(out_), existed);
+        if (existed) {
+            EXPECT_EQ(ReadFile(out_), (Bytes{'k', 'e', 'e', 'p'}));
+        }
+    }
 }
 
 TEST_P(ToolMerge, OutputMayBeOursAndKeepsItsLayout) {

@@ -14,7 +14,6 @@
 #include "ToolFixture.h"
 #include "WriterLock.h"
 #include "uZEB_Database.h"
-#include "uZEB_Errors.h"
 
 using namespace zebtest;
 
@@ -79,20 +78,18 @@ TEST_P(ToolOvertaken, AnotherWriterWaitsForTheSaveAndWritesAfterIt) {
     }
 }
 
-TEST_P(ToolOvertaken, ASaveIsRefusedRatherThanDropAChangeMadeWithoutTheLock) {
-    // Another program that takes no lock replaces the file meanwhile.
+// The library's save writes the image it holds over a program that takes no
+// lock (refusing to is the front ends' rule, held by their sessions).
+TEST_P(ToolOvertaken, TheLibrarysSaveWritesItsImageOverAChangeMadeWithoutTheLock) {
     Bytes theirs = BuildImage(spec_);
     theirs[theirs.size() - 9] ^= 0x10;
     SlowSave slow([&] { std::filesystem::rename(dir_.Write("theirs.db", theirs), db_); });
     zeb::TzebDatabase database(db_, GetParam());
     SetHealth(database, 42);
-    try {
-        database.Save();
-        ADD_FAILURE() << "the save replaced a file that changed since it was read";
-    } catch (const zeb::FileError &Error) {
-        EXPECT_EQ(Error.Reason(), zebfile::ChangedReason);
-    }
-    EXPECT_EQ(ReadFile(db_), theirs);
+    database.Save();
+    slow.Finish();
+    EXPECT_EQ(Get("UNIT", "HP", 0), "42\n");
+    ExpectSound(db_);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ToolOvertaken, ::testing::Bool(), LayoutName);

@@ -31,6 +31,11 @@ const EditCase EditCases[] = {
      {{"add", "B", "ITEM", "--count", "2"}, {"set", "B", "ITEM", "ID", "4", "99"},
       {"undelete", "B", "UNIT", "2"}, {"add", "B", "UNIT"}, {"set", "B", "UNIT", "NAME", "4", "New"},
       {"delete", "B", "UNIT", "4"}, {"delete", "B", "UNIT", "2"}}},
+    // A deleted record added before a live one: the live one must not take
+    // the deleted one's place.
+    {"a deleted record added, then a live one",
+     {{"undelete", "B", "UNIT", "2"}, {"add", "B", "UNIT", "--count", "2"}, {"set", "B", "UNIT", "NAME", "5", "Late"},
+      {"delete", "B", "UNIT", "4"}, {"delete", "B", "UNIT", "2"}}},
 };
 
 class ToolPatch : public ToolTest {
@@ -113,6 +118,35 @@ TEST_P(ToolPatch, ConflictsAreListedWithTheirLinesAndNothingIsWritten) {
         EXPECT_NE(run.Err.find("3 of 5 changes conflict; nothing was written."), std::string::npos) << run.Err;
         EXPECT_EQ(ReadFile(a), before);
     }
+}
+
+// Changes that cannot all hold: the patch is refused whole, each with its line.
+TEST_P(ToolPatch, AContradictoryPatchIsRefusedWholeWithEveryConflict) {
+    const std::string patch = Write("contradictory.patch",
+                                    "zebpatch 1\n"
+                                    "table\tUNIT\n"
+                                    "cell\t0\tHP\t100\t1\n"       // 3
+                                    "cell\t0\tHP\t100\t2\n"       // 4: the same cell, another text
+                                    "cell\t0\tHP\t100\t1\n"       // 5: the same change again: fine
+                                    "remove\t1\n"                  // 6
+                                    "cell\t1\tATK\t100\t5\n"      // 7: a removed record
+                                    "delete\t3\n"                  // 8
+                                    "delete\t3\n"                  // 9: deleted twice
+                                    "remove\t3\n"                  // 10: a record changed above
+                                    "add\t3\n"                     // 11
+                                    "value\tHP\t4\n"                // 12
+                                    "value\tHP\t5\n");              // 13: a field given twice
+    const Bytes before = ReadFile(db_);
+    const ToolRun run = RunZebtool({"apply", db_, patch, "--dry-run"});
+    EXPECT_EQ(run.Status, 1) << run.Err;
+    EXPECT_EQ(run.Out,
+              "line 4: table UNIT, record 0, field HP: 100 -> 2: the cell is given 1 on line 3 already\n"
+              "line 7: table UNIT, record 1, field ATK: 100 -> 5: the record is removed on line 6 already\n"
+              "line 9: table UNIT, record 3: live -> deleted: the record's state is changed on line 8 already\n"
+              "line 10: table UNIT, record 3: removed: the record is changed on line 8 already\n"
+              "line 13: table UNIT, record 3: added, field HP: 5: the field is given on line 12 already\n");
+    EXPECT_EQ(RunZebtool({"apply", db_, patch}).Status, 1);
+    EXPECT_EQ(ReadFile(db_), before);
 }
 
 TEST_P(ToolPatch, DryRunAndListReportWithoutWriting) {

@@ -33,6 +33,21 @@ TEST_P(ToolPipes, DashReadsADatabaseFromStandardInput) {
     EXPECT_NE(info.Err.find("is no database: file header: 0 bytes, shorter than"), std::string::npos) << info.Err;
 }
 
+TEST_P(ToolPipes, DashReadsImportDataFromStandardInput) {
+    for (const std::string format : {"csv", "tsv"}) {
+        SCOPED_TRACE(format);
+        const std::string sep = format == "csv" ? "," : "\t";
+        const std::string data = Write("data", "REC #" + sep + "HP\n1" + sep + "77\n");
+        const ToolRun run = RunZebtool({"import", db_, "UNIT", "-", "--format", format}, data);
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(Get("UNIT", "HP", 1), "77\n");
+        ASSERT_EQ(RunZebtool({"set", db_, "UNIT", "HP", "1", "5"}).Status, 0);
+    }
+    const ToolRun unnamed = RunZebtool({"import", db_, "UNIT", "-"}, Write("data", "REC #,HP\n1,77\n"));
+    EXPECT_EQ(unnamed.Status, 2);
+    EXPECT_NE(unnamed.Err.find("needs --format"), std::string::npos) << unnamed.Err;
+}
+
 TEST_P(ToolPipes, PatchFromStandardInputAndMergeToStandardOutput) {
     const std::string other = dir_.File("other.db");
     WriteFile(other, ReadFile(db_));

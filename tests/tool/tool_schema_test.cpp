@@ -141,6 +141,26 @@ TEST_F(SchemaCommands, ImportRefusesALabelThatNamesNoValueOrMoreThanOne) {
     EXPECT_NE(without.Err.find("--labels needs a schema"), std::string::npos) << without.Err;
 }
 
+// Labels that read as numbers of the field would swap values through an
+// export and an import: they are never used, and the check names them.
+TEST_F(SchemaCommands, LabelsThatReadAsNumbersNeverTakeAnotherValue) {
+    const std::string schema = Write("swap.json", R"({"format": "zeb-schema", "version": 1, "tables": {
+      "UNIT": {"fields": {"CLS": {"enum": {"0": "Archer", "1": "7", "7": "1"}}}}}})");
+    const Bytes before = ReadFile(db_);
+    const ToolRun csv = RunZebtool({"export", db_, "UNIT", "--labels", "--schema", schema});
+    ASSERT_EQ(csv.Status, 0) << csv.Err;
+    EXPECT_NE(csv.Out.find("0,Anna,Archer,1,100\r\n1,Bert,1,0,101\r\n2,Cid,7,9,100\r\n"), std::string::npos) << csv.Out;
+    const ToolRun back = RunZebtool({"import", db_, "UNIT", Write("back.csv", csv.Out), "--labels", "--schema", schema});
+    EXPECT_EQ(back.Status, 0) << back.Err;
+    EXPECT_EQ(ReadFile(db_), before);
+    const ToolRun check = RunZebtool({"check", db_, "--schema", schema});
+    EXPECT_EQ(check.Status, 1);
+    EXPECT_NE(check.Out.find("table UNIT, field CLS: the label \"7\" of 1 reads as a number and is not used as a label\n"
+                             "table UNIT, field CLS: the label \"1\" of 7 reads as a number and is not used as a label\n"),
+              std::string::npos)
+        << check.Out;
+}
+
 TEST_F(SchemaCommands, StatsPrintsTheProfileOfLiveRecords) {
     const ToolRun run = RunZebtool({"stats", db_, "UNIT", "--field", "CLS"});
     ASSERT_EQ(run.Status, 0) << run.Err;

@@ -3,6 +3,10 @@
 // read-only session writes nothing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
+#include "core/ActionError.h"
 #include "core/HeldSession.h"
 #include "cells/TableCells.h"
 #include "fixture_builder.h"
@@ -109,4 +113,41 @@ TEST_F(HeldSessionTest, ASessionClosedUnsavedLeavesTheFileAsItWas) {
             held.RemoveRecord("UNIT", 2);
     }
     EXPECT_EQ(zebtest::ReadFile(path_), before);
+}
+
+// The library's save writes whatever the disk holds; a writing session never
+// replaces a version it did not read, and says why.
+TEST_F(HeldSessionTest, ASaveIsRefusedRatherThanDropAChangeMadeWithoutTheLock) {
+    Bytes theirs = zebtest::ReadFile(path_);
+    theirs[theirs.size() - 9] ^= 0x10;
+    const struct {
+        const char *Name;
+        std::function<void()> Meanwhile;
+    } cases[] = {
+        {"replaced by another file", [&] { std::filesystem::rename(dir_.Write("theirs.db", theirs), path_); }},
+        {"overwritten in place", [&] { zebtest::WriteFile(path_, Bytes(theirs.begin(), theirs.end() - 1)); }},
+        {"removed", [&] { std::filesystem::remove(path_); }},
+    };
+    const Bytes original = zebtest::ReadFile(path_);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        zebtest::WriteFile(path_, original);
+        HeldSession held(path_, Session::Access::Write);
+        EXPECT_EQ(held.SetCell("UNIT", "HP", 1, "5"), "5");
+        c.Meanwhile();
+        const bool existed = std::filesystem::exists(path_);
+        const Bytes left = existed ? zebtest::ReadFile(path_) : Bytes{};
+        try {
+            held.Save();
+            ADD_FAILURE() << "the session replaced a file that changed since it was read";
+        } catch (const FileActionError &Error) {
+            EXPECT_NE(std::string(Error.what()).find("another program changed the file since it was read"),
+                      std::string::npos)
+                << Error.what();
+        }
+        EXPECT_EQ(std::filesystem::exists(path_), existed);
+        if (existed) {
+            EXPECT_EQ(zebtest::ReadFile(path_), left);
+        }
+    }
 }

@@ -10,8 +10,10 @@
 // is read whole (FirstDatabase) and closed; theirs' changes from it are made
 // (MakePatch) and theirs closed; then ours is opened, for Write when the
 // result replaces ours, and the merge planned and checked against it
-// (PlanMerge); the plan is written into ours, or into a copy of ours made
-// once ours is closed (CopyDatabaseFile), in a session of the output's own.
+// (PlanMerge); the plan is written into ours, or into a draft copy of ours
+// made once ours is closed (CopyDatabaseFile), in a session of its own, and
+// the draft copied to the output only when the merge was written: an output
+// the merge does not write is left as it was.
 #pragma once
 
 #include <string>

@@ -1,3 +1,10 @@
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <system_error>
+
+#include "core/ActionError.h"
 #include "changes/Diff.h"
 #include "core/FileAccess.h"
 #include "changes/Merge.h"
@@ -5,6 +12,41 @@
 #include "core/Session.h"
 
 namespace zebtable {
+namespace {
+
+// A file of its own in the temporary folder, created exclusively, removed
+// when this goes: where a merge is written before it replaces an output
+// other than ours, so that an output the merge does not write stays as it was.
+class DraftFile {
+  public:
+    DraftFile() {
+        std::error_code error;
+        const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+        std::random_device random;
+        for (int attempt = 0; !error && attempt < 100; ++attempt) {
+            const std::string path = (folder / ("zebmerge-" + std::to_string(random()) + ".db")).string();
+            if (std::FILE *file = std::fopen(path.c_str(), "wbx")) {
+                std::fclose(file);
+                path_ = path;
+                return;
+            }
+        }
+        throw FileActionError("No temporary file for the merge can be made" +
+                              (error ? ": " + error.message() : std::string()) + ".");
+    }
+    ~DraftFile() {
+        std::error_code ignored;  // a draft left behind holds nothing of the user's that is not in ours
+        std::filesystem::remove(path_, ignored);
+    }
+    DraftFile(const DraftFile &) = delete;
+    DraftFile &operator=(const DraftFile &) = delete;
+    const std::string &Path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+}  // namespace
 
 MergeOutcome MergeFiles(const std::string &Base, const std::string &Ours, const std::string &Theirs,
                         const std::string &Output, MergePreference Prefer) {
@@ -24,9 +66,13 @@ MergeOutcome MergeFiles(const std::string &Base, const std::string &Ours, const 
         if (inPlace && outcome.Writable()) WriteMerge(ours, outcome);
     }
     if (!inPlace && outcome.Writable()) {
-        CopyDatabaseFile(Ours, Output);
-        Session output(Output, Session::Access::Write);
-        WriteMerge(output, outcome);
+        const DraftFile draft;
+        CopyDatabaseFile(Ours, draft.Path());
+        {
+            Session output(draft.Path(), Session::Access::Write);
+            WriteMerge(output, outcome);
+        }
+        if (outcome.Written) CopyDatabaseFile(draft.Path(), Output);
     }
     return outcome;
 }

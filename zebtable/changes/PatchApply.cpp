@@ -81,28 +81,40 @@ class TableChecker {
         const int record = Resolve(Change.Record, reason);
         if (record < 0) return Conflict(Change.Line, what, reason);
         const char *table = plan_.Table.Name.c_str();
+        if (const auto removed = removedAt_.find(record); removed != removedAt_.end())
+            return Conflict(Change.Line, what, "the record is removed " + Where(removed->second));
         switch (Change.What) {
         case PatchChange::Kind::Cell: {
             const FieldInfo *field = FindFieldByText(plan_.Fields, Change.Field);
             if (!field) return Conflict(Change.Line, what, "the table has no field " + Change.Field);
+            const auto [earlier, fresh] =
+                cellAt_.emplace(std::to_string(record) + '\t' + std::to_string(field->Index), std::make_pair(Change.Line, Change.New));
+            if (!fresh && earlier->second.second != Change.New)
+                return Conflict(Change.Line, what, "the cell is given " + Shown(earlier->second.second) + " " + Where(earlier->second.first));
+            if (!fresh) return;  // the same change again
             const std::string now = Reader(field->Index).Text(record);
             if (now != Change.Old) return Conflict(Change.Line, what, "the file holds " + Shown(now));
             PlannedValue value{field->Index, record, Parse(*field, Change.New)};
             if (value.Input.State != CellInput::Accepted) return Conflict(Change.Line, what, "refused: " + value.Input.Reason);
             plan_.Cells.push_back(std::move(value));
+            touchedAt_.emplace(record, Change.Line);
             break;
         }
         case PatchChange::Kind::Delete:
         case PatchChange::Kind::Undelete: {
             const bool deleted = Change.What == PatchChange::Kind::Delete;
+            const auto [earlier, fresh] = stateAt_.emplace(record, Change.Line);
+            if (!fresh) return Conflict(Change.Line, what, "the record's state is changed " + Where(earlier->second));
+            touchedAt_.emplace(record, Change.Line);
             if (ZEBTableRecordDeleted(database_.Handle(), table, record) == deleted)
                 return Conflict(Change.Line, what, std::string("the record is ") + (deleted ? "deleted" : "live") + " already");
             plan_.DeletedStates.emplace_back(record, deleted);
             break;
         }
         case PatchChange::Kind::Remove:
-            if (std::find(plan_.Removed.begin(), plan_.Removed.end(), record) != plan_.Removed.end())
-                return Conflict(Change.Line, what, "the record is removed twice");
+            if (const auto touched = touchedAt_.find(record); touched != touchedAt_.end())
+                return Conflict(Change.Line, what, "the record is changed " + Where(touched->second));
+            removedAt_.emplace(record, Change.Line);
             plan_.Removed.push_back(record);
             break;
         case PatchChange::Kind::Add: break;
@@ -157,17 +169,30 @@ class TableChecker {
         add.Number = plan_.Table.RecordCount - static_cast<int>(plan_.Removed.size()) + static_cast<int>(plan_.Added.size());
         if (!changes_.Key && Change.Record != std::to_string(add.Number))
             return Conflict(Change.Line, What, "the record added would be record " + std::to_string(add.Number));
+        std::unordered_map<int, size_t> given;  // field -> line
+        bool refused = false;
         for (const PatchValue &value : Change.Values) {
             const FieldInfo *field = FindFieldByText(plan_.Fields, value.Field);
             const std::string where = What + ", field " + value.Field + ": " + value.Text;
             if (!field) return Conflict(value.Line, where, "the table has no field " + value.Field);
+            if (const auto [earlier, fresh] = given.emplace(field->Index, value.Line); !fresh) {
+                Conflict(value.Line, where, "the field is given " + Where(earlier->second));
+                refused = true;
+                continue;
+            }
             PlannedValue planned{field->Index, 0, Parse(*field, value.Text)};
             if (planned.Input.State != CellInput::Accepted)
                 return Conflict(value.Line, where, "refused: " + planned.Input.Reason);
             add.Values.push_back(std::move(planned));
         }
+        if (refused) return;
         plan_.Added.push_back(std::move(add));
         outcome_.Changes.push_back(Listed(Change.Line, What));
+    }
+
+    // Where an earlier change of the patch stands.
+    static std::string Where(size_t Line) {
+        return Line ? "on line " + std::to_string(Line) + " already" : "by another change already";
     }
 
     static std::string Listed(size_t Line, const std::string &What) {
@@ -184,6 +209,10 @@ class TableChecker {
     TablePlan plan_;
     std::vector<std::unique_ptr<CellReader>> readers_;
     std::unordered_map<std::string, int> byKey_;
+    // What the patch does to each record so far, by the line that does it:
+    // two changes that cannot both hold are a conflict.
+    std::unordered_map<std::string, std::pair<size_t, std::string>> cellAt_;  // record \t field -> line, new text
+    std::unordered_map<int, size_t> stateAt_, removedAt_, touchedAt_;
 };
 
 class TableWriter {
@@ -245,14 +274,18 @@ class TableWriter {
     void AddRecords() {
         const std::vector<int> deleted = DeletedRecords();
         for (const int record : deleted) MarkDeleted(record, false);
+        // An added record marked deleted at once would be reused by the next
+        // add: they are marked after the last one.
+        std::vector<int> addedDeleted;
         for (const PlannedAdd &add : plan_.Added) {
             const int32_t record = ZEBTableRecordAdd(database_.WriteHandle(), plan_.Table.Name.c_str(), 1);
             if (record == ZEB_NO_RECORD || record != add.Number)
                 throw ActionError("No record " + std::to_string(add.Number) + " could be added to table " +
                                   NameText(plan_.Table.Name) + "; nothing was saved.");
             for (const PlannedValue &value : add.Values) Set(value, record);
-            if (add.Deleted) MarkDeleted(record, true);
+            if (add.Deleted) addedDeleted.push_back(record);
         }
+        for (const int record : addedDeleted) MarkDeleted(record, true);
         for (const int record : deleted) MarkDeleted(record, true);
     }
 

@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "core/ActionError.h"
+#include "core/NameText.h"
+#include "core/Tables.h"
 #include "core/Session.h"
 #include "zebcore.h"
 
@@ -15,6 +17,29 @@ namespace {
 int32_t Checked(const Session &Database, int32_t Result) {
     if (Result < 0) throw ActionError("The database " + Database.Path() + " could not be checked.");
     return Result;
+}
+
+// Fields that reach onto the deleted bit of their table's records (of a
+// table with records, whose size the library tells).
+std::vector<std::string> LayoutWarnings(const Session &Database) {
+    std::vector<std::string> warnings;
+    for (const TableInfo &table : ReadTables(Database)) {
+        if (table.NameOwner != table.Index || table.RecordCount <= 0) continue;
+        const int32_t size = ZEBTableRecordRead(Database.Handle(), table.Name.c_str(), 0, nullptr, 0);
+        if (size <= 0) continue;
+        const uint64_t deletedBit = uint64_t(size) * 8 - 1;
+        for (const FieldInfo &field : ReadFields(Database, table)) {
+            if (field.BitCount == 0) continue;
+            const bool text = field.Kind == FieldKind::Text;
+            const uint64_t begin = text ? field.BitOffset / 8 * 8 : field.BitOffset;
+            const uint64_t end = text ? begin + (uint64_t{field.BitCount} + 7) / 8 * 8 : begin + field.BitCount;
+            if (begin <= deletedBit && deletedBit < end)
+                warnings.push_back("table " + NameText(table.Name) + ", field " + NameText(field.Name) +
+                                   ": reaches onto the records' deleted bit (bit " + std::to_string(deletedBit) +
+                                   "); a value that would change a record's deleted state is not written");
+        }
+    }
+    return warnings;
 }
 
 }  // namespace
@@ -28,6 +53,7 @@ CheckReport CheckDatabase(const Session &Database) {
     auto buffer = std::make_unique<char[]>(size);
     CheckReport report;
     report.ProblemCount = Checked(Database, ZEBDatabaseCheck(handle, buffer.get(), static_cast<int32_t>(size)));
+    report.Warnings = LayoutWarnings(Database);
     if (report.ProblemCount == 0) return report;
     std::string_view text(buffer.get());
     while (!text.empty()) {

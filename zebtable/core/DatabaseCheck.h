@@ -16,6 +16,10 @@ struct CheckReport {
     int64_t ProblemCount = 0;
     // One line per problem, as many as fit MaxReportBytes; empty when none.
     std::vector<std::string> Lines;
+    // Layouts that are sound but call for care, one line each: a field
+    // whose bits reach onto the records' deleted bit (writes through it that
+    // would change a record's deleted state are refused).
+    std::vector<std::string> Warnings;
     // Problems found but left out of Lines.
     int64_t Unlisted() const { return ProblemCount - static_cast<int64_t>(Lines.size()); }
 };
@@ -25,7 +29,7 @@ struct CheckReport {
 inline constexpr size_t MaxReportBytes = size_t{64} << 20;
 
 // Checks the database as the session holds it (for a session just opened:
-// the file as stored). Raises ActionError when the library cannot check it.
+// the file as stored), with the warnings of its layout. Raises ActionError when the library cannot check it.
 CheckReport CheckDatabase(const Session &Database);
 
 }  // namespace zebtable

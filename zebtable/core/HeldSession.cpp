@@ -99,10 +99,8 @@ size_t HeldSession::SetCells(std::string_view Table, const std::vector<NamedCell
     for (const NamedCellChange &change : Changes) {
         const FieldInfo *field = FindFieldByText(fields, change.Field);
         CellInput input;
-        if (!field) {
-            input.State = CellInput::Refused;
-            input.Reason = "no such field";
-        } else if (change.Record < 0 || change.Record >= table.RecordCount) {
+        if (!field) throw NotFound(NotFound::What::Field, messages::NoSuchField(Table, change.Field));
+        if (change.Record < 0 || change.Record >= table.RecordCount) {
             input.State = CellInput::Refused;
             input.Reason = "no such record";
         } else {
@@ -125,16 +123,25 @@ size_t HeldSession::SetCells(std::string_view Table, const std::vector<NamedCell
         if (!reader) reader = std::make_unique<CellReader>(session_, table, field, FullStop, CellReader::Form::Exact);
         const int record = Changes[i].Record;
         std::string old = reader->Text(record);
-        const CellWriteOutcome outcome = WriteCheckedValue(session_, table, field, record, inputs[i], *reader, Changes[i].Text);
-        written.push_back({&field, record, std::move(old)});
-        if (!outcome.ReadBack) {
-            // Every cell of the change put back as it was: all or nothing.
+        // Every cell of the change put back as it was: all or nothing.
+        const auto putBack = [&] {
             for (auto undo = written.rbegin(); undo != written.rend(); ++undo) {
                 const CellInput before = ParseCellInput(*undo->Field, undo->OldText, FullStop);
                 if (before.State == CellInput::Accepted)
                     WriteCheckedValue(session_, table, *undo->Field, undo->Record, before,
                                       *readers[static_cast<size_t>(undo->Field->Index)]);
             }
+        };
+        CellWriteOutcome outcome;
+        try {
+            outcome = WriteCheckedValue(session_, table, field, record, inputs[i], *reader, Changes[i].Text);
+        } catch (const ActionError &) {
+            putBack();  // a write refused as it was made
+            throw;
+        }
+        written.push_back({&field, record, std::move(old)});
+        if (!outcome.ReadBack) {
+            putBack();
             throw CellRefused(CellPlace(Table, record, Changes[i].Field) + ": " +
                               messages::FieldReadsBack(outcome.CellText, inputs[i].CellText));
         }

@@ -50,6 +50,14 @@ inline std::string NoSuchField(std::string_view Table, std::string_view Field) {
     return "Table " + std::string(Table) + " has no field " + std::string(Field) + ".";
 }
 
+// A value that would change a record's deleted state through a field whose
+// bits reach onto the record's deleted bit.
+inline std::string DeletedBitWrite(std::string_view Table, std::string_view Field, int Record, bool Deleted) {
+    return "Field " + std::string(Field) + " of table " + std::string(Table) + " holds the deleted bit of record " +
+           std::to_string(Record) + ": this value would mark the record " + (Deleted ? "deleted" : "live") +
+           ", so it was not written. Delete or undelete the record to change its state.";
+}
+
 // An add that found every slot of the table in use and the table at its
 // largest, after Added of Wanted records were added (and not saved).
 inline std::string TableCannotGrow(std::string_view Table, int Added = 0, int Wanted = 1) {

@@ -6,6 +6,7 @@
 
 #include "core/ActionError.h"
 #include "FileError.h"
+#include "FileReplacement.h"
 #include "WriterLock.h"
 #include "core/Messages.h"
 #include "zebcore.h"
@@ -43,6 +44,7 @@ Session::Session(std::string Path, Access Mode) : path_(std::move(Path)) {
         throw std::logic_error("An action on " + path_ + " started while another action held the file open.");
     }
     live.push_back(handle_);
+    version_ = zebfile::StampOf(path_);
 }
 
 Session::~Session() {
@@ -54,7 +56,14 @@ Session::~Session() {
 
 void Session::Save() {
     if (!Writable()) throw std::logic_error("The database " + path_ + " was opened for reading and cannot be saved.");
+    // The library writes whatever the disk holds; a session never replaces
+    // a version it did not read. Its lock keeps the other writers out from
+    // the read to the rename, so only a program that takes no lock can
+    // change the file meanwhile.
+    if (!zebfile::SameVersion(zebfile::StampOf(path_), version_))
+        throw FileActionError(messages::CannotSave(path_, zebfile::ChangedReason));
     if (!ZEBSave(handle_)) throw FileActionError(messages::CannotSave(path_, LastCallError()));
+    version_ = zebfile::StampOf(path_);
 }
 
 }  // namespace zebtable

@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 
+#include "FileStamp.h"
+
 namespace zebfile {
 class WriterLock;
 }
@@ -50,8 +52,9 @@ class Session {
     bool Writable() const { return lock_ != nullptr; }
 
     // Writes the database back to its file. Raises FileActionError, with
-    // the library's reason, when the file could not be replaced (among
-    // others: another program changed it since it was read); the file on
+    // the library's reason, when the file could not be replaced, and
+    // without writing when another program changed it since it was read or
+    // last saved by this session; the file on
     // disk is then as it was. A session opened for Read holds no writer
     // lock and raises std::logic_error: it must not replace the file.
     void Save();
@@ -60,6 +63,7 @@ class Session {
     std::string path_;
     std::unique_ptr<zebfile::WriterLock> lock_;  // held by a session that may write
     int32_t handle_ = -1;
+    zebfile::FileStamp version_;  // the version read or last saved
 };
 
 // The library's reason for the last call on this thread that failed; empty

@@ -20,10 +20,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/Tables.h"
 #include "schema/SchemaFile.h"
@@ -53,5 +55,14 @@ bool WorkbookExportAvailable();
 // does not fit a sheet (256 columns, 65,536 rows) or the file cannot be
 // written; the file is then as it was.
 uint64_t ExportTableToWorkbook(const Session &Database, const TableInfo &Table, const std::string &Path);
+
+// A sheet of cells as a grid shows them, typed as ExportTableToWorkbook
+// types them: row 0 the titles (text), column 0 the record numbers and
+// column c the cells of a field of kind Kinds[c - 1] (a number field's
+// cells as numbers). Text gives each cell's UTF-8 text. Raises as
+// ExportTableToWorkbook.
+void ExportShownCellsToWorkbook(const std::string &Path, std::string_view SheetName, size_t Rows,
+                                const std::vector<FieldKind> &Kinds,
+                                const std::function<std::string(size_t Row, size_t Column)> &Text);
 
 }  // namespace zebtable

@@ -81,4 +81,20 @@ uint64_t ExportTableToWorkbook(const Session &Database, const TableInfo &Table, 
     return static_cast<uint64_t>(rows.RecordCount());
 }
 
+void ExportShownCellsToWorkbook(const std::string &Path, std::string_view SheetName, size_t Rows,
+                                const std::vector<FieldKind> &Kinds,
+                                const std::function<std::string(size_t Row, size_t Column)> &Text) {
+    try {
+        WriteXlsWorkbook(Path, Utf16(SheetName), Rows, Kinds.size() + 1, [&](size_t Row, size_t Column) -> SheetCell {
+            const std::string text = Text(Row, Column);
+            if (Row == 0) return {Utf16(text), std::nullopt};
+            return CellOf(Column == 0 ? FieldKind::Unsigned : Kinds[Column - 1], text);
+        });
+    } catch (const zebfile::FileError &Error) {
+        throw FileActionError("The table " + std::string(SheetName) + " could not be saved to " + Path + ": " + Error.what());
+    } catch (const std::runtime_error &Error) {
+        throw ActionError("The table " + std::string(SheetName) + " could not be saved to " + Path + ": " + Error.what());
+    }
+}
+
 }  // namespace zebtable

@@ -3,11 +3,21 @@
 #include "exchange/TableExport.h"
 
 namespace zebtable {
+namespace {
+
+[[noreturn]] void NoWorkbooks() {
+    throw ActionError("Excel workbooks (.xls) cannot be written by this build; export as CSV, TSV or JSON instead.");
+}
+
+}  // namespace
 
 bool WorkbookExportAvailable() { return false; }
 
-uint64_t ExportTableToWorkbook(const Session &, const TableInfo &, const std::string &) {
-    throw ActionError("Excel workbooks (.xls) cannot be written by this build; export as CSV, TSV or JSON instead.");
+uint64_t ExportTableToWorkbook(const Session &, const TableInfo &, const std::string &) { NoWorkbooks(); }
+
+void ExportShownCellsToWorkbook(const std::string &, std::string_view, size_t, const std::vector<FieldKind> &,
+                                const std::function<std::string(size_t, size_t)> &) {
+    NoWorkbooks();
 }
 
 }  // namespace zebtable

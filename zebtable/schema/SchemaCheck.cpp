@@ -6,6 +6,7 @@
 #include "core/NameText.h"
 #include "schema/ReferenceTarget.h"
 #include "cells/TableCells.h"
+#include "schema/ValueLabels.h"
 
 namespace zebtable {
 namespace {
@@ -32,6 +33,17 @@ struct CheckedField {
     const FieldNotes *Notes = nullptr;
     std::unique_ptr<ReferenceTarget> Target;
 };
+
+// Enum labels that read as numbers: exports write the number in their place.
+void CheckLabels(const TableNotes &Notes, ProblemList &Problems) {
+    for (const FieldNotes &notes : Notes.Fields) {
+        if (!notes.Enum) continue;
+        for (const EnumEntry &entry : *notes.Enum)
+            if (ReadsAsNumber(entry.Label))
+                Problems.Add("table " + Notes.Name + ", field " + notes.Name + ": the label \"" + entry.Label + "\" of " +
+                             std::to_string(entry.Value) + " reads as a number and is not used as a label");
+    }
+}
 
 void CheckTable(const Session &Database, const TableInfo &Table, const TableNotes &Notes, ProblemList &Problems) {
     const std::vector<FieldInfo> fields = ReadFields(Database, Table);
@@ -72,8 +84,10 @@ CheckReport CheckAgainstSchema(const Session &Database, const SchemaFile &Schema
     CheckReport report;
     ProblemList problems(report);
     const std::vector<TableInfo> tables = ReadTables(Database);
-    for (const TableNotes &notes : Schema.Tables)
+    for (const TableNotes &notes : Schema.Tables) {
+        CheckLabels(notes, problems);
         if (const auto table = FindTableByText(tables, notes.Name)) CheckTable(Database, *table, notes, problems);
+    }
     return report;
 }
 

@@ -1,6 +1,7 @@
 // The check of a database against a schema file: values of enum fields that
-// are none of the enum's values, and references that reach no live record,
-// one line per problem naming the table, record and field. Deleted records
+// are none of the enum's values, references that reach no live record and
+// enum labels that read as numbers (never used as labels), one line per
+// problem naming the table, record and field. Deleted records
 // are not checked: they hold what they held when they were deleted.
 #pragma once
 

@@ -14,6 +14,9 @@ std::optional<int64_t> WholeNumber(std::string_view Text) {
     return value;
 }
 
+// A label that may stand for its value in a data file.
+bool Usable(const std::string &Label) { return !Label.empty() && !ReadsAsNumber(Label); }
+
 class LabelledDataFile : public DataFile {
   public:
     LabelledDataFile(std::unique_ptr<DataFile> Data, std::shared_ptr<const ValueLabels> Labels, std::vector<FieldInfo> Fields)
@@ -30,7 +33,7 @@ class LabelledDataFile : public DataFile {
             return true;
         }
         for (size_t c = 0; c < Row.size() && c < columns_.size(); ++c) {
-            if (columns_[c] < 0 || WholeNumber(Row[c])) continue;
+            if (columns_[c] < 0 || ReadsAsNumber(Row[c])) continue;
             if (auto value = labels_->ValueNamed(static_cast<size_t>(columns_[c]), Row[c])) Row[c] = std::move(*value);
         }
         return true;
@@ -47,6 +50,8 @@ class LabelledDataFile : public DataFile {
 };
 
 }  // namespace
+
+bool ReadsAsNumber(std::string_view Text) { return WholeNumber(Text).has_value(); }
 
 ValueLabels::ValueLabels(const Session &Database, const TableInfo &Table, const std::vector<FieldInfo> &Fields,
                          const SchemaFile &Schema) {
@@ -73,12 +78,12 @@ std::optional<std::string> ValueLabels::LabelOf(size_t Field, std::string_view T
     const std::optional<int64_t> value = WholeNumber(Text);
     if (!value) return std::nullopt;
     const Labelled &labelled = fields_[Field];
-    if (const std::string *label = labelled.Notes->EnumLabel(*value); label && !label->empty()) return *label;
+    if (const std::string *label = labelled.Notes->EnumLabel(*value); label && Usable(*label)) return *label;
     if (labelled.Target) {
         if (const auto record = labelled.Target->Record(*value)) {
             std::string shown = labelled.Target->ShowText(*record);
             // A text that reads as a number would import back as that number.
-            if (!shown.empty() && !WholeNumber(shown)) return shown;
+            if (Usable(shown)) return shown;
         }
     }
     return std::nullopt;
@@ -91,7 +96,7 @@ std::optional<std::string> ValueLabels::ValueNamed(size_t Field, std::string_vie
     int names = 0;
     if (labelled.Notes->Enum)
         for (const EnumEntry &entry : *labelled.Notes->Enum)
-            if (entry.Label == Label && (!named || *named != entry.Value)) {
+            if (entry.Label == Label && Usable(entry.Label) && (!named || *named != entry.Value)) {
                 named = entry.Value;
                 ++names;
             }

@@ -18,6 +18,12 @@ namespace zebtable {
 
 class Session;
 
+// Whether a label reads as a whole number, which a data file's cell always
+// means: such a label would be taken back as that number, not as its own
+// value, so it is never written in place of a value nor looked up (a
+// schema check names it).
+bool ReadsAsNumber(std::string_view Text);
+
 class ValueLabels {
   public:
     // The labels of Table's fields (as ReadFields lists them) in Schema;
