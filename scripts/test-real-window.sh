@@ -138,18 +138,25 @@ xdotool key ctrl+Home Down Down Down F4; step
 import -window "$window" "$build/real-window-flags.png"
 flag0=$("$zebtool" get "$db" UNIT FLAG 3)
 box_x=$((1340 - 8 - 480 + 4 + 9))
-declare -A box_y=()
+declare -A box_low=() box_high=() box_y=()
 for y in $(seq $((820 - 32 - 6)) -5 $((820 - 32 - 220))); do
   xdotool mousemove --window "$window" "$box_x" "$y" click 1; sleep 0.4
   now=$("$zebtool" get "$db" UNIT FLAG 3)
   [ "$now" = "$flag0" ] && continue
-  bit=$(( $(( now ^ flag0 )) ))
-  for b in 0 1 2 3 4; do [ "$bit" = $((1 << b)) ] && [ -z "${box_y[$b]:-}" ] && box_y[$b]=$y; done
-  xdotool key ctrl+z; sleep 0.5
+  for b in 0 1 2 3 4; do
+    [ $((now ^ flag0)) = $((1 << b)) ] || continue
+    box_low[$b]=$y
+    [ -n "${box_high[$b]:-}" ] || box_high[$b]=$y
+  done
+  xdotool key ctrl+z
+  for _ in $(seq 20); do [ "$("$zebtool" get "$db" UNIT FLAG 3)" = "$flag0" ] && break; sleep 0.2; done
   [ "$("$zebtool" get "$db" UNIT FLAG 3)" = "$flag0" ] || fail "Ctrl+Z did not take back a flag's click"
-  [ -n "${box_y[0]:-}" ] && [ -n "${box_y[4]:-}" ] && break
 done
-[ -n "${box_y[0]:-}" ] && [ -n "${box_y[4]:-}" ] || fail "the boxes of bits 0 and 4 were not found"
+# The middle of the rows where a click hit each box.
+for b in 0 4; do
+  [ -n "${box_low[$b]:-}" ] || fail "the box of bit $b was not found"
+  box_y[$b]=$(( (box_low[$b] + box_high[$b]) / 2 ))
+done
 xdotool mousemove --window "$window" "$box_x" "${box_y[4]}" click 1; step
 flag1=$("$zebtool" get "$db" UNIT FLAG 3)
 [ "$flag1" = $((flag0 ^ 16)) ] || fail "the box of bit 4 made FLAG $flag1 of $flag0"
