@@ -124,6 +124,8 @@ void MainWindow::RememberLayout() {
     ColumnLayout layout = ColumnLayout::Of(*gridView);
     QSettings settings = EditorSettings();
     settings.beginGroup(LayoutKey(*table));
+    // What an older version kept by column position goes.
+    for (const char *positional : {"header", "hex", "filters"}) settings.remove(QString::fromLatin1(positional));
     layout.Save(settings);
     settings.endGroup();
     tableLayouts_[*table] = std::move(layout);

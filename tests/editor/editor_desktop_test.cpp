@@ -592,6 +592,13 @@ void DesktopTest::columnLayoutsAreKeptPerTableAndFieldName() {
     const auto item = ShowInNewRun(path, 1);
     QCOMPARE(item->gridView->Grid().GridCell(2, 0), QStringLiteral("WGT"));
     QCOMPARE(HiddenFields(*item), QStringList());
+    item->close();
+    // Left, ITEM's layout is kept by name, and the old one is gone.
+    QSettings settings = zebedit::EditorSettings();
+    settings.beginGroup(QStringLiteral("layouts/") + QString::fromLatin1(path.toUtf8().toHex()) + u'/' +
+                        QString::fromLatin1(QByteArray("ITEM").toHex()));
+    QCOMPARE(settings.value("columns").toStringList(), (QStringList{"NAME", "WGT"}));
+    QVERIFY(!settings.contains("header"));
 }
 
 void DesktopTest::toolWindowsOpenWholeOnTheScreen() {
@@ -615,6 +622,15 @@ void DesktopTest::toolWindowsOpenWholeOnTheScreen() {
         QVERIFY2(window->isVisible(), qPrintable(window->objectName()));
         QVERIFY2(screen.contains(window->frameGeometry()), qPrintable(window->objectName()));
     }
+    // Dragged partly off the screen and shown again: whole on it again.
+    QWidget *profile = form.findChild<QWidget *>("ProfilePanel");
+    QTest::keyClick(&form, Qt::Key_F6);
+    editor.Settle();
+    profile->move(screen.right() - 50, screen.bottom() - 50);
+    QTest::keyClick(&form, Qt::Key_F6);
+    editor.Settle();
+    QVERIFY(profile->isVisible());
+    QVERIFY(screen.contains(profile->frameGeometry()));
 }
 
 void DesktopTest::frozenColumnsStayAtTheLeftAndTakeEdits() {
