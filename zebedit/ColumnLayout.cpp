@@ -4,7 +4,7 @@
 #include <QVariantMap>
 
 #include "GridView.h"
-#include "Schema.h"
+#include "core/Tables.h"
 #include "TextConversion.h"
 
 namespace zebedit {

@@ -18,7 +18,7 @@
 #include <iterator>
 #include <vector>
 
-#include "ActionError.h"
+#include "core/ActionError.h"
 #include "MainWindow.h"
 #include "MessageDetail.h"
 #include "FileDialog.h"

@@ -24,13 +24,13 @@
 #include <vector>
 
 #include "ColumnLayout.h"
-#include "DatabaseCheck.h"
-#include "FileCompare.h"
+#include "core/DatabaseCheck.h"
+#include "changes/FileCompare.h"
 #include "GridView.h"
-#include "IncomingReferences.h"
-#include "SchemaFile.h"
+#include "schema/IncomingReferences.h"
+#include "schema/SchemaFile.h"
 #include "ToolIcons.h"
-#include "UndoHistory.h"
+#include "history/UndoHistory.h"
 
 class QFileDialog;
 class QGroupBox;
