@@ -2,6 +2,7 @@
 
 #include "FrozenColumns.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -13,6 +14,7 @@
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QStylePainter>
@@ -24,6 +26,11 @@ namespace {
 // The in-place editor: a line edit that reports a change of its text once
 // it has finished handling the event that made it (a key, a paste, an input
 // method's text), so that whoever handles the report may set its text again.
+//
+// An enum field's editor drops its values down as "3 · Archer" while a
+// number is typed, and all of them on Alt+Down. Choosing one (a click, or
+// Enter on the list) types its number at once, reported as any typed text;
+// Esc while the list is open ends the edit as it does without the list.
 class CellEditor : public QLineEdit {
     Q_OBJECT
 
@@ -44,6 +51,38 @@ class CellEditor : public QLineEdit {
         SetTextQuietly(Text);
     }
 
+    void SetChoices(const std::vector<std::pair<QString, QString>> &Choices) {
+        if (Choices.empty()) return;
+        auto *items = new QStandardItemModel(this);
+        for (const auto &[value, shown] : Choices) {
+            auto *item = new QStandardItem(shown);
+            item->setData(value, Qt::UserRole);
+            items->appendRow(item);
+        }
+        choices_ = new QCompleter(items, this);
+        choices_->setObjectName(QStringLiteral("EnumChoices"));
+        choices_->setCompletionRole(Qt::UserRole);
+        choices_->setCaseSensitivity(Qt::CaseInsensitive);
+        // Not the line edit's own completer: that one shows a highlighted
+        // value in the cell without its being typed.
+        choices_->setWidget(this);
+        // Watched before the completer, which would only close the list on Esc.
+        choices_->popup()->installEventFilter(this);
+        connect(choices_, qOverload<const QModelIndex &>(&QCompleter::activated), this, [this](const QModelIndex &Chosen) {
+            const QString value = Chosen.data(Qt::UserRole).toString();
+            if (value == text()) return;
+            SetTextQuietly(value);
+            emit Edited(value);
+        });
+    }
+
+    // Every value in the list, whatever is typed.
+    void ShowAllChoices() {
+        if (!choices_) return;
+        choices_->setCompletionPrefix(QString());
+        ShowList();
+    }
+
   signals:
     void Edited(const QString &Text);
 
@@ -51,22 +90,63 @@ class CellEditor : public QLineEdit {
     bool event(QEvent *Event) override {
         // The editor's end: no text of its own any more.
         if (Event->type() == QEvent::DeferredDelete) return QLineEdit::event(Event);
-        if (Event->type() == QEvent::KeyPress && completer()) {
+        if (Event->type() == QEvent::KeyPress && choices_) {
             const auto *key = static_cast<QKeyEvent *>(Event);
             if (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier)) {
-                completer()->setCompletionPrefix(QString());
-                completer()->complete();
+                ShowAllChoices();
                 return true;
             }
         }
         const QString before = text();
         const QPointer<CellEditor> alive(this);
         const bool handled = QLineEdit::event(Event);
-        if (alive && !quiet_ && text() != before) emit Edited(text());
+        if (alive && !quiet_ && text() != before) {
+            emit Edited(text());
+            if (alive) OfferChoicesFor(text());
+        }
         return handled;
     }
 
+    // Esc on the open list goes to the editor the way it goes without the
+    // list, past the view's watch: it ends the edit.
+    bool eventFilter(QObject *Watched, QEvent *Event) override {
+        if (choices_ && Watched == choices_->popup() && Event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent *>(Event)->key() == Qt::Key_Escape) {
+            choices_->popup()->hide();
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, static_cast<QKeyEvent *>(Event)->modifiers());
+            QCoreApplication::sendEvent(this, &escape);
+            return true;
+        }
+        return QLineEdit::eventFilter(Watched, Event);
+    }
+
   private:
+    void OfferChoicesFor(const QString &Typed) {
+        if (!choices_) return;
+        choices_->setCompletionPrefix(Typed);
+        if (Typed.isEmpty() || choices_->completionCount() == 0)
+            choices_->popup()->hide();
+        else
+            ShowList();
+    }
+
+    // Below the cell, as wide as its longest label needs, not only as wide
+    // as the column.
+    void ShowList() {
+        QAbstractItemView *list = choices_->popup();
+        const QFontMetrics metrics(list->font());
+        int widest = 0;
+        const QAbstractItemModel *items = choices_->model();
+        for (int row = 0; row < items->rowCount(); ++row)
+            widest = std::max(widest, metrics.horizontalAdvance(items->index(row, 0).data().toString()));
+        const int margins = 2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                            3 * list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + metrics.averageCharWidth() * 2;
+        QRect below = rect();
+        below.setWidth(std::max(below.width(), widest + margins));
+        choices_->complete(below);
+    }
+
+    QCompleter *choices_ = nullptr;
     bool quiet_ = false;
     bool started_ = false;
 };
@@ -91,7 +171,7 @@ class InplaceEditDelegate : public QStyledItemDelegate {
             if (cell.isValid()) emit TextChanged(cell, Text);
         });
         editor->setProperty(CellProperty, QVariant::fromValue(QPersistentModelIndex(Index)));
-        if (const auto *grid = qobject_cast<const GridModel *>(Index.model())) AddEnumChoices(*editor, grid->EnumChoices(Index.column()));
+        if (const auto *grid = qobject_cast<const GridModel *>(Index.model())) editor->SetChoices(grid->EnumChoices(Index.column()));
         return editor;
     }
 
@@ -119,24 +199,6 @@ class InplaceEditDelegate : public QStyledItemDelegate {
 
   private:
     static constexpr const char *CellProperty = "zebeditCell";
-
-    // An enum field's values drop down as "3 · Archer" while a number is
-    // typed, and all of them on Alt+Down; choosing one types its number,
-    // which the input rules check as any typed text.
-    static void AddEnumChoices(CellEditor &Editor, const std::vector<std::pair<QString, QString>> &Choices) {
-        if (Choices.empty()) return;
-        auto *items = new QStandardItemModel(&Editor);
-        for (const auto &[value, shown] : Choices) {
-            auto *item = new QStandardItem(shown);
-            item->setData(value, Qt::UserRole);
-            items->appendRow(item);
-        }
-        auto *completer = new QCompleter(items, &Editor);
-        completer->setObjectName(QStringLiteral("EnumChoices"));
-        completer->setCompletionRole(Qt::UserRole);
-        completer->setCaseSensitivity(Qt::CaseInsensitive);
-        Editor.setCompleter(completer);
-    }
 };
 
 }  // namespace
@@ -304,6 +366,15 @@ void GridView::keyPressEvent(QKeyEvent *Event) {
     if (typing && model_->IsReadOnly() && model_->HasTable()) {
         Event->accept();
         emit TypedWhileReadOnly();
+        return;
+    }
+    // Alt+Down on an enum cell opens its edit with the list of its values.
+    const QModelIndex current = currentIndex();
+    if (Event->key() == Qt::Key_Down && (Event->modifiers() & Qt::AltModifier) && current.isValid() &&
+        !model_->IsReadOnly() && !model_->EnumChoices(current.column()).empty()) {
+        Event->accept();
+        if (!OpenEditor()) edit(current, EditKeyPressed, Event);
+        if (auto *editor = qobject_cast<CellEditor *>(OpenEditor())) editor->ShowAllChoices();
         return;
     }
     QTableView::keyPressEvent(Event);

@@ -34,6 +34,7 @@ class GridView : public QTableView {
 
     GridModel &Grid() { return *model_; }
     FilterHeader &Filters() { return *filters_; }
+    const FilterHeader &Filters() const { return *filters_; }
     const GridModel &Grid() const { return *model_; }
     void SetCornerText(const QString &Text);
     // The grid row of the focused cell: 1 for the first row below the field

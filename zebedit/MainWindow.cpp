@@ -15,9 +15,12 @@
 #include <QShortcut>
 #include <QToolButton>
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 #include "core/ActionError.h"
 #include "MainWindow.h"
+#include "MessageDetail.h"
 #include "FileDialog.h"
 #include "ComparePanel.h"
 #include "FindAllWindow.h"
@@ -68,6 +71,9 @@ MainWindow::MainWindow(QWidget *Parent) : QWidget(Parent) {
     setMinimumSize(MinimumWidth, MinimumHeight);
     resize(ClientWidth, ClientHeight);
     CreateComponents();
+    // Narrower than the designer's, but wide enough for the table
+    // information with every count at its widest.
+    setMinimumWidth(std::max(MinimumWidth, tableInfoBox->x() + TableInfoMinimumWidth() + (ClientWidth - fieldInfoBox->x())));
     ConnectHandlers();
     ArrangeWindow();
     RestoreSettings();
@@ -185,22 +191,52 @@ void MainWindow::CreateComponents() {
     openDialog->setNameFilter(DatabaseFilter());
 }
 
-void MainWindow::ArrangeTableInfo() {
-    // The designer's places, moved right where a longer text needs room.
-    constexpr int Gap = 8;
-    int right = 0;
-    for (QLabel *label : {fieldCountLabel, recordCountLabel, capacityLabel, deletedLabel}) {
-        const int left = std::max(label->x(), right + Gap);
-        label->setGeometry(left, label->y(), label->sizeHint().width(), label->height());
-        right = left + label->width();
+namespace {
+
+// The table information's designer places: the four labels and the bar.
+constexpr int TableLabelLefts[] = {8, 120, 248, 352};
+constexpr int TableBarLeft = 456, TableInfoGap = 8, TableBarMinimum = 16;
+// The bar ends where the designer's did, 16 pixels inside the box.
+constexpr int TableInfoRightMargin = 16;
+
+}  // namespace
+
+int MainWindow::TableInfoMinimumWidth() const {
+    // A table's counts are 16-bit words: at most five digits.
+    int width = TableLabelLefts[0];
+    for (const char *text : {"Field Count: 65535", "Record Count: 65535", "Capacity: 65535", "Deleted: 65535"}) {
+        QLabel probe(QString::fromLatin1(text));
+        probe.setFont(fieldCountLabel->font());
+        width += probe.sizeHint().width() + TableInfoGap;
     }
-    const int barLeft = std::max(456, right + Gap);
-    // The bar ends where the designer's did, 16 pixels inside the box.
-    constexpr int RightMargin = 16;
-    const int available = tableInfoBox->width() - RightMargin - barLeft;
+    return width + TableBarMinimum + TableInfoRightMargin;
+}
+
+void MainWindow::ArrangeTableInfo() {
+    // The designer's places, moved right where a longer text needs room;
+    // where the box is too narrow for those, one after another from the left.
+    QLabel *const labels[] = {fieldCountLabel, recordCountLabel, capacityLabel, deletedLabel};
     cancelLoadButton->adjustSize();
     const int cancelWidth = cancelLoadButton->isVisible() ? cancelLoadButton->width() + 4 : 0;
-    loadProgress->setGeometry(barLeft, loadProgress->y(), std::max(available - cancelWidth, 16), loadProgress->height());
+    const auto place = [&](bool Packed) {
+        std::vector<QRect> places;
+        int right = 0;
+        for (size_t i = 0; i < std::size(labels); ++i) {
+            const int left = Packed ? (i == 0 ? TableLabelLefts[0] : right + TableInfoGap) : std::max(TableLabelLefts[i], right + TableInfoGap);
+            places.emplace_back(left, labels[i]->y(), labels[i]->sizeHint().width(), labels[i]->height());
+            right = places.back().right() + 1;
+        }
+        const int barLeft = Packed ? right + TableInfoGap : std::max(TableBarLeft, right + TableInfoGap);
+        places.emplace_back(barLeft, loadProgress->y(), tableInfoBox->width() - TableInfoRightMargin - barLeft - cancelWidth,
+                            loadProgress->height());
+        return places;
+    };
+    std::vector<QRect> places = place(false);
+    if (places.back().width() < TableBarMinimum) places = place(true);
+    for (size_t i = 0; i < std::size(labels); ++i) labels[i]->setGeometry(places[i]);
+    QRect bar = places.back();
+    bar.setWidth(std::max(bar.width(), TableBarMinimum));
+    loadProgress->setGeometry(bar);
     cancelLoadButton->move(loadProgress->geometry().right() + 4, loadProgress->y() - 3);
 }
 
@@ -361,7 +397,7 @@ void MainWindow::ShowMessageLater(const QString &Text, const QString &Caption, Q
         waitingMessages_.erase(std::find(waitingMessages_.begin(), waitingMessages_.end(), key));
         ActionScope showing(*this);
         QMessageBox box(Icon, key.second, key.first, QMessageBox::Ok, this);
-        if (!Detail.isEmpty()) box.setInformativeText(Detail);
+        SetMessageDetail(box, Detail);
         RunDialog(box);
     });
     SchedulePending();

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "ColumnLayout.h"
 #include "core/DatabaseCheck.h"
 #include "changes/FileCompare.h"
 #include "GridView.h"
@@ -173,6 +174,8 @@ class MainWindow : public QWidget {
     // Places the table information labels one after another, so that no
     // count runs into the next label whatever its width.
     void ArrangeTableInfo();
+    // The width the table information needs packed, counts at their widest.
+    int TableInfoMinimumWidth() const;
 
     void OpenDatabaseFile();
     void OpenDatabasePath(const QString &path);
@@ -189,24 +192,20 @@ class MainWindow : public QWidget {
     // The window's size and place and the inspector's, from the last run.
     void RestoreSettings();
     void SaveSettings();
-    // A table's column layout (widths, order, hidden columns, sort, hex
-    // columns, filters, frozen columns): kept when the table is left, for
-    // this run and in the settings under the file's full path; shown again
-    // when the table is shown again. A table without one gets widths that
-    // fit its texts.
-    struct TableLayout {
-        QByteArray Header;  // the header's state: widths, order, hidden columns, sort
-        std::vector<bool> Hex;
-        QStringList Filters;
-        int Frozen = 0;  // shown columns frozen from the left
-    };
+    // A table's column layout (ColumnLayout): kept when the table is left,
+    // for this run and in the settings under the file's full path and the
+    // table's name; shown again when the table is shown again. A table
+    // without one gets widths that fit its texts.
     void RememberLayout();
     // Shows the shown table's kept layout, if any, and returns it.
-    const TableLayout *ShowColumnLayout();
+    const ColumnLayout *ShowColumnLayout();
     void ResetColumnLayout();
     QString LayoutKey(const std::string &Table) const;
     void ShowRecordCount();
-    void WriteEditedCell(int ACol, int ARow, const QString &Value);
+    // Writes Value typed into cell (ACol, ARow). The keys of one open edit
+    // share an undo step; an action of its own (a flag's box) passes
+    // OwnStep, and is a step by itself.
+    void WriteEditedCell(int ACol, int ARow, const QString &Value, bool OwnStep = false);
     void ShowFieldInfo(int ARow, int ACol);
     void ClearFieldInfo();
     // Esc in a cell: the edit's open undo step taken back, the cell as before.
@@ -262,6 +261,8 @@ class MainWindow : public QWidget {
     // change), the shown table's differing cells shaded, the focus moved to
     // a difference, a copy, a line of the list shown.
     void RefreshComparison();
+    // The same once the running action is over, when a comparison is shown.
+    void RefreshComparisonLater();
     const zebtable::TableComparison *ShownComparison() const;
     void MarkDifferences();
     void StepToDifference(bool Forward);
@@ -321,6 +322,7 @@ class MainWindow : public QWidget {
     std::deque<std::pair<QString, QString>> waitingMessages_;  // text and caption, for coalescing
     bool readOnly_ = false;
     bool findAllRefreshPosted_ = false;
+    bool compareRefreshPosted_ = false;
     // What the check found when the shown file was opened.
     zebtable::CheckReport damage_;
     int shownTableIndex_ = -1;
@@ -328,7 +330,7 @@ class MainWindow : public QWidget {
     int matchIndex_ = -1;
     bool inspectorFloating_ = false;
     int inspectorWidth_ = 480;
-    std::map<std::string, TableLayout> tableLayouts_;  // by table name, for the file shown
+    std::map<std::string, ColumnLayout> tableLayouts_;  // by table name, for the file shown
     zebtable::UndoHistory history_;
     QString importFolder_;  // where the last import's data file was
     QString compareFile_;   // the other file of the comparison; empty when none

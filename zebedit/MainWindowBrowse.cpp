@@ -26,6 +26,7 @@
 #include "core/Session.h"
 #include "cells/TableCells.h"
 #include "MainWindow.h"
+#include "MessageDetail.h"
 #include "ComparePanel.h"
 #include "TextConversion.h"
 #include "FindAllWindow.h"
@@ -39,9 +40,6 @@ namespace {
 // The most a table's texts may take in the grid: a load of any file stays
 // well under a gigabyte, the previous grid included.
 constexpr size_t GridMemoryLimit = size_t{400} << 20;
-
-// The lines of a check's report that the warning about a damaged file shows.
-constexpr size_t ShownProblemLines = 8;
 
 // How often a long load lets the window repaint.
 constexpr qint64 RepaintEveryMs = 50;
@@ -148,10 +146,8 @@ void MainWindow::OpenDatabasePath(const QString &path) {
 
 bool MainWindow::ConfirmEditingDamagedFile(const zebtable::CheckReport &Check, bool MayEdit) {
     QStringList lines;
-    const size_t shown = std::min(Check.Lines.size(), ShownProblemLines);
-    for (size_t i = 0; i < shown; ++i) lines << FromLatin1(Check.Lines[i]);
-    if (Check.ProblemCount > static_cast<int64_t>(shown))
-        lines << MoreLines(static_cast<uint64_t>(Check.ProblemCount) - shown);
+    for (const std::string &line : Check.Lines) lines << FromLatin1(line);
+    if (Check.Unlisted() > 0) lines << FromUtf8(zebtable::messages::MoreProblems(static_cast<uint64_t>(Check.Unlisted())));
     QMessageBox box(QMessageBox::Warning, Caption(zebtable::messages::WarningCaption),
                     QStringLiteral("%1 is not a sound database: the check found %2 problem%3. It opens read-only, so that "
                                    "nothing changes it.")
@@ -159,7 +155,7 @@ bool MainWindow::ConfirmEditingDamagedFile(const zebtable::CheckReport &Check, b
                         .arg(Check.ProblemCount)
                         .arg(Check.ProblemCount == 1 ? QString() : QStringLiteral("s")),
                     MayEdit ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, this);
-    box.setInformativeText(lines.join(u'\n'));
+    SetMessageDetail(box, lines.join(u'\n'));
     if (!MayEdit) {
         RunDialog(box);
         return false;
@@ -307,8 +303,9 @@ void MainWindow::LoadSelectedTable(std::optional<int> FocusRecord, std::optional
     shownTableIndex_ = tableIndex;
     gridView->SetCornerText(QString::fromLatin1(zebtable::messages::RecordColumnTitle.data(),
                                                 static_cast<qsizetype>(zebtable::messages::RecordColumnTitle.size())));
-    const TableLayout *layout = ShowColumnLayout();
-    if (layout && !reload) hex = layout->Hex;
+    const ColumnLayout *layout = ShowColumnLayout();
+    if (layout && !reload)
+        for (int f = 0; f < fieldCount; ++f) hex[static_cast<size_t>(f)] = layout->HexOf(*gridView, f);
     for (int f = 0; f < fieldCount; ++f) grid.SetHexColumn(f, hex[static_cast<size_t>(f)]);
     MarkDifferences();
     // A reload keeps the order, the filters and the focused record; another
@@ -320,9 +317,9 @@ void MainWindow::LoadSelectedTable(std::optional<int> FocusRecord, std::optional
         gridView->Filters().ResetBoxes(fieldCount);
         // The order and filters the table was left with in this file.
         if (layout) {
-            for (int f = 0; f < fieldCount && f < layout->Filters.size(); ++f) {
+            for (int f = 0; f < fieldCount; ++f) {
                 const QSignalBlocker quiet(gridView->Filters().Box(f));
-                gridView->Filters().Box(f)->setText(layout->Filters[f]);
+                gridView->Filters().Box(f)->setText(layout->FilterOf(*gridView, f));
             }
             gridView->ReapplySorting();
         }

@@ -17,6 +17,7 @@
 #include "core/NameText.h"
 #include "core/Session.h"
 #include "MainWindow.h"
+#include "WindowPlacement.h"
 #include "FileDialog.h"
 #include "ComparePanel.h"
 #include "TextConversion.h"
@@ -57,7 +58,7 @@ void MainWindow::CompareWithFile() {
         if (RunDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
         compareFile_ = dialog.selectedFiles().first();
         RefreshComparison();
-        comparePanel->show();
+        ShowOnScreen(*comparePanel, *this);
     });
 }
 
@@ -92,7 +93,10 @@ void MainWindow::RefreshComparison() {
             compareLines_.emplace_back(static_cast<int>(t), static_cast<int>(c));
         }
         for (const int record : table.DeletedDiffer) {
-            comparePanel->Differences->addItem(QStringLiteral("    record %1: deleted in one file only").arg(record));
+            const bool here = std::find(table.DeletedInOpen.begin(), table.DeletedInOpen.end(), record) != table.DeletedInOpen.end();
+            comparePanel->Differences->addItem(QStringLiteral("    record %1: deleted in %2 only")
+                                                    .arg(record)
+                                                    .arg(here ? QStringLiteral("this file") : QStringLiteral("the other file")));
             compareLines_.emplace_back(static_cast<int>(t), -1);
         }
     }
@@ -102,6 +106,15 @@ void MainWindow::RefreshComparison() {
                                                     .arg(tables)
                                                     .arg(cells));
     MarkDifferences();
+}
+
+void MainWindow::RefreshComparisonLater() {
+    if (compareRefreshPosted_ || compareFile_.isEmpty()) return;
+    compareRefreshPosted_ = true;
+    PostAction([this] {
+        compareRefreshPosted_ = false;
+        RefreshComparison();
+    });
 }
 
 const zebtable::TableComparison *MainWindow::ShownComparison() const {

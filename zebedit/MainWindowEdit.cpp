@@ -26,7 +26,7 @@ void MainWindow::GridSetEditText(int ACol, int ARow, const QString &Value) {
     RunAction([&] { WriteEditedCell(ACol, ARow, Value); });
 }
 
-void MainWindow::WriteEditedCell(int ACol, int ARow, const QString &Value) {
+void MainWindow::WriteEditedCell(int ACol, int ARow, const QString &Value, bool OwnStep) {
     GridModel &grid = gridView->Grid();
     const int field = ACol - 1, record = RecordOfGridRow(ARow);
     const zebtable::FieldInfo *info = ShownField(field);
@@ -36,7 +36,7 @@ void MainWindow::WriteEditedCell(int ACol, int ARow, const QString &Value) {
     if (Value == shown) return;
 
     const QByteArray typed = Value.toUtf8();
-    const std::string step = EditStepKey(field, record);
+    const std::string step = OwnStep ? std::string() : EditStepKey(field, record);
     const std::string_view text(typed.constData(), static_cast<size_t>(typed.size()));
     const std::string separator = UserDecimalSeparator();
     zebtable::EditResult result;

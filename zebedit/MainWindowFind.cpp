@@ -16,6 +16,7 @@
 #include "FindAllWindow.h"
 #include "FindBar.h"
 #include "MainWindow.h"
+#include "WindowPlacement.h"
 #include "core/Messages.h"
 #include "ReplaceDialog.h"
 #include "core/Session.h"
@@ -164,7 +165,7 @@ void MainWindow::ShowFindAll() {
     // An edit still open ends first: the keys typed next are the search's.
     gridView->CloseEditor();
     if (findAllWindow->Text->text().isEmpty()) findAllWindow->Text->setText(findBar->Text->text());
-    findAllWindow->show();
+    ShowOnScreen(*findAllWindow, *this);
     findAllWindow->raise();
     // The window takes the keyboard: a focus inside an inactive window
     // would leave the keys with the grid.

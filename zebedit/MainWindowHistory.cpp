@@ -20,6 +20,7 @@ void MainWindow::AfterChange(const QString &Name, const std::string &MergeKey) {
     history_.AfterChange(Name.toStdString(), MergeKey);
     UpdateHistoryButtons();
     RefreshFindAllLater();
+    RefreshComparisonLater();
 }
 
 void MainWindow::UpdateHistoryButtons() {

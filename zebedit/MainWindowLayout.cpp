@@ -121,52 +121,32 @@ QString MainWindow::LayoutKey(const std::string &Table) const {
 void MainWindow::RememberLayout() {
     const auto table = ShownTableName();
     if (!table) return;
-    const GridModel &grid = gridView->Grid();
-    TableLayout layout;
-    layout.Header = gridView->horizontalHeader()->saveState();
-    layout.Frozen = gridView->FrozenCount();
-    for (int field = 0; field < grid.FieldCount(); ++field) {
-        layout.Hex.push_back(grid.IsHexColumn(field));
-        layout.Filters << (field < gridView->Filters().BoxCount() ? gridView->Filters().BoxText(field) : QString());
-    }
+    ColumnLayout layout = ColumnLayout::Of(*gridView);
     QSettings settings = EditorSettings();
     settings.beginGroup(LayoutKey(*table));
-    settings.setValue(QStringLiteral("header"), layout.Header);
-    QVariantList hex;
-    for (const bool on : layout.Hex) hex << on;
-    settings.setValue(QStringLiteral("hex"), hex);
-    settings.setValue(QStringLiteral("filters"), layout.Filters);
-    settings.setValue(QStringLiteral("frozen"), layout.Frozen);
+    // What an older version kept by column position goes.
+    for (const char *positional : {"header", "hex", "filters"}) settings.remove(QString::fromLatin1(positional));
+    layout.Save(settings);
     settings.endGroup();
     tableLayouts_[*table] = std::move(layout);
 }
 
-const MainWindow::TableLayout *MainWindow::ShowColumnLayout() {
+const ColumnLayout *MainWindow::ShowColumnLayout() {
     const auto table = ShownTableName();
-    const int fields = gridView->Grid().FieldCount();
     if (!table) return nullptr;
     auto kept = tableLayouts_.find(*table);
     if (kept == tableLayouts_.end()) {
         // Left so in an earlier run.
         QSettings settings = EditorSettings();
         settings.beginGroup(LayoutKey(*table));
-        if (settings.contains(QStringLiteral("header"))) {
-            TableLayout layout;
-            layout.Header = settings.value(QStringLiteral("header")).toByteArray();
-            for (const QVariant &on : settings.value(QStringLiteral("hex")).toList()) layout.Hex.push_back(on.toBool());
-            layout.Filters = settings.value(QStringLiteral("filters")).toStringList();
-            layout.Frozen = settings.value(QStringLiteral("frozen"), 0).toInt();
-            kept = tableLayouts_.emplace(*table, std::move(layout)).first;
-        }
+        if (std::optional<ColumnLayout> saved = ColumnLayout::Load(settings))
+            kept = tableLayouts_.emplace(*table, std::move(*saved)).first;
     }
-    // A layout of another shape (the file's fields changed) is no guide.
-    if (kept == tableLayouts_.end() || static_cast<int>(kept->second.Hex.size()) != fields ||
-        !gridView->horizontalHeader()->restoreState(kept->second.Header)) {
-        gridView->SetFrozenCount(0);
-        gridView->SizeColumnsToTexts();
+    if (kept == tableLayouts_.end()) {
+        ShowDefaultLayout(*gridView);
         return nullptr;
     }
-    gridView->SetFrozenCount(kept->second.Frozen);
+    kept->second.ShowIn(*gridView);
     return &kept->second;
 }
 
@@ -175,13 +155,8 @@ void MainWindow::ResetColumnLayout() {
     if (!table) return;
     tableLayouts_.erase(*table);
     EditorSettings().remove(LayoutKey(*table));
-    QHeaderView *header = gridView->horizontalHeader();
-    for (int field = 0; field < gridView->Grid().FieldCount(); ++field) {
-        header->showSection(field);
-        header->moveSection(header->visualIndex(field), field);
-        gridView->Grid().SetHexColumn(field, false);
-    }
-    gridView->SetFrozenCount(0);
+    for (int field = 0; field < gridView->Grid().FieldCount(); ++field) gridView->Grid().SetHexColumn(field, false);
+    ShowDefaultLayout(*gridView);
     gridView->ResetSortingAndWidths();
     gridView->SizeColumnsToTexts();
     gridView->Filters().ResetBoxes(gridView->Grid().FieldCount());

@@ -10,6 +10,7 @@
 #include "changes/FileCompare.h"
 #include "FileDialog.h"
 #include "MainWindow.h"
+#include "MessageDetail.h"
 #include "TextConversion.h"
 #include "core/Session.h"
 
@@ -62,8 +63,7 @@ void MainWindow::ApplyPatch() {
                         QStringLiteral("Apply the %1 change(s) of %2?").arg(preview.Changes.size()).arg(QFileInfo(patchPath).fileName()),
                         QMessageBox::Yes | QMessageBox::No, this);
         box.setObjectName(QStringLiteral("PatchPreview"));
-        box.setDetailedText(PatchReport(preview));
-        box.setInformativeText(PatchReport(preview).left(2000));
+        SetMessageDetail(box, PatchReport(preview));
         if (RunDialog(box) != QMessageBox::Yes) return;
 
         BeforeChange();

@@ -5,13 +5,17 @@
 
 #include "cells/ColumnProfile.h"
 #include "MainWindow.h"
+#include "WindowPlacement.h"
 #include "ProfilePanel.h"
 
 namespace zebedit {
 
 void MainWindow::ToggleProfile() {
     const bool show = !profilePanel->isVisible();
-    profilePanel->setVisible(show);
+    if (show)
+        ShowOnScreen(*profilePanel, *this);
+    else
+        profilePanel->hide();
     {
         const QSignalBlocker quiet(profileButton);
         profileButton->setChecked(show);

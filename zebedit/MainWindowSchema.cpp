@@ -160,8 +160,7 @@ void MainWindow::FollowReference() {
         const std::string fieldName = zebtable::NameText(grid.Cells().Fields()[static_cast<size_t>(field)].Name);
         const zebtable::FieldNotes *notes = schema_->Field(tableName, fieldName);
         if (!notes || !notes->Reference) {
-            statusPanel->setText(QStringLiteral("%1 refers to nothing in the schema.").arg(FromUtf8(fieldName)));
-            return;
+            return ShowStatus(QStringLiteral("%1 refers to nothing in the schema.").arg(FromUtf8(fieldName)));
         }
         const zebtable::FieldReference &reference = *notes->Reference;
         const std::optional<int64_t> value = zebtable::CellInteger(grid.Cells(), field, record);
@@ -177,9 +176,11 @@ void MainWindow::FollowReference() {
                 if (const zebtable::FieldInfo *show = zebtable::FindFieldByText(fields, reference.Show)) showField = show->Index;
             }
         }
+        // A reference that leads nowhere is a fact about the data, said in
+        // the status bar; the focus stays.
         if (!target || !targetRecord)
-            throw zebtable::ActionError("Record " + std::to_string(record) + ", field " + fieldName + " of table " + tableName + ": " +
-                                        grid.CellText(field, record) + " refers to no live record of " + reference.Table + ".");
+            return ShowStatus(FromUtf8("Record " + std::to_string(record) + ", field " + fieldName + " of table " + tableName + ": " +
+                                       grid.CellText(field, record) + " refers to no live record of " + reference.Table + "."));
         jumpBack_.push_back({shownTableIndex_, record, field});
         ShowHit(target->Index, *targetRecord, showField);
     });
@@ -244,8 +245,9 @@ void MainWindow::ToggleFlag(int Field, int Bit, bool On) {
     if (!value) return;
     const int64_t bit = int64_t{1} << Bit;
     const int64_t changed = On ? (*value | bit) : (*value & ~bit);
-    // Written as if typed into the cell: the same rules, undo step and refusals.
-    WriteEditedCell(Field + 1, current.row() + 1, QString::number(changed));
+    // Written as if typed into the cell (the same rules and refusals), but
+    // each click is a step of its own.
+    WriteEditedCell(Field + 1, current.row() + 1, QString::number(changed), true);
     UpdateInspector();
 }
 

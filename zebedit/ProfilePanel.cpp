@@ -61,12 +61,16 @@ ProfilePanel::ProfilePanel(QWidget *Parent) : QWidget(Parent, Qt::Tool) {
 void ProfilePanel::ShowProfile(const zebtable::ColumnProfile &Profile) {
     Title->setText(QStringLiteral("<b>%1</b>").arg(FromUtf8(Profile.Field).toHtmlEscaped()));
     const QString none = QStringLiteral("-");
-    Numbers->setText(QStringLiteral("Live records: %1\nDistinct values: %2\nMinimum: %3\nMaximum: %4\nMean: %5")
-                         .arg(Profile.Live)
-                         .arg(Profile.Distinct)
-                         .arg(Profile.Minimum ? FromUtf8(*Profile.Minimum) : none)
-                         .arg(Profile.Maximum ? FromUtf8(*Profile.Maximum) : none)
-                         .arg(Profile.Mean ? FromUtf8(*Profile.Mean) : none));
+    const QString counts = QStringLiteral("Live records: %1\nDistinct values: %2\n").arg(Profile.Live).arg(Profile.Distinct);
+    if (Profile.LongestText)
+        Numbers->setText(counts + QStringLiteral("Shortest text: %1\nLongest text: %2")
+                                      .arg(*Profile.ShortestText)
+                                      .arg(*Profile.LongestText));
+    else
+        Numbers->setText(counts + QStringLiteral("Minimum: %1\nMaximum: %2\nMean: %3")
+                                      .arg(Profile.Minimum ? FromUtf8(*Profile.Minimum) : none)
+                                      .arg(Profile.Maximum ? FromUtf8(*Profile.Maximum) : none)
+                                      .arg(Profile.Mean ? FromUtf8(*Profile.Mean) : none));
     Top->setRowCount(static_cast<int>(Profile.Top.size()));
     for (size_t i = 0; i < Profile.Top.size(); ++i) {
         Top->setItem(static_cast<int>(i), 0, new QTableWidgetItem(FromUtf8(Profile.Top[i].Text)));

@@ -70,7 +70,7 @@ int EditorHarness::RunDialog(QDialog &Dialog) {
     }
     auto *box = qobject_cast<QMessageBox *>(&Dialog);
     if (!box) return OtherDialogAnswer;
-    shown_.push_back({box->windowTitle(), box->text(), box->informativeText(), box->icon(), box->standardButtons()});
+    shown_.push_back({box->windowTitle(), box->text(), box->informativeText(), box->icon(), box->standardButtons(), box->detailedText()});
     if (RunDialogsForReal) {
         const QMessageBox::StandardButton answer = box->standardButtons() & QMessageBox::Yes ? QMessageBox::No : QMessageBox::Ok;
         QTimer::singleShot(20, box, [box, answer] { box->done(answer); });

@@ -27,6 +27,7 @@ struct ShownMessage {
     QString Detail;  // the box's informative text
     QMessageBox::Icon Icon;
     QMessageBox::StandardButtons Buttons;
+    QString Details;  // the box's detailed text, behind its details button
 };
 
 class EditorHarness {

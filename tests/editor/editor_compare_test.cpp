@@ -2,6 +2,7 @@
 // shaded, F7 and Shift+F7 stepping through them, a value and a record copied
 // from the other file (saved once, checked, undone in one step), and a patch
 // previewed, refused on a conflict and applied whole.
+#include <QLabel>
 #include <QListWidget>
 #include <QTest>
 #include <QToolButton>
@@ -66,6 +67,7 @@ class CompareTest : public QObject {
     void differingCellsAreMarkedAndSteppedThrough();
     void aValueOrARecordIsCopiedAsOneUndoStep();
     void aPatchIsPreviewedAndAConflictWritesNothing();
+    void theComparisonFollowsEveryChange();
 };
 
 void CompareTest::differingCellsAreMarkedAndSteppedThrough() {
@@ -167,6 +169,41 @@ void CompareTest::aPatchIsPreviewedAndAConflictWritesNothing() {
     editor.Form().UndoChange();
     editor.Settle();
     QVERIFY(editor.File() == before);
+}
+
+void CompareTest::theComparisonFollowsEveryChange() {
+    CompareSession editor;
+    const QListWidget *list = editor.Form().comparePanel->Differences;
+    const auto listed = [&](const QString &Line) { return !list->findItems(Line, Qt::MatchContains).isEmpty(); };
+    QVERIFY(editor.Form().comparePanel->Title->text().endsWith(QStringLiteral("1 table(s) differ, 3 cell(s).")));
+    // Two typed edits that make new differences: listed, shaded, counted,
+    // and reached by F7.
+    editor.TypeIntoCell(2, 1, QStringLiteral("44\r"));
+    editor.TypeIntoCell(4, 2, QStringLiteral("12\r"));
+    editor.Settle();
+    QCOMPARE(ReadInteger(editor.Path, "UNIT", "B", 1), 44);
+    QVERIFY(editor.Grid().IsDifferent(0, 1));
+    QVERIFY(editor.Grid().IsDifferent(1, 3));
+    QVERIFY(listed(QStringLiteral("record 1, field B: 44 | 4")));
+    QVERIFY(listed(QStringLiteral("record 3, field C: 12 | 11")));
+    QVERIFY(editor.Form().comparePanel->Title->text().endsWith(QStringLiteral("1 table(s) differ, 5 cell(s).")));
+    editor.FocusCell(0, 1);
+    editor.Form().NextDifference();
+    QCOMPARE(editor.Focus(), std::pair(1, 0));
+    // An undo takes the difference away again.
+    editor.Form().UndoChange();
+    editor.Settle();
+    QVERIFY(!editor.Grid().IsDifferent(1, 3));
+    QVERIFY(!listed(QStringLiteral("record 3, field C")));
+    QVERIFY(editor.Form().comparePanel->Title->text().endsWith(QStringLiteral("4 cell(s).")));
+    // A record deleted in one file only: the line says which.
+    DatabaseSpec gone = Units({{1, 2, 3}, {44, 5, 6}, {7, 8, 9}, {10, 11, 12}});
+    MarkDeleted(gone.Tables[0].Records[1]);
+    editor.DataFileToChoose = editor.WriteDatabase("gone.db", gone);
+    editor.Click(editor.Form().compareButton);
+    editor.Settle();
+    QVERIFY(listed(QStringLiteral("record 1: deleted in the other file only")));
+    QVERIFY(editor.TakeShown().empty());
 }
 
 QTEST_MAIN(CompareTest)

@@ -15,7 +15,9 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QDir>
@@ -25,6 +27,7 @@
 #include <QTreeWidget>
 
 #include "EditorHarness.h"
+#include "EditorSettings.h"
 #include "FindAllWindow.h"
 #include "FindBar.h"
 #include "FrozenColumns.h"
@@ -125,6 +128,8 @@ class DesktopTest : public QObject {
     void windowResizesAndRemembersItsLayout();
     void columnsFitTheirTextsAndKeepTheUsersWidths();
     void columnLayoutIsRememberedPerFileAndResets();
+    void columnLayoutsAreKeptPerTableAndFieldName();
+    void toolWindowsOpenWholeOnTheScreen();
     void frozenColumnsStayAtTheLeftAndTakeEdits();
     void frozenColumnsAreRememberedAndReset();
 };
@@ -495,6 +500,137 @@ void DesktopTest::columnLayoutIsRememberedPerFileAndResets() {
     QCOMPARE(restored->logicalIndex(0), 0);
     QCOMPARE(restored->sortIndicatorSection(), -1);
     QCOMPARE(next.gridView->Grid().ShownRecordCount(), 3);
+}
+
+namespace {
+
+// UNIT's fields in the order given, then ITEM: NAME, WGT.
+zebtest::DatabaseSpec Armoury(const std::vector<std::string> &UnitFields) {
+    TableSpec unit;
+    unit.Name = "UNIT";
+    unit.RecordSize = 13;
+    uint32_t offset = 0;
+    for (const std::string &name : UnitFields) {
+        unit.Fields.push_back(name == "NAME" ? zebtest::FieldSpec{0, name, offset, 64} : zebtest::FieldSpec{3, name, offset, 8});
+        offset += name == "NAME" ? 64 : 8;
+    }
+    unit.Records = {zebtest::Record(13)};
+    TableSpec item;
+    item.Name = "ITEM";
+    item.RecordSize = 10;
+    item.Fields = {{0, "NAME", 0, 64}, {3, "WGT", 64, 8}};
+    item.Records = {zebtest::Record(10)};
+    zebtest::DatabaseSpec spec;
+    spec.Tables = {unit, item};
+    return spec;
+}
+
+// A window of a new run that shows table Table of the file at Path.
+std::unique_ptr<zebedit::MainWindow> ShowInNewRun(const QString &Path, int Table) {
+    auto form = std::make_unique<zebedit::MainWindow>();
+    form->RunDialog = [Path](QDialog &Dialog) {
+        if (auto *files = qobject_cast<QFileDialog *>(&Dialog)) {
+            files->selectFile(Path);
+            return int(QDialog::Accepted);
+        }
+        return int(QMessageBox::Ok);
+    };
+    form->show();
+    form->OpenFileArgument(Path);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    form->tableList->setCurrentRow(Table);
+    for (int i = 0; i < 20 && !form->IsIdle(); ++i) QCoreApplication::processEvents();
+    return form;
+}
+
+QStringList HiddenFields(const zebedit::MainWindow &Form) {
+    QStringList hidden;
+    const QHeaderView *header = Form.gridView->horizontalHeader();
+    for (int field = 0; field < header->count(); ++field)
+        if (header->isSectionHidden(field)) hidden << Form.gridView->Grid().GridCell(field + 1, 0);
+    return hidden;
+}
+
+}  // namespace
+
+void DesktopTest::columnLayoutsAreKeptPerTableAndFieldName() {
+    EditorHarness editor;
+    const QString path = editor.WriteDatabase("armoury.db", Armoury({"NAME", "ATK", "DEF"}));
+    editor.OpenFile(path);
+    editor.ClickTable(0);
+    zebedit::MainWindow &form = editor.Form();
+    QHeaderView *header = form.gridView->horizontalHeader();
+    header->setSectionHidden(1, true);  // ATK
+    header->resizeSection(2, 90);       // DEF
+    // ITEM, never shown before, has WGT where UNIT has ATK: shown.
+    editor.ClickTable(1);
+    QCOMPARE(HiddenFields(form), QStringList());
+    editor.ClickTable(0);
+    QCOMPARE(HiddenFields(form), QStringList{"ATK"});
+    QCOMPARE(header->sectionSize(2), 90);
+    // A position-keyed layout of an older version, left for ITEM with its
+    // second column hidden, is not read.
+    const QByteArray positional = header->saveState();
+    editor.ClickTable(1);
+    form.close();
+    {
+        QSettings settings = zebedit::EditorSettings();
+        const QString item = QStringLiteral("layouts/") + QString::fromLatin1(path.toUtf8().toHex()) + u'/' +
+                             QString::fromLatin1(QByteArray("ITEM").toHex());
+        settings.remove(item);
+        settings.setValue(item + "/header", positional);
+        settings.setValue(item + "/hex", QVariantList{false, false});
+    }
+
+    // The next run: UNIT's fields in another order and one more; each keeps
+    // its own layout by name, the new one is shown.
+    editor.WriteDatabase("armoury.db", Armoury({"DEF", "NEW", "ATK", "NAME"}));
+    const auto unit = ShowInNewRun(path, 0);
+    QCOMPARE(HiddenFields(*unit), QStringList{"ATK"});
+    QCOMPARE(unit->gridView->horizontalHeader()->sectionSize(0), 90);
+    unit->close();
+    const auto item = ShowInNewRun(path, 1);
+    QCOMPARE(item->gridView->Grid().GridCell(2, 0), QStringLiteral("WGT"));
+    QCOMPARE(HiddenFields(*item), QStringList());
+    item->close();
+    // Left, ITEM's layout is kept by name, and the old one is gone.
+    QSettings settings = zebedit::EditorSettings();
+    settings.beginGroup(QStringLiteral("layouts/") + QString::fromLatin1(path.toUtf8().toHex()) + u'/' +
+                        QString::fromLatin1(QByteArray("ITEM").toHex()));
+    QCOMPARE(settings.value("columns").toStringList(), (QStringList{"NAME", "WGT"}));
+    QVERIFY(!settings.contains("header"));
+}
+
+void DesktopTest::toolWindowsOpenWholeOnTheScreen() {
+    GameSession editor;
+    zebedit::MainWindow &form = editor.Form();
+    const QRect screen = form.screen()->availableGeometry();
+    // The window at the screen's right edge: no room beside it.
+    form.move(screen.right() - form.frameGeometry().width() / 2, screen.top() + 40);
+    editor.Settle();
+    QTest::keyClick(&form, Qt::Key_F6);
+    editor.Settle();
+    editor.DataFileToChoose = editor.Path;
+    editor.Click(form.compareButton);
+    editor.Settle();
+    editor.ClickCell(1, 1);
+    QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    editor.Settle();
+    for (const QWidget *window : {form.findChild<QWidget *>("ProfilePanel"), form.findChild<QWidget *>("ComparePanel"),
+                                  static_cast<QWidget *>(form.findAllWindow)}) {
+        QVERIFY(window);
+        QVERIFY2(window->isVisible(), qPrintable(window->objectName()));
+        QVERIFY2(screen.contains(window->frameGeometry()), qPrintable(window->objectName()));
+    }
+    // Dragged partly off the screen and shown again: whole on it again.
+    QWidget *profile = form.findChild<QWidget *>("ProfilePanel");
+    QTest::keyClick(&form, Qt::Key_F6);
+    editor.Settle();
+    profile->move(screen.right() - 50, screen.bottom() - 50);
+    QTest::keyClick(&form, Qt::Key_F6);
+    editor.Settle();
+    QVERIFY(profile->isVisible());
+    QVERIFY(screen.contains(profile->frameGeometry()));
 }
 
 void DesktopTest::frozenColumnsStayAtTheLeftAndTakeEdits() {

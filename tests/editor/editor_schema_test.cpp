@@ -5,8 +5,10 @@
 #include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QListWidget>
 #include <QTableWidget>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
@@ -76,11 +78,13 @@ class SchemaTest : public QObject {
     void aSchemaBesideTheFileLabelsItsValues();
     void aChosenSchemaIsRememberedForTheFile();
     void aMalformedSchemaIsSaidAndTheFileShownWithout();
+    void manyProblemsAreListedInAViewThatFitsTheScreen();
     void referencesAreFollowedAndComeBack();
     void theInspectorListsTheRecordsThatReferToTheShownOne();
     void flagBitsAreCheckBoxesThatWriteTheField();
     void theProfileWindowFollowsTheFocusedColumn();
     void anEnumCellOffersItsValuesWhileTyped();
+    void aChoiceFromTheEnumListWritesAtOnceAndEscPutsTheOldValueBack();
 };
 
 void SchemaTest::aSchemaBesideTheFileLabelsItsValues() {
@@ -154,6 +158,33 @@ void SchemaTest::aMalformedSchemaIsSaidAndTheFileShownWithout() {
     QCOMPARE(editor.Form().tableList->count(), 2);
 }
 
+void SchemaTest::manyProblemsAreListedInAViewThatFitsTheScreen() {
+    // 300 units of a class the enum does not know.
+    zebtest::DatabaseSpec spec = Army();
+    for (int r = 0; r < 300; ++r) {
+        Bytes record = zebtest::Record(12);
+        PutText(record, 0, 8, "Unit");
+        zebtest::SetBits(record, 64, 4, 9);
+        spec.Tables[0].Records.push_back(record);
+    }
+    EditorHarness editor;
+    const QString path = editor.WriteDatabase("horde.db", spec);
+    WriteText(path + ".schema.json", ArmySchema);
+    int height = 0;
+    editor.OnDialog = [&](QDialog &Box) {
+        Box.show();
+        height = Box.frameGeometry().height();
+        Box.hide();
+    };
+    editor.OpenFile(path);
+    const std::vector<ShownMessage> shown = editor.TakeShown();
+    QCOMPARE(shown.size(), size_t{1});
+    QVERIFY2(height > 0 && height <= editor.Form().screen()->availableGeometry().height(), qPrintable(QString::number(height)));
+    QCOMPARE(shown[0].Detail.count(QLatin1Char('\n')), 8);  // the first lines, and how many more
+    QVERIFY2(shown[0].Details.contains(QStringLiteral("table UNIT, record 302, field CLS: 9 is none of the enum's values")),
+             qPrintable(shown[0].Details.right(300)));
+}
+
 namespace {
 
 // The shown table's list position and the focused cell as record and field.
@@ -211,13 +242,14 @@ void SchemaTest::referencesAreFollowedAndComeBack() {
     QCOMPARE(FocusOf(editor), (Focus{0, 1, 2}));
     QVERIFY(editor.TakeShown().empty());
 
-    // Cid's weapon (9) reaches nothing: said, and the focus stays.
+    // Cid's weapon (9) reaches nothing: said in the status bar, no box,
+    // and the focus stays.
     FocusCell(editor, 2, 2);
     QTest::keyClick(&form, Qt::Key_F12);
     editor.Settle();
-    const std::vector<ShownMessage> shown = editor.TakeShown();
-    QCOMPARE(shown.size(), size_t{1});
-    QCOMPARE(shown[0].Text, QStringLiteral("Record 2, field WPN of table UNIT: 9 refers to no live record of ITEM."));
+    QVERIFY(editor.TakeShown().empty());
+    QVERIFY2(form.statusPanel->text().endsWith(QStringLiteral("Record 2, field WPN of table UNIT: 9 refers to no live record of ITEM.")),
+             qPrintable(form.statusPanel->text()));
     QCOMPARE(FocusOf(editor), (Focus{0, 2, 2}));
 }
 
@@ -270,10 +302,16 @@ void SchemaTest::flagBitsAreCheckBoxesThatWriteTheField() {
     QCOMPARE(editor.Cell(4, 1), QStringLiteral("8"));
     flying = inspector.FlagsBox->findChild<QCheckBox *>(QStringLiteral("InspectorFlag_3_0"));
     QVERIFY(flying && !flying->isChecked());
-    // One step of the history undoes it.
-    form.UndoChange();
+    // A second box of the same record is a second step: each undo takes
+    // back one click.
+    inspector.FlagsBox->findChild<QCheckBox *>(QStringLiteral("InspectorFlag_3_3"))->click();
     editor.Settle();
-    QCOMPARE(ReadInteger(editor.Path, "UNIT", "FLAG", 0), 9);
+    QCOMPARE(ReadInteger(editor.Path, "UNIT", "FLAG", 0), 0);
+    for (const int expected : {8, 9}) {
+        form.UndoChange();
+        editor.Settle();
+        QCOMPARE(ReadInteger(editor.Path, "UNIT", "FLAG", 0), expected);
+    }
 
     // A table without flag fields shows no boxes.
     editor.ClickTable(1);
@@ -300,7 +338,7 @@ void SchemaTest::theProfileWindowFollowsTheFocusedColumn() {
 
     editor.ClickCell(1, 1);  // NAME: texts, no numbers
     QCOMPARE(panel.Title->text(), QStringLiteral("<b>NAME</b>"));
-    QVERIFY(panel.Numbers->text().endsWith(QStringLiteral("Minimum: -\nMaximum: -\nMean: -")));
+    QCOMPARE(panel.Numbers->text(), QStringLiteral("Live records: 3\nDistinct values: 3\nShortest text: 3\nLongest text: 4"));
     QVERIFY(panel.Histogram->Counts().empty());
     QTest::keyClick(&form, Qt::Key_F6);
     editor.Settle();
@@ -312,8 +350,9 @@ void SchemaTest::anEnumCellOffersItsValuesWhileTyped() {
     QStringList offered;
     editor.TypeIntoCell(3, 2, QStringLiteral("0"), [&](int) {
         QLineEdit *line = editor.Editor();
-        QVERIFY(line && line->completer());
-        const QAbstractItemModel *choices = line->completer()->model();
+        const auto *completer = line ? line->findChild<QCompleter *>(QStringLiteral("EnumChoices")) : nullptr;
+        QVERIFY(completer);
+        const QAbstractItemModel *choices = completer->model();
         for (int row = 0; row < choices->rowCount(); ++row) offered << choices->index(row, 0).data().toString();
     });
     QCOMPARE(offered, (QStringList{QStringLiteral("0 \u00B7 Archer"), QStringLiteral("1 \u00B7 Knight")}));
@@ -325,10 +364,63 @@ void SchemaTest::anEnumCellOffersItsValuesWhileTyped() {
     // A field without an enum offers nothing.
     editor.TypeIntoCell(1, 3, QStringLiteral("0"), [&](int) {
         QVERIFY(editor.Editor());
-        QVERIFY(!editor.Editor()->completer());
+        QVERIFY(!editor.Editor()->findChild<QCompleter *>());
     });
     editor.KeyIntoEditor(Qt::Key_Escape);
     editor.Settle();
+}
+
+void SchemaTest::aChoiceFromTheEnumListWritesAtOnceAndEscPutsTheOldValueBack() {
+    // Cid's class is 7. The list comes with a typed 1 or with Alt+Down on
+    // the cell alone; a click or Down and Enter chooses.
+    const struct Case {
+        bool TypeFirst, Click;
+        int Row, Chosen;
+    } cases[] = {{true, true, 0, 0}, {true, false, 0, 0}, {false, false, 1, 1}, {false, true, 0, 0}};
+    for (const Case &c : cases) {
+        ArmyWithSchema editor;
+        zebedit::GridView &grid = *editor.Form().gridView;
+        grid.setColumnWidth(1, 30);  // narrower than any label
+        FocusCell(editor, 2, 1);
+        if (c.TypeFirst) {
+            editor.TypeIntoCell(3, 2, QStringLiteral("1"));
+            QCOMPARE(ReadInteger(editor.Path, "UNIT", "CLS", 2), 1);
+            editor.KeyIntoEditor(Qt::Key_Down, Qt::AltModifier);
+        } else {
+            QTest::keyClick(&grid, Qt::Key_Down, Qt::AltModifier);
+            editor.Settle();
+        }
+        QVERIFY(editor.Editor());
+        const auto *completer = editor.Editor()->findChild<QCompleter *>(QStringLiteral("EnumChoices"));
+        QVERIFY(completer);
+        QAbstractItemView *list = completer->popup();
+        QVERIFY(list->isVisible());
+        QCOMPARE(list->model()->rowCount(), 2);  // every value, not only those that start with 1
+        QVERIFY2(list->width() >= list->sizeHintForColumn(0) + list->verticalScrollBar()->sizeHint().width(),
+                 qPrintable(QString::number(list->width())));
+
+        const QModelIndex item = list->model()->index(c.Row, 0);
+        if (c.Click) {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+        } else {
+            for (int row = 0; row <= c.Row; ++row) QTest::keyClick(list, Qt::Key_Down);
+            QTest::keyClick(list, Qt::Key_Return);
+        }
+        editor.Settle();
+        QCOMPARE(ReadInteger(editor.Path, "UNIT", "CLS", 2), c.Chosen);
+        QVERIFY(editor.Editor());
+        QCOMPARE(editor.Editor()->text(), QString::number(c.Chosen));
+
+        // One Esc, with the list open again, ends the edit: the file and the
+        // cell hold 7 again.
+        editor.KeyIntoEditor(Qt::Key_Down, Qt::AltModifier);
+        QVERIFY(list->isVisible());
+        QTest::keyClick(list, Qt::Key_Escape);
+        editor.Settle();
+        QVERIFY(!editor.Editor());
+        QCOMPARE(ReadInteger(editor.Path, "UNIT", "CLS", 2), 7);
+        QCOMPARE(Shown(editor, 2, 1), QStringLiteral("7"));
+    }
 }
 
 QTEST_MAIN(SchemaTest)

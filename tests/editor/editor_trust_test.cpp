@@ -433,12 +433,17 @@ void TrustTest::labelsNeverOverlap() {
     QCOMPARE(form.recordCountLabel->text(), "Record Count: 20000");
     QCOMPARE(form.capacityLabel->text(), "Capacity: 20016");
     const QList<QWidget *> row = {form.fieldCountLabel, form.recordCountLabel, form.capacityLabel, form.deletedLabel, form.loadProgress};
-    for (int i = 0; i + 1 < row.size(); ++i) {
-        QVERIFY2(row[i]->geometry().right() < row[i + 1]->geometry().left(), qPrintable(row[i]->objectName()));
-        // Each label is as wide as its text.
-        if (auto *label = qobject_cast<QLabel *>(row[i])) QVERIFY(label->width() >= label->sizeHint().width());
+    // At the designer's width and at the window's least.
+    for (const int width : {form.width(), form.minimumWidth()}) {
+        form.resize(width, form.height());
+        QCOMPARE(form.width(), width);
+        for (int i = 0; i + 1 < row.size(); ++i) {
+            QVERIFY2(row[i]->geometry().right() < row[i + 1]->geometry().left(), qPrintable(row[i]->objectName()));
+            // Each label is as wide as its text.
+            if (auto *label = qobject_cast<QLabel *>(row[i])) QVERIFY(label->width() >= label->sizeHint().width());
+        }
+        QVERIFY2(form.loadProgress->geometry().right() <= form.tableInfoBox->width(), qPrintable(QString::number(width)));
     }
-    QVERIFY(form.loadProgress->geometry().right() <= form.tableInfoBox->width());
 }
 
 void TrustTest::sortAndFocusSurviveAReload() {

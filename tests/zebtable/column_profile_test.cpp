@@ -28,7 +28,7 @@ struct Row {
 // Float: 0 and -0 (one value, "0"), a NaN (no number), 1.5 twice, 2.
 const Row Rows[] = {
     {-5, 0.0f, 9, "b", false},  {3, -0.0f, 9, "a", false}, {3, std::numeric_limits<float>::quiet_NaN(), 9, "b", false},
-    {-5, 1.5f, 9, "c", false},  {3, 1.5f, 9, "b", false},  {100, 2.0f, 9, "a", false},
+    {-5, 1.5f, 9, "5", false},  {3, 1.5f, 9, "b", false},  {100, 2.0f, 9, "a", false},
     {7, 50.0f, 1, "zz", true},
 };
 
@@ -96,9 +96,13 @@ TEST_F(ColumnProfileTest, TextsHaveNoNumbers) {
     const zebtable::ColumnProfile t = zebtable::ProfileColumn(*cells_, 3);
     EXPECT_EQ(t.Distinct, 3u);
     EXPECT_EQ(t.Minimum, std::nullopt);
+    EXPECT_EQ(t.Maximum, std::nullopt);  // "5" is a text like the others
     EXPECT_EQ(t.Mean, std::nullopt);
     EXPECT_TRUE(t.Histogram.empty());
-    EXPECT_EQ(t.Top, (std::vector<zebtable::ValueCount>{{"b", 3}, {"a", 2}, {"c", 1}}));
+    EXPECT_EQ(t.Top, (std::vector<zebtable::ValueCount>{{"b", 3}, {"a", 2}, {"5", 1}}));
+    EXPECT_EQ(t.ShortestText, 1u);
+    EXPECT_EQ(t.LongestText, 1u);
+    EXPECT_EQ(zebtable::ProfileColumn(*cells_, 0).LongestText, std::nullopt);
 }
 
 TEST_F(ColumnProfileTest, ValuesAndTextsGiveTheSameProfile) {

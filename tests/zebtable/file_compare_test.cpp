@@ -90,6 +90,8 @@ TEST_P(FileCompareTest, FindsTheTablesRecordsAndCellsThatDiffer) {
     EXPECT_EQ(tables[0].Table, "UNIT");
     EXPECT_EQ(Cells(tables[0]), "0:1:2>9 1:2:6>-1 ");
     EXPECT_EQ(tables[0].DeletedDiffer, std::vector<int>{1});
+    EXPECT_TRUE(tables[0].DeletedInOpen.empty());  // deleted in the other file
+    EXPECT_EQ(Compare(other, open)[0].DeletedInOpen, std::vector<int>{1});
     EXPECT_EQ(tables[0].RecordsOnlyInOpen, 1);
     EXPECT_EQ(tables[0].RecordsOnlyInOther, 0);
     EXPECT_TRUE(tables[1].Table == "OLD" && tables[1].InOpen && !tables[1].InOther && tables[1].Differs());

@@ -166,8 +166,10 @@ void ProfileValues(const TableCells &Cells, int Field, ColumnProfile &Profile) {
     for (Tally &tally : tallies) Profile.Top.push_back({std::move(tally.Text), tally.Count});
 }
 
-// Any other field: its texts, and the numbers they show.
+// Any other field: its texts, and the numbers they show; a field of texts
+// has no numbers, only lengths.
 void ProfileTexts(const TableCells &Cells, int Field, ColumnProfile &Profile) {
+    const bool texts = Cells.Fields()[static_cast<size_t>(Cells.Fields()[static_cast<size_t>(Field)].NameOwner)].Kind == FieldKind::Text;
     std::unordered_map<std::string, size_t> index;
     std::vector<Tally> tallies;
     long double sum = 0;
@@ -177,9 +179,13 @@ void ProfileTexts(const TableCells &Cells, int Field, ColumnProfile &Profile) {
         if (Cells.IsDeleted(record)) continue;
         ++Profile.Live;
         const std::string_view text = Cells.CellTextView(Field, record, buffer);
+        if (texts) {
+            Profile.ShortestText = std::min<uint64_t>(Profile.ShortestText.value_or(text.size()), text.size());
+            Profile.LongestText = std::max<uint64_t>(Profile.LongestText.value_or(0), text.size());
+        }
         auto [at, added] = index.try_emplace(std::string(text), tallies.size());
         if (added) {
-            std::optional<long double> number = Cells.CellNumber(Field, record);
+            std::optional<long double> number = texts ? std::nullopt : Cells.CellNumber(Field, record);
             if (number && !std::isfinite(*number)) number.reset();
             tallies.push_back({at->first, number, 0});
         }

@@ -29,10 +29,13 @@ struct ColumnProfile {
     std::string Field;       // as shown
     uint64_t Live = 0;       // live records
     uint64_t Distinct = 0;   // distinct texts among them
-    // Over the live cells that are numbers (none for a field of texts, or
-    // one whose cells are all no number): as the grid shows them, and the
+    // Over the live cells that are numbers (none for a field of texts,
+    // even one that reads as a number, or one whose cells are all no number): as the grid shows them, and the
     // mean to 6 significant digits.
     std::optional<std::string> Minimum, Maximum, Mean;
+    // For a field of texts, which has no numbers: the length in bytes of
+    // its shortest and its longest live text.
+    std::optional<uint64_t> ShortestText, LongestText;
     // The most frequent values, most frequent first, ties by value (numbers
     // by their order, texts by their bytes).
     std::vector<ValueCount> Top;

@@ -36,7 +36,10 @@ class ComparisonSink : public DiffSink {
         case Difference::Kind::FieldChanged: table.FieldsDiffer = true; return;
         case Difference::Kind::RecordRemoved: ++table.RecordsOnlyInOpen; return;
         case Difference::Kind::RecordAdded: ++table.RecordsOnlyInOther; return;
-        case Difference::Kind::DeletedChanged: table.DeletedDiffer.push_back(Found.Record); return;
+        case Difference::Kind::DeletedChanged:
+            table.DeletedDiffer.push_back(Found.Record);
+            if (Found.OldDeleted) table.DeletedInOpen.push_back(Found.Record);
+            return;
         case Difference::Kind::CellChanged:
             // The field's position is found once the open file's fields are read.
             cellFields_.push_back(std::string(Found.Field));

@@ -31,6 +31,7 @@ struct TableComparison {
     bool FieldsDiffer = false;  // a field added, removed, or of another type, offset or width
     std::vector<CellDifference> Cells;    // record by record, field by field
     std::vector<int> DeletedDiffer;       // records live in one file, deleted in the other
+    std::vector<int> DeletedInOpen;       // those of them deleted in the open file
     int RecordsOnlyInOpen = 0, RecordsOnlyInOther = 0;
 
     bool Differs() const {
