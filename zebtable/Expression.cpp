@@ -271,12 +271,12 @@ size_t ExpressionSandbox::Compile(std::string_view Text) {
     // value and refuse a text that is blank, a comment or a list.
     const std::string chunk = "return " + std::string(Text);
     if (luaL_loadbufferx(L, chunk.data(), chunk.size(), "=expression", "t") != LUA_OK)
-        throw ActionError(messages::ExpressionUnreadable(Text, TakeMessage(L)));
+        throw ExpressionError(messages::ExpressionUnreadable(Text, TakeMessage(L)));
     lua_settop(L, 0);
     const std::string single = "return (" + std::string(Text) + "\n)";
     if (luaL_loadbufferx(L, single.data(), single.size(), "=expression", "t") != LUA_OK) {
         lua_settop(L, 0);
-        throw ActionError(messages::ExpressionUnreadable(Text, messages::ExpressionNotOne));
+        throw ExpressionError(messages::ExpressionUnreadable(Text, messages::ExpressionNotOne));
     }
     lua_pushcfunction(L, &KeepChunk);
     lua_insert(L, 1);

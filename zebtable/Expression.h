@@ -20,7 +20,16 @@
 #include <string_view>
 #include <vector>
 
+#include "ActionError.h"
+
 namespace zebtable {
+
+// An expression that cannot be read, or a build without expressions: the
+// request itself is wrong, whatever the records hold.
+class ExpressionError : public ActionError {
+  public:
+    using ActionError::ActionError;
+};
 
 // A field's value as an expression sees it.
 struct FieldValue {
@@ -71,7 +80,7 @@ class ExpressionSandbox {
     ExpressionSandbox &operator=(const ExpressionSandbox &) = delete;
 
     // Compiles Text, one expression; its number for Evaluate. Raises
-    // ActionError saying why when Text is no expression.
+    // ExpressionError saying why when Text is no expression.
     size_t Compile(std::string_view Text);
 
     // Evaluates expression Index for record Record, reading the fields it
@@ -86,7 +95,7 @@ class ExpressionSandbox {
 };
 
 // Whether this build evaluates expressions; a build without them raises
-// ActionError from the sandbox's constructor.
+// ExpressionError from the sandbox's constructor.
 bool ExpressionsAvailable();
 
 }  // namespace zebtable

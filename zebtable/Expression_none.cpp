@@ -9,7 +9,7 @@ namespace zebtable {
 struct ExpressionSandbox::State {};
 
 ExpressionSandbox::ExpressionSandbox(const std::vector<std::string> &, ExpressionLimits) {
-    throw ActionError(std::string(messages::ExpressionsUnavailable));
+    throw ExpressionError(std::string(messages::ExpressionsUnavailable));
 }
 ExpressionSandbox::~ExpressionSandbox() = default;
 size_t ExpressionSandbox::Compile(std::string_view) { return 0; }
