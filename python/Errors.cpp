@@ -1,5 +1,7 @@
 #include "Errors.h"
 
+#include "Expression.h"
+
 #include "ActionError.h"
 #include "HeldSession.h"
 #include "TableCells.h"
@@ -29,6 +31,8 @@ void RegisterErrors(py::module_ &Module) {
         try {
             if (Thrown) std::rethrow_exception(Thrown);
         } catch (const zebtable::CellRefused &Error) {
+            PyErr_SetString(PyExc_ValueError, Error.what());
+        } catch (const zebtable::ExpressionError &Error) {
             PyErr_SetString(PyExc_ValueError, Error.what());
         } catch (const zebtable::NotFound &Error) {
             PyErr_SetString(Error.Missing() == zebtable::NotFound::What::Record ? PyExc_IndexError : PyExc_KeyError,

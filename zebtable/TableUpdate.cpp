@@ -12,6 +12,7 @@
 #include "NameText.h"
 #include "Schema.h"
 #include "Session.h"
+#include "UpdateReport.h"
 #include "zebcore.h"
 
 namespace zebtable {
@@ -177,6 +178,7 @@ class Updater {
                     continue;
             }
             ++plan_.Records;
+            picked_.push_back(record);
             for (const Target &target : targets_) {
                 const FieldInfo &field = fields_[static_cast<size_t>(target.Field)];
                 const ExpressionValue result = sandbox_->Evaluate(target.Expression, record, reader);
@@ -203,7 +205,10 @@ class Updater {
         return plan_;
     }
 
-    // Writes the changes of a plan without refusals; true when saved.
+    const std::vector<int32_t> &Picked() const { return picked_; }
+
+    // Writes the changes of a plan without refusals; true when a record's
+    // bytes changed.
     bool Write(Session &Database, const UpdatePlan &Plan, const std::vector<CellInput> &Inputs) {
         RecordReader reader(Database, table_, fields_, separator_);
         bool changed = false;
@@ -218,7 +223,6 @@ class Updater {
                                                           outcome.CellText, Inputs[i].CellText));
             changed |= outcome.Changed;
         }
-        if (changed) Database.Save();
         return changed;
     }
 
@@ -244,6 +248,7 @@ class Updater {
     std::vector<Target> targets_;
     std::optional<size_t> where_;
     UpdatePlan plan_;
+    std::vector<int32_t> picked_;
 };
 
 }  // namespace
@@ -257,11 +262,31 @@ UpdateOutcome ApplyUpdate(Session &Database, const UpdateRequest &Request, const
                           const UpdatePlan *Checked) {
     Updater updater(Database, Request, Separator);
     std::vector<CellInput> inputs;
-    UpdateOutcome outcome{updater.Plan(inputs), false};
+    UpdateOutcome outcome{updater.Plan(inputs)};
     if (Checked && !(outcome.Plan == *Checked)) throw ActionError(std::string(messages::UpdateOvertaken));
     if (outcome.Plan.Refused()) return outcome;
-    outcome.Saved = updater.Write(Database, outcome.Plan, inputs);
+    outcome.Written = updater.Write(Database, outcome.Plan, inputs);
+    if (outcome.Written) Database.Save();
+    outcome.Saved = outcome.Written;
     return outcome;
+}
+
+UpdateOutcome WriteUpdate(Session &Database, const UpdateRequest &Request, const std::string &Separator) {
+    Updater updater(Database, Request, Separator);
+    std::vector<CellInput> inputs;
+    UpdateOutcome outcome{updater.Plan(inputs)};
+    if (!outcome.Plan.Refused()) outcome.Written = updater.Write(Database, outcome.Plan, inputs);
+    return outcome;
+}
+
+std::vector<int32_t> RecordsWhere(const Session &Database, const UpdateRequest &Request, const std::string &Separator) {
+    UpdateRequest request = Request;
+    request.Set.clear();
+    Updater updater(Database, request, Separator);
+    std::vector<CellInput> inputs;
+    const UpdatePlan plan = updater.Plan(inputs);
+    if (plan.Refused()) throw ActionError(UpdateRefusalLine(plan.Refusals.front()) + ".");
+    return updater.Picked();
 }
 
 }  // namespace zebtable

@@ -83,7 +83,8 @@ struct UpdatePlan {
 
 struct UpdateOutcome {
     UpdatePlan Plan;
-    bool Saved = false;  // the changes were written and the file saved
+    bool Written = false;  // a change was written into the session
+    bool Saved = false;    // and the file saved
 };
 
 // What the update would do, against the file as Database holds it; nothing
@@ -99,5 +100,15 @@ UpdatePlan PlanUpdate(const Session &Database, const UpdateRequest &Request, con
 // read back as checked or the file cannot be saved.
 UpdateOutcome ApplyUpdate(Session &Database, const UpdateRequest &Request, const std::string &Separator,
                           const UpdatePlan *Checked = nullptr);
+
+// The same without the save, for a session held across many actions and
+// saved at its end.
+UpdateOutcome WriteUpdate(Session &Database, const UpdateRequest &Request, const std::string &Separator);
+
+// The records of Request.Table (of Request.Records when given; live ones
+// unless Request.IncludeDeleted) for which Request.Where holds, in order;
+// Request.Set is ignored. Raises ActionError as PlanUpdate does, and with
+// the refusal's line when the where expression fails for a record.
+std::vector<int32_t> RecordsWhere(const Session &Database, const UpdateRequest &Request, const std::string &Separator);
 
 }  // namespace zebtable
