@@ -282,6 +282,19 @@ ZEBAPI int32_t ZEBCALL ZEBDatabaseGetLayout(int32_t Handle);
  * reason stays until the next call that succeeds or fails. */
 ZEBAPI int32_t ZEBCALL ZEBGetLastError(char *Buffer, int32_t BufferSize);
 
+/* Whole columns ------------------------------------------------------------ */
+
+/* Reads field FieldName of the Count records from FirstRecord on (all below
+ * the table's RecordCount) into Values, one element per record in record
+ * order: for an integer field the 32 bits ZEBFieldGetValueAsInteger
+ * returns, for a float field the 32 bits of its pattern (the value
+ * ZEBFieldGetValueAsFloat returns, bit for bit). Result: Count; -1 on
+ * failure, with Values untouched: handle, table, field, a string field, a
+ * range beyond the records, a negative Count, or no Values for a Count
+ * above 0. */
+ZEBAPI int32_t ZEBCALL ZEBFieldReadValues(int32_t Handle, const char *TableName, const char *FieldName,
+                                         int32_t FirstRecord, int32_t Count, uint32_t *Values);
+
 #ifdef __cplusplus
 }
 #endif
