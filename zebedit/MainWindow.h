@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "CellBatch.h"
 #include "DatabaseCheck.h"
 #include "FileCompare.h"
 #include "GridView.h"
@@ -147,6 +148,7 @@ class MainWindow : public QWidget {
     void RedoChange();        // Ctrl+Y, Ctrl+Shift+Z
     void CopyCells();         // Ctrl+C
     void PasteCells();        // Ctrl+V
+    void FillSelection();     // Ctrl+Enter: the focused cell's text into every selected cell
     void ImportData();        // the Import button
     void CompareWithFile();      // the Compare button: choose the other file
     void NextDifference();       // F7
@@ -312,6 +314,12 @@ class MainWindow : public QWidget {
     // Shows a message box once no action runs; the same message waiting
     // twice is shown once.
     void ShowMessageLater(const QString &Text, const QString &Caption, QMessageBox::Icon Icon, const QString &Detail = {});
+    // The refused cells of a batch, one line each ("record 150, ATK:
+    // \"-5000\": out of range ..."), the first few of them.
+    // Text into every selected cell, checked whole, one step; inside an
+    // action.
+    void FillSelectionWith(const std::string &Text);
+    QString RefusedCellLines(const std::vector<zebtable::CellChange> &Changes, const zebtable::BatchResult &Result) const;
     void ShowError(const QString &Text);
 
     int busy_ = 0;

@@ -79,6 +79,7 @@ class HistoryTest : public QObject {
     void oneRefusedCellAmongHundredsWritesNothing();
     void aSingleValueFillsTheSelection();
     void aPastePastTheLastRowWritesNothing();
+    void controlEnterFillsTheSelectionWithTheTypedText();
     void aCopiedNameBeyondAsciiIsNoData();
 };
 
@@ -274,6 +275,45 @@ void HistoryTest::aSingleValueFillsTheSelection() {
     editor.Key(Qt::Key_Z);  // one step
     QCOMPARE(ReadInteger(editor.Path, "UNIT", "LVL", 1), 1);
     QCOMPARE(ReadInteger(editor.Path, "UNIT", "ATK", 3), 0);
+}
+
+void HistoryTest::controlEnterFillsTheSelectionWithTheTypedText() {
+    GameSession editor;
+    const Bytes before = editor.File();
+    zebedit::GridView *grid = editor.Form().gridView;
+    const auto selectAndType = [&](const QString &Text) {
+        // Typed into record 1's ATK, with LVL and ATK of records 1 to 3 selected.
+        editor.TypeIntoCell(2, AtkColumn, Text);
+        grid->selectionModel()->select(QItemSelection(editor.Grid().index(1, 1), editor.Grid().index(3, 2)),
+                                       QItemSelectionModel::Select);
+        QVERIFY(editor.Editor());
+        editor.KeyIntoEditor(Qt::Key_Return, Qt::ControlModifier);
+    };
+    // 1000 fits ATK's 12 bits and not LVL's 7: nothing but the typed cell.
+    selectAndType("1000");
+    std::vector<ShownMessage> shown = editor.TakeShown();
+    QCOMPARE(shown.size(), size_t(1));
+    QCOMPARE(shown[0].Text, "Nothing was filled: 3 of the 6 cells are refused.");
+    QVERIFY2(shown[0].Detail.contains("record 2, LVL: \"1000\": out of range"), qPrintable(shown[0].Detail));
+    QCOMPARE(ReadInteger(editor.Path, "UNIT", "ATK", 2), 0);
+    QCOMPARE(ReadInteger(editor.Path, "UNIT", "ATK", 1), 1000);
+
+    editor.Key(Qt::Key_Z);  // the typed cell's own step
+    QVERIFY(editor.File() == before);
+    selectAndType("42");
+    QVERIFY(editor.TakeShown().empty());
+    for (int r = 1; r <= 3; ++r) {
+        QCOMPARE(ReadInteger(editor.Path, "UNIT", "LVL", r), 42);
+        QCOMPARE(ReadInteger(editor.Path, "UNIT", "ATK", r), 42);
+    }
+    QCOMPARE(ReadInteger(editor.Path, "UNIT", "LVL", 4), 4);
+    QCOMPARE(editor.Cell(AtkColumn, 3), "42");
+    // One step for the fill, one for the typing: the original bytes.
+    editor.Key(Qt::Key_Z);
+    QCOMPARE(ReadInteger(editor.Path, "UNIT", "LVL", 3), 3);
+    QCOMPARE(ReadInteger(editor.Path, "UNIT", "ATK", 1), 42);
+    editor.Key(Qt::Key_Z);
+    QVERIFY(editor.File() == before);
 }
 
 void HistoryTest::aPastePastTheLastRowWritesNothing() {
