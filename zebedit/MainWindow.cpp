@@ -233,6 +233,9 @@ void MainWindow::ConnectHandlers() {
     connect(findBar, &FindBar::Closed, this, &MainWindow::CloseFindBar);
     connect(&gridView->Filters(), &FilterHeader::FilterEdited, this, [this] { ApplyFilters(); });
     connect(gridView, &GridView::ColumnMenuRequested, this, &MainWindow::ShowColumnMenu);
+    gridView->viewport()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(gridView->viewport(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &At) { ShowCellMenu(gridView->viewport()->mapToGlobal(At)); });
     connect(gridView->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this] { UpdateMatches(false); });
     connect(findAllWindow, &FindAllWindow::SearchRequested, this, [this] { RunAction([this] { SearchAllTables(); }); });
     connect(findAllWindow, &FindAllWindow::HitChosen, this,

@@ -149,6 +149,7 @@ class MainWindow : public QWidget {
     void CopyCells();         // Ctrl+C
     void PasteCells();        // Ctrl+V
     void FillSelection();     // Ctrl+Enter: the focused cell's text into every selected cell
+    void SetValues();         // the cell and column menus' "Set Values..."
     void ImportData();        // the Import button
     void CompareWithFile();      // the Compare button: choose the other file
     void NextDifference();       // F7
@@ -316,6 +317,9 @@ class MainWindow : public QWidget {
     void ShowMessageLater(const QString &Text, const QString &Caption, QMessageBox::Icon Icon, const QString &Detail = {});
     // The refused cells of a batch, one line each ("record 150, ATK:
     // \"-5000\": out of range ..."), the first few of them.
+    // Set Values inside an action; the grid's menu of cells.
+    void SetValuesNow();
+    void ShowCellMenu(const QPoint &Global);
     // Text into every selected cell, checked whole, one step; inside an
     // action.
     void FillSelectionWith(const std::string &Text);
