@@ -8,10 +8,10 @@
 #include <fstream>
 #include <vector>
 
-#include "Import.h"
-#include "Session.h"
-#include "TableCells.h"
-#include "TableUpdate.h"
+#include "exchange/Import.h"
+#include "core/Session.h"
+#include "cells/TableCells.h"
+#include "expressions/TableUpdate.h"
 #include "bare_calls.h"
 #include "bench_data.h"
 #include "zebcore.h"

@@ -1,10 +1,10 @@
 #include "Errors.h"
 
-#include "Expression.h"
+#include "expressions/Expression.h"
 
-#include "ActionError.h"
-#include "HeldSession.h"
-#include "TableCells.h"
+#include "core/ActionError.h"
+#include "core/HeldSession.h"
+#include "cells/TableCells.h"
 
 namespace py = pybind11;
 

@@ -23,14 +23,14 @@
 #include <string>
 #include <vector>
 
-#include "CellBatch.h"
-#include "DatabaseCheck.h"
-#include "FileCompare.h"
+#include "cells/CellBatch.h"
+#include "core/DatabaseCheck.h"
+#include "changes/FileCompare.h"
 #include "GridView.h"
-#include "IncomingReferences.h"
-#include "SchemaFile.h"
+#include "schema/IncomingReferences.h"
+#include "schema/SchemaFile.h"
 #include "ToolIcons.h"
-#include "UndoHistory.h"
+#include "history/UndoHistory.h"
 
 class QFileDialog;
 class QGroupBox;

@@ -4,12 +4,12 @@
 #include <QMenu>
 #include <set>
 
-#include "ActionError.h"
+#include "core/ActionError.h"
 #include "MainWindow.h"
-#include "NameText.h"
+#include "core/NameText.h"
 #include "SetValuesDialog.h"
-#include "Session.h"
-#include "TableUpdate.h"
+#include "core/Session.h"
+#include "expressions/TableUpdate.h"
 #include "TextConversion.h"
 
 namespace zebedit {

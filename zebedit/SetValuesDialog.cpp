@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ActionError.h"
-#include "UpdateReport.h"
+#include "core/ActionError.h"
+#include "expressions/UpdateReport.h"
 
 namespace zebedit {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-#include "TableUpdate.h"
+#include "expressions/TableUpdate.h"
 
 class QLabel;
 class QLineEdit;

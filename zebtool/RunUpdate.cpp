@@ -4,10 +4,10 @@
 #include "Commands.h"
 #include "Console.h"
 #include "DamageGuard.h"
-#include "Expression.h"
-#include "Session.h"
-#include "TableUpdate.h"
-#include "UpdateReport.h"
+#include "expressions/Expression.h"
+#include "core/Session.h"
+#include "expressions/TableUpdate.h"
+#include "expressions/UpdateReport.h"
 
 namespace zebtool {
 namespace {

@@ -15,7 +15,7 @@
 
 #include "EditorHarness.h"
 #include "ReplaceDialog.h"
-#include "Expression.h"
+#include "expressions/Expression.h"
 #include "SetValuesDialog.h"
 #include "zebcore.h"
 

@@ -5,11 +5,11 @@
 #include <bit>
 #include <sstream>
 
-#include "ActionError.h"
-#include "Expression.h"
-#include "Session.h"
-#include "TableExport.h"
-#include "TableUpdate.h"
+#include "core/ActionError.h"
+#include "expressions/Expression.h"
+#include "core/Session.h"
+#include "exchange/TableExport.h"
+#include "expressions/TableUpdate.h"
 #include "fixture_builder.h"
 
 using namespace zebtable;
