@@ -4,6 +4,8 @@
 // 100 MB file.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include "bench_data.h"
 #include "plain_decode.h"
 #include "zebcore.h"
@@ -96,6 +98,53 @@ void ReadEveryCell(benchmark::State &State) {
     State.SetLabel(asText ? "as text (cells/s)" : "as integer (cells/s)");
 }
 BENCHMARK(ReadEveryCell)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The same cells a column at a time, in blocks of records that stay in the
+// cache: every number field's values of a block in one call
+// (ZEBFieldReadValues), the text fields record by record through the
+// integer call as above, so that the sum is plain C's.
+void ReadEveryCellByColumn(benchmark::State &State) {
+    zebtest::TempDir dir;
+    const std::string path = dir.Write("wide.db", WideTable());
+    const int32_t db = ZEBOpen(path.c_str());
+    TableProperties table{nullptr, 0, 0, 0, 0, 0};
+    ZEBTableGetProperties(db, 0, &table);
+    struct Column {
+        std::string Name;
+        uint16_t Type;
+    };
+    std::vector<Column> columns;
+    for (int32_t f = 0; f < table.FieldCount; ++f) {
+        char name[5];
+        FieldProperties field{name, 0, 0};
+        ZEBFieldGetProperties(db, "WIDE", f, &field);
+        columns.push_back({name, field.FieldType});
+    }
+    constexpr int32_t Block = 256;
+    uint32_t values[Block];
+    int64_t sum = 0;
+    for (auto _ : State) {
+        sum = 0;
+        for (int32_t first = 0; first < table.RecordCount; first += Block) {
+            const int32_t count = std::min(Block, table.RecordCount - first);
+            for (const Column &column : columns) {
+                if (column.Type == ZEB_FT_STRING) {
+                    for (int32_t r = first; r < first + count; ++r)
+                        sum += ZEBFieldGetValueAsInteger(db, "WIDE", column.Name.c_str(), r);
+                    continue;
+                }
+                ZEBFieldReadValues(db, "WIDE", column.Name.c_str(), first, count, values);
+                for (int32_t i = 0; i < count; ++i) sum += static_cast<int32_t>(values[i]);
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    ZEBClose(db);
+    if (sum != PlainSumOfWideTable()) State.SkipWithError("the column call read other values than plain C");
+    State.SetItemsProcessed(State.iterations() * int64_t{table.RecordCount} * table.FieldCount);
+    State.SetLabel("a column at a time (cells/s)");
+}
+BENCHMARK(ReadEveryCellByColumn)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // The floor of ReadEveryCell as integers: the same fields decoded from the
 // same bytes in plain C, without the library; each number from its window

@@ -297,6 +297,19 @@ ZEBAPI bool ZEBCALL ZEBFieldSetValueAsInt64(int32_t Handle, const char *TableNam
                                            const char *FieldName, int32_t RecordIndex,
                                            int64_t Value);
 
+/* Whole columns ------------------------------------------------------------ */
+
+/* Reads field FieldName of the Count records from FirstRecord on (all below
+ * the table's RecordCount) into Values, one element per record in record
+ * order: for an integer field the 32 bits ZEBFieldGetValueAsInteger
+ * returns, for a float field the 32 bits of its pattern (the value
+ * ZEBFieldGetValueAsFloat returns, bit for bit). Result: Count; -1 on
+ * failure, with Values untouched: handle, table, field, a string field, a
+ * range beyond the records, a negative Count, or no Values for a Count
+ * above 0. */
+ZEBAPI int32_t ZEBCALL ZEBFieldReadValues(int32_t Handle, const char *TableName, const char *FieldName,
+                                         int32_t FirstRecord, int32_t Count, uint32_t *Values);
+
 #ifdef __cplusplus
 }
 #endif

@@ -2,6 +2,8 @@
 
 #include <pybind11/stl.h>
 
+#include <map>
+
 #include "Columns.h"
 #include "core/DatabaseCheck.h"
 #include "core/Messages.h"
@@ -40,6 +42,19 @@ struct Table {
             throw py::index_error("table " + Name + " has no record " + std::to_string(Index) + " (it has " +
                                   std::to_string(length) + ")");
         return record;
+    }
+    // A request over this table; names that are no field raise KeyError.
+    zebtable::UpdateRequest Request(const std::map<std::string, std::string> &Set, const std::string &Where,
+                                    bool IncludeDeleted) const {
+        zebtable::UpdateRequest request;
+        request.Table = Name;
+        for (const auto &[field, expression] : Set) {
+            Database->Held().Field(Name, field);
+            request.Set.push_back({field, expression});
+        }
+        request.Where = Where;
+        request.IncludeDeleted = IncludeDeleted;
+        return request;
     }
     std::vector<std::string> Fields() const {
         std::vector<std::string> names;
@@ -165,6 +180,21 @@ void BindDatabase(py::module_ &Module) {
                  return T.Database->Held().SetCells(T.Name, changes);
              },
              "Writes (record, field, value) changes all or nothing; the number of cells that changed.")
+        .def("_update_by_expression",
+             [](const Table &T, const std::map<std::string, std::string> &Set, const std::string &Where,
+                bool IncludeDeleted) { return T.Database->Held().Update(T.Request(Set, Where, IncludeDeleted)); },
+             py::arg("set"), py::arg("where") = "", py::arg("include_deleted") = false)
+        .def("where",
+             [](const Table &T, const std::string &Where, bool IncludeDeleted) {
+                 py::list records;
+                 for (const int32_t record : T.Database->Held().RecordsWhere(T.Request({}, Where, IncludeDeleted)))
+                     records.append(Record{T.Database, T.Name, record});
+                 return py::iter(records);
+             },
+             py::arg("expression"), py::arg("include_deleted") = false,
+             "The records for which the expression (as table.update takes it) holds, live ones unless "
+             "include_deleted; read before the first is returned, so that writes in the loop do not change "
+             "which records it visits.")
         .def("columns",
              [](const Table &T, bool Numpy) { return ReadColumns(T.Database->Held(), T.Name, Numpy); },
              py::arg("numpy") = false,

@@ -2,9 +2,10 @@
 
 #include <stdexcept>
 
+#include "cells/TableCells.h"
 #include "core/ActionError.h"
 #include "core/HeldSession.h"
-#include "cells/TableCells.h"
+#include "expressions/Expression.h"
 
 namespace py = pybind11;
 
@@ -31,6 +32,8 @@ void RegisterErrors(py::module_ &Module) {
         try {
             if (Thrown) std::rethrow_exception(Thrown);
         } catch (const zebtable::CellRefused &Error) {
+            PyErr_SetString(PyExc_ValueError, Error.what());
+        } catch (const zebtable::ExpressionError &Error) {
             PyErr_SetString(PyExc_ValueError, Error.what());
         } catch (const zebtable::NotFound &Error) {
             PyErr_SetString(Error.Missing() == zebtable::NotFound::What::Record ? PyExc_IndexError : PyExc_KeyError,

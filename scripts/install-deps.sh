@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   qt6-base-dev libgsf-1-dev
+  liblua5.4-dev
   python3 python3-xlrd
   pybind11-dev python3-dev python3-pytest python3-numpy python3-pandas
   xvfb xauth openbox xdotool imagemagick x11-utils

@@ -19,7 +19,8 @@ ZEBQueryGetResultSize@0 ZEBFieldGetProperties@16 ZEBFieldGetValueAsFloat@16
 ZEBFieldGetValueAsInteger@16 ZEBFieldGetValueAsString@20 ZEBFieldSetValueAsFloat@20
 ZEBFieldSetValueAsInteger@20 ZEBFieldSetValueAsString@20
 ZEBFieldGetLayout@16 ZEBTableRecordRead@20 ZEBDatabaseCheck@12 ZEBDatabaseGetLayout@4 ZEBGetLastError@8
-ZEBDatabaseCheckReportSize@4 ZEBFieldGetValueAsInt64@16 ZEBFieldSetValueAsInt64@24"
+ZEBDatabaseCheckReportSize@4 ZEBFieldGetValueAsInt64@16 ZEBFieldSetValueAsInt64@24
+ZEBFieldReadValues@24"
 plain_names=$(echo $calls | tr ' ' '\n' | sed 's/@.*//' | sort)
 decorated_names=$(echo $calls | tr ' ' '\n' | sed 's/^/_/' | sort)
 

@@ -8,7 +8,8 @@ ZEBFieldGetValueAsInteger ZEBFieldGetValueAsString ZEBFieldSetValueAsFloat ZEBFi
 ZEBFieldSetValueAsString ZEBOpen ZEBQueryFindUnsignedInt ZEBQueryGetResult ZEBQueryGetResultSize ZEBSave
 ZEBTableGetProperties ZEBTableRecordAdd ZEBTableRecordChangeDeleted ZEBTableRecordDeleted ZEBTableRecordRemove
 ZEBFieldGetLayout ZEBTableRecordRead ZEBDatabaseCheck ZEBDatabaseGetLayout ZEBGetLastError
-ZEBDatabaseCheckReportSize ZEBFieldGetValueAsInt64 ZEBFieldSetValueAsInt64"
+ZEBDatabaseCheckReportSize ZEBFieldGetValueAsInt64 ZEBFieldSetValueAsInt64
+ZEBFieldReadValues"
 # Defined symbols only; the sanitizer build's runtime hooks are not ours.
 actual=$(nm -D --defined-only "$library" | awk '{print $3}' | grep -v -E '^(__asan|__ubsan|__sanitizer|__lsan)' | sort)
 want=$(echo $expected | tr ' ' '\n' | sort)

@@ -493,4 +493,30 @@ ZEBAPI int32_t ZEBCALL ZEBGetLastError(char *Buffer, int32_t BufferSize) {
     return static_cast<int32_t>(std::min<size_t>(reason.size(), INT32_MAX));
 }
 
+// Whole columns ------------------------------------------------------------
+
+ZEBAPI int32_t ZEBCALL ZEBFieldReadValues(int32_t Handle, const char *TableName, const char *FieldName,
+                                         int32_t FirstRecord, int32_t Count, uint32_t *Values) {
+    return Guard<int32_t>(-1, [&]() -> std::optional<int32_t> {
+        TzebTable *table = TableLookup(Handle, TableName);
+        if (!table) return std::nullopt;
+        const int64_t end = int64_t{FirstRecord} + Count;
+        if (FirstRecord < 0 || Count < 0 || end > table->AddressableRecords())
+            return Failed("the records asked for are not all in the table");
+        if (Count > 0 && !Values) return Failed("no array was given");
+        TzebField *field = table->GetFieldByName(Name(FieldName));
+        if (!field) {
+            api::SetLastErrorFormat("table %s has no field %s", table->Name().c_str(), Name(FieldName));
+            return std::nullopt;
+        }
+        if (field->FieldType() == ftString) return Failed("a string field has no numbers to read");
+        // The cursor as the value calls leave it: on the last record read.
+        for (int32_t r = FirstRecord; r < end; ++r) {
+            table->SetCurrentRecord(r);
+            Values[r - FirstRecord] = static_cast<uint32_t>(field->GetAsInteger());
+        }
+        return Count;
+    });
+}
+
 }  // extern "C"

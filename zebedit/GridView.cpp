@@ -182,6 +182,15 @@ class InplaceEditDelegate : public QStyledItemDelegate {
             const auto cell = Editor->property(CellProperty).value<QPersistentModelIndex>();
             if (cell.isValid()) emit Cancelled(cell);
         }
+        // Ctrl+Enter: the text typed goes into every selected cell; the
+        // editor stays open until the window takes it up.
+        if (Event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(Event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && (key->modifiers() & Qt::ControlModifier)) {
+                if (const auto *editor = qobject_cast<const QLineEdit *>(Editor)) emit FillRequested(editor->text());
+                return true;
+            }
+        }
         return QStyledItemDelegate::eventFilter(Editor, Event);
     }
 
@@ -196,6 +205,7 @@ class InplaceEditDelegate : public QStyledItemDelegate {
   signals:
     void TextChanged(const QModelIndex &Index, const QString &Text) const;
     void Cancelled(const QModelIndex &Index);
+    void FillRequested(const QString &Text);
 
   private:
     static constexpr const char *CellProperty = "zebeditCell";
@@ -260,6 +270,7 @@ void GridView::UseCellEditors(QAbstractItemView &View) {
     auto *delegate = new InplaceEditDelegate(&View);
     View.setItemDelegate(delegate);
     connect(delegate, &InplaceEditDelegate::TextChanged, this, &GridView::EditTextChanged);
+    connect(delegate, &InplaceEditDelegate::FillRequested, this, &GridView::FillRequested);
     connect(delegate, &InplaceEditDelegate::Cancelled, this,
             [this](const QModelIndex &Index) { emit EditCancelled(Index.column() + 1, Index.row() + 1); });
     connect(delegate, &QAbstractItemDelegate::closeEditor, this, [this] { ++editSerial_; });

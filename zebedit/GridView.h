@@ -89,6 +89,8 @@ class GridView : public QTableView {
     void EditCancelled(int ACol, int ARow);
     // A key that would type text reached the grid while it takes no edits.
     void TypedWhileReadOnly();
+    // Ctrl+Enter in a cell's editor, with the text typed there.
+    void FillRequested(const QString &Text);
     // A click with Ctrl on a cell, which it focuses: follow its reference.
     void ControlClickCell(const QModelIndex &Index);
     // The context menu of a field name (Field -1: right of the last one), at

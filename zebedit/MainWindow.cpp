@@ -269,6 +269,9 @@ void MainWindow::ConnectHandlers() {
     connect(findBar, &FindBar::Closed, this, &MainWindow::CloseFindBar);
     connect(&gridView->Filters(), &FilterHeader::FilterEdited, this, [this] { ApplyFilters(); });
     connect(gridView, &GridView::ColumnMenuRequested, this, &MainWindow::ShowColumnMenu);
+    gridView->viewport()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(gridView->viewport(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &At) { ShowCellMenu(gridView->viewport()->mapToGlobal(At)); });
     connect(gridView->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this] { UpdateMatches(false); });
     connect(findAllWindow, &FindAllWindow::SearchRequested, this, [this] { RunAction([this] { SearchAllTables(); }); });
     connect(findAllWindow, &FindAllWindow::HitChosen, this,
@@ -304,6 +307,11 @@ void MainWindow::ConnectHandlers() {
     shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &MainWindow::RedoChange);
     shortcut(QKeySequence::Copy, &MainWindow::CopyCells);
     shortcut(QKeySequence::Paste, &MainWindow::PasteCells);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), &MainWindow::FillSelection);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Enter), &MainWindow::FillSelection);
+    // From a cell's editor: once its key event is over, as the editor closes.
+    connect(gridView, &GridView::FillRequested, this,
+            [this](const QString &Text) { PostAction([this, text = Text.toStdString()] { FillSelectionWith(text); }); });
     connect(undoButton, &QToolButton::clicked, this, &MainWindow::UndoChange);
     connect(redoButton, &QToolButton::clicked, this, &MainWindow::RedoChange);
     connect(importButton, &QToolButton::clicked, this, &MainWindow::ImportData);

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "ColumnLayout.h"
+#include "cells/CellBatch.h"
 #include "core/DatabaseCheck.h"
 #include "changes/FileCompare.h"
 #include "GridView.h"
@@ -148,6 +149,8 @@ class MainWindow : public QWidget {
     void RedoChange();        // Ctrl+Y, Ctrl+Shift+Z
     void CopyCells();         // Ctrl+C
     void PasteCells();        // Ctrl+V
+    void FillSelection();     // Ctrl+Enter: the focused cell's text into every selected cell
+    void SetValues();         // the cell and column menus' "Set Values..."
     void ImportData();        // the Import button
     void CompareWithFile();      // the Compare button: choose the other file
     void NextDifference();       // F7
@@ -313,6 +316,15 @@ class MainWindow : public QWidget {
     // Shows a message box once no action runs; the same message waiting
     // twice is shown once.
     void ShowMessageLater(const QString &Text, const QString &Caption, QMessageBox::Icon Icon, const QString &Detail = {});
+    // The refused cells of a batch, one line each ("record 150, ATK:
+    // \"-5000\": out of range ..."), the first few of them.
+    // Set Values inside an action; the grid's menu of cells.
+    void SetValuesNow();
+    void ShowCellMenu(const QPoint &Global);
+    // Text into every selected cell, checked whole, one step; inside an
+    // action.
+    void FillSelectionWith(const std::string &Text);
+    QString RefusedCellLines(const std::vector<zebtable::CellChange> &Changes, const zebtable::BatchResult &Result) const;
     void ShowError(const QString &Text);
 
     int busy_ = 0;

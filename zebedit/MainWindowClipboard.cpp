@@ -1,6 +1,6 @@
 // Copy and paste of ranges as tab-separated text, what spreadsheets copy and
-// paste: a paste is checked whole by the input rules and written as one
-// change, or not at all.
+// paste, and the fill of a selection with the text just typed (Ctrl+Enter):
+// checked whole by the input rules and written as one change, or not at all.
 #include <QApplication>
 #include <QClipboard>
 #include <QItemSelectionModel>
@@ -86,27 +86,67 @@ void MainWindow::PasteCells() {
             result = zebtable::WriteCellChanges(database, *table, changes, UserDecimalSeparator());
         }
         if (!result.Refused.empty()) {
-            QStringList lines;
-            for (const zebtable::CellRefusal &refusal : result.Refused) {
-                if (static_cast<size_t>(lines.size()) == ListedRefusals) {
-                    lines << QStringLiteral("... and %1 more").arg(result.Refused.size() - ListedRefusals);
-                    break;
-                }
-                const zebtable::CellChange &change = changes[refusal.Change];
-                const bool field = change.Field >= 0 && change.Field < grid.FieldCount();
-                lines << QStringLiteral("record %1, %2: \"%3\": %4")
-                             .arg(change.Record)
-                             .arg(field ? ShownName(grid.Cells().Fields()[static_cast<size_t>(change.Field)].Name)
-                                        : QStringLiteral("field %1").arg(change.Field))
-                             .arg(FromUtf8(change.Text), FromUtf8(refusal.Reason));
-            }
             ShowMessageLater(QStringLiteral("Nothing was pasted: %1 of the %2 cells are refused.").arg(result.Refused.size()).arg(changes.size()),
-                             Caption(zebtable::messages::ErrorCaption), QMessageBox::Critical, lines.join(u'\n'));
+                             Caption(zebtable::messages::ErrorCaption), QMessageBox::Critical, RefusedCellLines(changes, result));
             return;
         }
         AfterChange(QStringLiteral("the paste of %1 cells").arg(changes.size()));
         LoadSelectedTable();
     });
+}
+
+QString MainWindow::RefusedCellLines(const std::vector<zebtable::CellChange> &Changes,
+                                     const zebtable::BatchResult &Result) const {
+    const GridModel &grid = gridView->Grid();
+    QStringList lines;
+    for (const zebtable::CellRefusal &refusal : Result.Refused) {
+        if (static_cast<size_t>(lines.size()) == ListedRefusals) {
+            lines << QStringLiteral("... and %1 more").arg(Result.Refused.size() - ListedRefusals);
+            break;
+        }
+        const zebtable::CellChange &change = Changes[refusal.Change];
+        const bool field = change.Field >= 0 && change.Field < grid.FieldCount();
+        lines << QStringLiteral("record %1, %2: \"%3\": %4")
+                     .arg(change.Record)
+                     .arg(field ? ShownName(grid.Cells().Fields()[static_cast<size_t>(change.Field)].Name)
+                                : QStringLiteral("field %1").arg(change.Field))
+                     .arg(FromUtf8(change.Text), FromUtf8(refusal.Reason));
+    }
+    return lines.join(u'\n');
+}
+
+void MainWindow::FillSelection() {
+    RunAction([this] {
+        const QModelIndex current = gridView->currentIndex();
+        if (current.isValid()) FillSelectionWith(current.data().toString().toStdString());
+    });
+}
+
+void MainWindow::FillSelectionWith(const std::string &Text) {
+    GridModel &grid = gridView->Grid();
+    const auto table = ShownTableName();
+    const QModelIndex current = gridView->currentIndex();
+    if (!table || readOnly_ || !current.isValid()) return;
+    gridView->CloseEditor();
+
+    std::vector<zebtable::CellChange> changes;
+    for (const QModelIndex &index : gridView->selectionModel()->selectedIndexes())
+        changes.push_back({index.column(), grid.RecordOfRow(index.row()), Text});
+    if (changes.empty()) return;
+
+    BeforeChange();
+    zebtable::BatchResult result;
+    {
+        zebtable::Session database(FileArgument(), zebtable::Session::Access::Write);
+        result = zebtable::WriteCellChanges(database, *table, changes, UserDecimalSeparator());
+    }
+    if (!result.Refused.empty()) {
+        ShowMessageLater(QStringLiteral("Nothing was filled: %1 of the %2 cells are refused.").arg(result.Refused.size()).arg(changes.size()),
+                         Caption(zebtable::messages::ErrorCaption), QMessageBox::Critical, RefusedCellLines(changes, result));
+        return;
+    }
+    AfterChange(QStringLiteral("the fill of %1 cells").arg(changes.size()));
+    LoadSelectedTable();
 }
 
 }  // namespace zebedit

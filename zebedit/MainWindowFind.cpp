@@ -156,6 +156,14 @@ void MainWindow::ShowColumnMenu(int Field, const QPoint &Global) {
     if (gridView->FrozenCount() > 0)
         menu.addAction(QStringLiteral("Unfreeze Columns"), this, [this] { gridView->SetFrozenCount(0); });
     menu.addAction(QStringLiteral("Reset Column Layout"), this, [this] { ResetColumnLayout(); });
+    if (Field >= 0 && Field < grid.FieldCount() && !readOnly_) {
+        menu.addSeparator();
+        menu.addAction(QStringLiteral("Set Values\u2026"), this, [this, Field] {
+            const QModelIndex current = gridView->currentIndex();
+            gridView->setCurrentIndex(gridView->Grid().index(current.isValid() ? current.row() : 0, Field));
+            PostAction([this] { SetValuesNow(); });
+        });
+    }
     menu.exec(Global);
 }
 

@@ -22,7 +22,7 @@ Arguments::Arguments(const std::vector<std::string> &Args, const std::vector<Opt
         const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
         const auto spec = std::find_if(Options.begin(), Options.end(), [&](const OptionSpec &S) { return S.Name == name; });
         if (name != "help" && name != "version" && spec == Options.end()) throw UsageError("unknown option --" + name);
-        if (Has(name)) throw UsageError("option --" + name + " given twice");
+        if (Has(name) && (spec == Options.end() || !spec->Repeatable)) throw UsageError("option --" + name + " given twice");
         const bool takesValue = spec != Options.end() && spec->TakesValue;
         std::optional<std::string> value;
         if (equals != std::string::npos) {
@@ -44,6 +44,13 @@ std::optional<std::string> Arguments::Value(std::string_view Option) const {
     for (const auto &[name, value] : options_)
         if (name == Option) return value;
     return std::nullopt;
+}
+
+std::vector<std::string> Arguments::Values(std::string_view Option) const {
+    std::vector<std::string> values;
+    for (const auto &[name, value] : options_)
+        if (name == Option && value) values.push_back(*value);
+    return values;
 }
 
 int ParseCount(const std::string &Text, std::string_view What) {

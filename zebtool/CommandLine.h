@@ -22,6 +22,7 @@ class UsageError : public std::runtime_error {
 struct OptionSpec {
     std::string_view Name;  // without the leading "--"
     bool TakesValue = false;
+    bool Repeatable = false;  // may be given more than once (Values)
 };
 
 class Arguments {
@@ -35,6 +36,8 @@ class Arguments {
     const std::string &At(size_t Index) const { return positional_.at(Index); }
     bool Has(std::string_view Option) const;
     std::optional<std::string> Value(std::string_view Option) const;
+    // Every value of a repeatable option, in the order given.
+    std::vector<std::string> Values(std::string_view Option) const;
     bool HelpAsked() const { return Has("help"); }
     bool VersionAsked() const { return Has("version"); }
 

@@ -57,6 +57,25 @@ const std::vector<Command> &AllCommands() {
          "  --schema S    the schema file for --labels; without it, FILE.schema.json\n"
          "  --force       write into a file that the check finds damaged (see below)",
          {{"key", true}, {"add"}, {"dry-run"}, {"format", true}, {"list"}, {"labels"}, {"schema", true}, {"force"}}, 3, 3, RunImport},
+        {"update", "update FILE TABLE --set FIELD=EXPR [--set ...] [--where EXPR] [--dry-run] [--list] [--include-deleted] [--force]",
+         "fields set by expression over a table's records, all or nothing",
+         "Sets each FIELD of every live record (or of those for which the --where expression is neither\n"
+         "nil nor false) to the value of its expression, a Lua expression over the record: its fields\n"
+         "by name (numbers as numbers, strings as the texts the grid shows), REC the record's number,\n"
+         "and string, math, table, utf8 and round(x). ATK * 2, math.floor(PRIC / 5 + 0.5) * 5,\n"
+         "CLS == 3 and 50 or HP, NAME:upper(). Every expression sees the record as it was. A result is\n"
+         "checked as the editor checks a typed value: into an integer field only a whole number, into a\n"
+         "string field only a string. When any result is refused (or an expression fails, loops past\n"
+         "its budget or takes too much memory), every refusal is listed with its record, field and\n"
+         "reason, nothing is written and the status is 1. Otherwise every change is written and the\n"
+         "file saved once (not at all when nothing changed).\n"
+         "  --set F=E          set field F to expression E (more than once for several fields)\n"
+         "  --where E          only the records for which E holds\n"
+         "  --dry-run          report what would change; write nothing\n"
+         "  --list             list every changed cell with its old and new text\n"
+         "  --include-deleted  deleted records too\n"
+         "  --force            write into a file that the check finds damaged (see below)",
+         {{"set", true, true}, {"where", true}, {"dry-run"}, {"list"}, {"include-deleted"}, {"force"}}, 2, 2, RunUpdate},
         {"get", "get FILE TABLE FIELD RECORD", "the text of one cell, as the grid shows it",
          "Prints the text of the field in the record, as the editor's grid shows it.", {}, 4, 4, RunGet},
         {"set", "set FILE TABLE FIELD RECORD VALUE [--force]", "one cell, checked as the editor checks a typed value",

@@ -32,6 +32,7 @@ int RunInfo(const Arguments &Args);
 int RunFields(const Arguments &Args);
 int RunExport(const Arguments &Args);
 int RunImport(const Arguments &Args);
+int RunUpdate(const Arguments &Args);
 int RunGet(const Arguments &Args);
 int RunSet(const Arguments &Args);
 int RunFind(const Arguments &Args);

@@ -25,10 +25,24 @@ def _to_pandas(table):
     return frame
 
 
-def _update(table, frame):
-    """Writes the cells of a DataFrame (indexed by record number, a column per
-    field) that differ from the table, all or nothing; the number of cells
-    that changed."""
+def _update(table, frame=None, *, set=None, where="", include_deleted=False):
+    """Sets cells all or nothing; the number of cells that changed.
+
+    table.update(set={"ATK": "ATK * 2"}, where="CLS == 3") sets each field to
+    its expression (Lua, over the record's fields by name and REC, its
+    number) in every live record the where expression picks (deleted ones
+    too with include_deleted=True); every expression sees the record as it
+    was. A result is checked as a typed value is: ValueError lists every
+    refused record and writes nothing.
+
+    table.update(frame) writes the cells of a DataFrame (indexed by record
+    number, a column per field) that differ from the table."""
+    if set is not None:
+        if frame is not None:
+            raise TypeError("update takes a DataFrame or set=, not both")
+        return table._update_by_expression(set, where, include_deleted)
+    if where or include_deleted:
+        raise TypeError("where and include_deleted go with set=")
     current = table.columns()
     changes = []
     for field in frame.columns:

@@ -4,7 +4,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QLocale>
 #include <QRadioButton>
 #include <QTest>
@@ -12,6 +15,8 @@
 
 #include "EditorHarness.h"
 #include "ReplaceDialog.h"
+#include "expressions/Expression.h"
+#include "SetValuesDialog.h"
 #include "zebcore.h"
 
 using namespace zebedittest;
@@ -79,6 +84,8 @@ class HistoryTest : public QObject {
     void oneRefusedCellAmongHundredsWritesNothing();
     void aSingleValueFillsTheSelection();
     void aPastePastTheLastRowWritesNothing();
+    void controlEnterFillsTheSelectionWithTheTypedText();
+    void setValuesPreviewsThenWritesOneStep();
     void aCopiedNameBeyondAsciiIsNoData();
 };
 
@@ -274,6 +281,89 @@ void HistoryTest::aSingleValueFillsTheSelection() {
     editor.Key(Qt::Key_Z);  // one step
     QCOMPARE(ReadInteger(editor.Path, "UNIT", "LVL", 1), 1);
     QCOMPARE(ReadInteger(editor.Path, "UNIT", "ATK", 3), 0);
+}
+
+void HistoryTest::controlEnterFillsTheSelectionWithTheTypedText() {
+    GameSession editor;
+    const Bytes before = editor.File();
+    zebedit::GridView *grid = editor.Form().gridView;
+    const auto selectAndType = [&](const QString &Text) {
+        // Typed into record 1's ATK, with LVL and ATK of records 1 to 3 selected.
+        editor.TypeIntoCell(2, AtkColumn, Text);
+        grid->selectionModel()->select(QItemSelection(editor.Grid().index(1, 1), editor.Grid().index(3, 2)),
+                                       QItemSelectionModel::Select);
+        QVERIFY(editor.Editor());
+        editor.KeyIntoEditor(Qt::Key_Return, Qt::ControlModifier);
+    };
+    // 1000 fits ATK's 12 bits and not LVL's 7: nothing but the typed cell.
+    selectAndType("1000");
+    std::vector<ShownMessage> shown = editor.TakeShown();
+    QCOMPARE(shown.size(), size_t(1));
+    QCOMPARE(shown[0].Text, "Nothing was filled: 3 of the 6 cells are refused.");
+    QVERIFY2(shown[0].Detail.contains("record 2, LVL: \"1000\": out of range"), qPrintable(shown[0].Detail));
+    QCOMPARE(ReadInteger(editor.Path, "UNIT", "ATK", 2), 0);
+    QCOMPARE(ReadInteger(editor.Path, "UNIT", "ATK", 1), 1000);
+
+    editor.Key(Qt::Key_Z);  // the typed cell's own step
+    QVERIFY(editor.File() == before);
+    selectAndType("42");
+    QVERIFY(editor.TakeShown().empty());
+    for (int r = 1; r <= 3; ++r) {
+        QCOMPARE(ReadInteger(editor.Path, "UNIT", "LVL", r), 42);
+        QCOMPARE(ReadInteger(editor.Path, "UNIT", "ATK", r), 42);
+    }
+    QCOMPARE(ReadInteger(editor.Path, "UNIT", "LVL", 4), 4);
+    QCOMPARE(editor.Cell(AtkColumn, 3), "42");
+    // One step for the fill, one for the typing: the original bytes.
+    editor.Key(Qt::Key_Z);
+    QCOMPARE(ReadInteger(editor.Path, "UNIT", "LVL", 3), 3);
+    QCOMPARE(ReadInteger(editor.Path, "UNIT", "ATK", 1), 42);
+    editor.Key(Qt::Key_Z);
+    QVERIFY(editor.File() == before);
+}
+
+void HistoryTest::setValuesPreviewsThenWritesOneStep() {
+    if (!zebtable::ExpressionsAvailable()) QSKIP("this build evaluates no expressions");
+    GameSession editor;
+    const Bytes before = editor.File();
+    zebedit::GridView *grid = editor.Form().gridView;
+    const auto selectLevels = [&] {
+        // LVL of records 1 to 3.
+        grid->setCurrentIndex(editor.Grid().index(1, 1));
+        grid->selectionModel()->select(QItemSelection(editor.Grid().index(1, 1), editor.Grid().index(3, 1)),
+                                       QItemSelectionModel::ClearAndSelect);
+    };
+    QString preview, summary;
+    bool applicable = false;
+    QString expression = "LVL * 50";
+    editor.OnDialog = [&](QDialog &Dialog) {
+        auto *dialog = qobject_cast<zebedit::SetValuesDialog *>(&Dialog);
+        if (!dialog) return;
+        dialog->ExpressionText->setText(expression);
+        preview = dialog->Preview->toPlainText();
+        summary = dialog->Summary->text();
+        applicable = dialog->ApplyButton->isEnabled();
+    };
+    editor.OtherDialogAnswer = QDialog::Accepted;
+    // 3 * 50 is beyond LVL's 7 bits: listed, and nothing can be applied.
+    selectLevels();
+    editor.Form().SetValues();
+    editor.Settle();
+    QVERIFY2(preview.startsWith("record 3, LVL: out of range: the field holds 0 to 127\nrecord 1, LVL: 1 -> 50"), qPrintable(preview));
+    QVERIFY(!applicable);
+    QVERIFY(editor.File() == before);
+
+    expression = "LVL * 10 + REC";
+    selectLevels();
+    editor.Form().SetValues();
+    editor.Settle();
+    QVERIFY(applicable);
+    QCOMPARE(preview, "record 1, LVL: 1 -> 11\nrecord 2, LVL: 2 -> 22\nrecord 3, LVL: 3 -> 33");
+    for (int r = 1; r <= 3; ++r) QCOMPARE(ReadInteger(editor.Path, "UNIT", "LVL", r), 11 * r);
+    QCOMPARE(ReadInteger(editor.Path, "UNIT", "LVL", 4), 4);
+    QCOMPARE(editor.Cell(LvlColumn, 4), "33");
+    editor.Key(Qt::Key_Z);  // one step
+    QVERIFY(editor.File() == before);
 }
 
 void HistoryTest::aPastePastTheLastRowWritesNothing() {

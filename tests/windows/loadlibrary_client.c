@@ -23,8 +23,9 @@
     X(ZEBFieldGetProperties) X(ZEBFieldGetValueAsFloat) X(ZEBFieldGetValueAsInteger)                     \
     X(ZEBFieldGetValueAsString) X(ZEBFieldSetValueAsFloat) X(ZEBFieldSetValueAsInteger)                  \
     X(ZEBFieldSetValueAsString) X(ZEBFieldGetLayout) X(ZEBTableRecordRead) X(ZEBDatabaseCheck) X(ZEBDatabaseGetLayout) \
-    X(ZEBGetLastError) X(ZEBDatabaseCheckReportSize) X(ZEBFieldGetValueAsInt64) X(ZEBFieldSetValueAsInt64)
-#define ZEB_CALL_COUNT 28
+    X(ZEBGetLastError) X(ZEBDatabaseCheckReportSize) X(ZEBFieldGetValueAsInt64) X(ZEBFieldSetValueAsInt64)   \
+    X(ZEBFieldReadValues)
+#define ZEB_CALL_COUNT 29
 
 #define DECLARE_POINTER(Name) __typeof__(&Name) Name;
 static struct {
@@ -161,6 +162,17 @@ static void WorkingSession(const char *Folder, const char *Path) {
     Text(h, "ITEM", "COST", 2, text);
     EXPECT(strcmp(text, "100") == 0);
     EXPECT(zeb.ZEBFieldGetValueAsInteger(h, "ITEM", "CODE", 3) == 0); /* beyond RecordCount */
+    {
+        /* Whole columns: the value calls' 32 bits, a float's pattern. */
+        uint32_t values[4] = {9, 9, 9, 9};
+        float cost;
+        EXPECT(zeb.ZEBFieldReadValues(h, "ITEM", "LVL", 1, 2, values) == 2 && values[0] == (uint32_t)-3 && values[2] == 9);
+        EXPECT(zeb.ZEBFieldReadValues(h, "ITEM", "COST", 0, 1, values) == 1);
+        memcpy(&cost, values, sizeof cost);
+        EXPECT(cost == 1.5f);
+        EXPECT(zeb.ZEBFieldReadValues(h, "ITEM", "CODE", 2, 2, values) == -1); /* beyond RecordCount */
+        EXPECT(zeb.ZEBFieldReadValues(h, "ITEM", "NAME", 0, 1, values) == -1); /* a string field */
+    }
 
     /* Write. */
     EXPECT(zeb.ZEBFieldSetValueAsInteger(h, "ITEM", "CODE", 2, 7));

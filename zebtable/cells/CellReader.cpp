@@ -5,9 +5,12 @@
 #include <charconv>
 #include <cstring>
 
+#include "core/ActionError.h"
 #include "cells/CellNumbers.h"
 #include "cells/ExactFloat.h"
 #include "core/HexText.h"
+#include "core/Messages.h"
+#include "core/NameText.h"
 #include "core/Session.h"
 #include "cells/TextColumn.h"
 #include "zebcore.h"
@@ -95,17 +98,17 @@ void CellReader::AppendTo(int32_t Record, TextColumn &Column) {
 bool CellReader::ReadsValues() const { return !ReadAsText(kind_, bitCount_); }
 
 void CellReader::AppendValues(int32_t First, int32_t Count, std::vector<uint32_t> &Values) {
-    const char *table = table_.c_str(), *field = field_.c_str();
     if (Count <= 0) return;
-    // Written through a local pointer: the vector's own members would be
-    // read again after every call into the library.
     const size_t at = Values.size();
     Values.resize(at + static_cast<size_t>(Count));
-    uint32_t *out = Values.data() + at;
-    const int32_t end = First + Count;
-    const int32_t handle = handle_;
-    // A float field's bit pattern is the integer call's result as well.
-    for (int32_t r = First; r < end; ++r) *out++ = static_cast<uint32_t>(ZEBFieldGetValueAsInteger(handle, table, field, r));
+    ReadValues(First, Count, Values.data() + at);
+}
+
+void CellReader::ReadValues(int32_t First, int32_t Count, uint32_t *Out) {
+    // One call for the whole range: a float's pattern and an integer's 32
+    // bits, as the value calls give them.
+    if (ZEBFieldReadValues(handle_, table_.c_str(), field_.c_str(), First, Count, Out) != Count)
+        throw ActionError(messages::ValuesNotRead(NameText(table_), NameText(field_), LastCallError()));
 }
 
 size_t CellReader::FormatValue(const FieldInfo &Field, Form Texts, uint32_t Value, std::string_view Separator, char *Out) {
@@ -150,24 +153,19 @@ void CellReader::AppendRange(int32_t First, int32_t Count, TextColumn &Column) {
         for (int32_t r = First; r < end; ++r) AppendTo(r, Column);
         return;
     }
-    switch (kind_) {
-    case FieldKind::Float:
-        if (form_ == Form::Exact) {
-            for (int32_t r = First; r < end; ++r) AppendTo(r, Column);
-            break;
+    // Numbers: read a block of values at a time, then made text (a float's
+    // exact form from its bits as well).
+    const bool exactFloat = form_ == Form::Exact && kind_ == FieldKind::Float;
+    uint32_t values[1024];
+    for (int32_t r = First; r < end;) {
+        const int32_t n = std::min<int32_t>(end - r, static_cast<int32_t>(std::size(values)));
+        ReadValues(r, n, values);
+        for (int32_t i = 0; i < n; ++i) {
+            char *out = Column.Extend(MaxNumberText);
+            Column.EndCell(exactFloat ? FormatExactFloat(values[i], bitCount_, separator_, out)
+                                      : FormatValue(kind_, values[i], separator_, out));
         }
-        for (int32_t r = First; r < end; ++r)
-            Column.EndCell(FormatFloat(ZEBFieldGetValueAsFloat(handle_, table, field, r), separator_, Column.Extend(MaxNumberText)));
-        break;
-    case FieldKind::Signed:
-        for (int32_t r = First; r < end; ++r)
-            Column.EndCell(FormatSigned(ZEBFieldGetValueAsInteger(handle_, table, field, r), Column.Extend(MaxNumberText)));
-        break;
-    default:
-        for (int32_t r = First; r < end; ++r)
-            Column.EndCell(FormatUnsigned(static_cast<uint32_t>(ZEBFieldGetValueAsInteger(handle_, table, field, r)),
-                                          Column.Extend(MaxNumberText)));
-        break;
+        r += n;
     }
 }
 

@@ -52,6 +52,10 @@ class CellReader {
     size_t MaxCellText() const;
 
   private:
+    // The values of records First to First + Count - 1 at Out, in one call
+    // of the library. Raises ActionError with the library's reason when it
+    // cannot read them.
+    void ReadValues(int32_t First, int32_t Count, uint32_t *Out);
     // Writes the text at Out, which has room for MaxCellText bytes; the
     // number of bytes written.
     size_t Write(int32_t Record, char *Out);

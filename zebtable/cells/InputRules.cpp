@@ -239,4 +239,19 @@ CellInput ParseCellInput(const FieldInfo &Field, std::string_view Text, std::str
     }
 }
 
+CellInput ParseWholeValue(const FieldInfo &Field, std::string_view Text, std::string_view Separator) {
+    // One named result, made in place and returned without a move.
+    const bool emptyString = Field.Kind == FieldKind::Text && Text.empty();
+    CellInput input = emptyString ? WithState(CellInput::Accepted) : ParseCellInput(Field, Text, Separator);
+    if (emptyString) return input;
+    if (input.State == CellInput::Empty) {
+        input.State = CellInput::Refused;
+        input.Reason = "empty: the field needs a value";
+    } else if (input.State == CellInput::Unfinished) {
+        input.State = CellInput::Refused;
+        input.Reason = "not a whole value";
+    }
+    return input;
+}
+
 }  // namespace zebtable

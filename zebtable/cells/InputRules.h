@@ -48,6 +48,11 @@ struct CellInput {
 
 CellInput ParseCellInput(const FieldInfo &Field, std::string_view Text, std::string_view Separator);
 
+// A whole value, as a data file's cell or an expression gives it: an empty
+// or unfinished text is refused, and the empty text of a string field is
+// the empty string (a cell cannot be typed empty, a spreadsheet cell can).
+CellInput ParseWholeValue(const FieldInfo &Field, std::string_view Text, std::string_view Separator);
+
 // For a number field (not a string): the low 32 bits of IntegerArgument for
 // Text (the value, or the float's bit pattern) when the rules accept
 // Text; none otherwise, and ParseCellInput says why. The same check without

@@ -7,6 +7,7 @@
 #include "cells/CellWrite.h"
 #include "core/Messages.h"
 #include "core/NameText.h"
+#include "expressions/UpdateReport.h"
 #include "zebcore.h"
 
 namespace zebtable {
@@ -186,6 +187,27 @@ bool HeldSession::Save() {
     session_.Save();
     changed_ = false;
     return true;
+}
+
+size_t HeldSession::Update(const UpdateRequest &Request) {
+    RequireWritable();
+    const UpdateOutcome outcome = WriteUpdate(session_, Request, std::string(Separator));
+    const UpdatePlan &plan = outcome.Plan;
+    if (plan.Refused()) {
+        std::string lines;
+        for (const UpdateRefusal &refusal : plan.Refusals)
+            lines += (refusal.Field.empty() ? "table " + plan.Table + ", record " + std::to_string(refusal.Record) + ", where"
+                                            : CellPlace(plan.Table, refusal.Record, refusal.Field)) +
+                     ": " + refusal.Reason + "\n";
+        if (const std::string more = UnlistedUpdateRefusalsLine(plan); !more.empty()) lines += more + "\n";
+        throw CellRefused(lines + UpdateNothingWrittenLine(plan));
+    }
+    changed_ |= outcome.Written;
+    return plan.Changes.size();
+}
+
+std::vector<int32_t> HeldSession::RecordsWhere(const UpdateRequest &Request) const {
+    return zebtable::RecordsWhere(session_, Request, std::string(Separator));
 }
 
 }  // namespace zebtable

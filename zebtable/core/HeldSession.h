@@ -20,6 +20,7 @@
 #include "core/ActionError.h"
 #include "core/Tables.h"
 #include "core/Session.h"
+#include "expressions/TableUpdate.h"
 
 namespace zebtable {
 
@@ -77,6 +78,14 @@ class HeldSession {
     // Checks every change first; when one is refused, raises CellRefused
     // listing them all and writes none. The number of cells that changed.
     size_t SetCells(std::string_view Table, const std::vector<NamedCellChange> &Changes);
+
+    // Fields set by expression (TableUpdate.h) in the held session; the
+    // number of cells that changed. Raises CellRefused listing every
+    // refusal (nothing written), ExpressionError for an expression that
+    // cannot be read.
+    size_t Update(const UpdateRequest &Request);
+    // The records for which Request.Where holds (RecordsWhere).
+    std::vector<int32_t> RecordsWhere(const UpdateRequest &Request) const;
 
     // Record commands as RecordCommands does them, in the held session.
     int AddRecord(std::string_view Table);

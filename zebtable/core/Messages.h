@@ -89,4 +89,46 @@ inline std::string CellReadsBack(std::string_view Table, int Record, std::string
            " " + ReadsBack(Shown, Typed) + "; nothing was saved.";
 }
 
+// A column of numbers that the library would not read.
+inline std::string ValuesNotRead(std::string_view Table, std::string_view Field, std::string_view Reason) {
+    return WithReason("The values of field " + std::string(Field) + " of table " + std::string(Table) + " could not be read",
+                      Reason);
+}
+
+// Expressions of bulk edits.
+inline std::string ExpressionCannotStart(std::string_view Reason) {
+    return WithReason("Expressions cannot be evaluated", Reason);
+}
+inline constexpr std::string_view ExpressionsUnavailable = "This build evaluates no expressions.";
+inline std::string ExpressionUnreadable(std::string_view Expression, std::string_view Reason) {
+    return WithReason("The expression \"" + std::string(Expression) + "\" cannot be read", Reason);
+}
+inline constexpr std::string_view ExpressionNotOne = "it is not one expression";
+// The reasons of a record's refusal.
+inline std::string ExpressionOverBudget(uint64_t Instructions) {
+    return "the expression ran past its budget of " + std::to_string(Instructions) + " instructions";
+}
+inline std::string ExpressionOverMemory(uint64_t Bytes) {
+    return "the expression needs more than " + std::to_string(Bytes >> 20) + " MB of memory";
+}
+inline std::string ExpressionAssigns(std::string_view Name) {
+    return "an expression cannot assign to " + std::string(Name);
+}
+
+// Why a bulk edit refuses a record's result.
+inline constexpr std::string_view UpdateNoValue = "no value: the expression gave nil";
+inline constexpr std::string_view UpdateNaN = "not a number (NaN)";
+inline std::string UpdateWrongType(std::string_view Given, bool ForText) {
+    return "wrong type: " + std::string(Given) +
+           (ForText ? " for a string field (tostring(x) makes a text)" : " for a number field (tonumber(x) makes a number)");
+}
+inline std::string UpdateNotWhole(std::string_view Number) {
+    return "not a whole number: " + std::string(Number) + " (round(x) or math.floor(x) makes one)";
+}
+inline std::string UpdateAssignedTwice(std::string_view Field) {
+    return "The field " + std::string(Field) + " is set twice.";
+}
+inline constexpr std::string_view UpdateOvertaken =
+    "The database changed since the edit was previewed; nothing was written. Preview it again.";
+
 }  // namespace zebtable::messages

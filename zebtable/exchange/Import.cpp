@@ -25,29 +25,7 @@ namespace {
 
 // The machine formats' decimal separator, whatever the locale.
 
-// A value from a data file, as a cell takes it; a data file has no
-// unfinished values, and the empty text of a string field is the empty
-// string (a cell cannot be typed empty, a spreadsheet cell can).
-CellInput AcceptedEmptyString() {
-    CellInput input;
-    input.State = CellInput::Accepted;
-    return input;
-}
-
-CellInput ParseDataValue(const FieldInfo &Field, std::string_view Text) {
-    // One named result, made in place and returned without a move.
-    const bool emptyString = Field.Kind == FieldKind::Text && Text.empty();
-    CellInput input = emptyString ? AcceptedEmptyString() : ParseCellInput(Field, Text, FullStop);
-    if (emptyString) return input;
-    if (input.State == CellInput::Empty) {
-        input.State = CellInput::Refused;
-        input.Reason = "empty: the field needs a value";
-    } else if (input.State == CellInput::Unfinished) {
-        input.State = CellInput::Refused;
-        input.Reason = "not a whole value";
-    }
-    return input;
-}
+CellInput ParseDataValue(const FieldInfo &Field, std::string_view Text) { return ParseWholeValue(Field, Text, FullStop); }
 
 // A record number as the record column holds it: decimal digits, with
 // blanks around them allowed. -1 for any other text, -2 for a number beyond

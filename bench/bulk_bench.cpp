@@ -1,0 +1,134 @@
+// Bulk edits by expression beside an import of the same new values, and the
+// grid's read of a table beside the bare calls it makes, value by value and
+// a column at a time.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+#include "exchange/Import.h"
+#include "core/Session.h"
+#include "cells/TableCells.h"
+#include "expressions/TableUpdate.h"
+#include "bare_calls.h"
+#include "bench_data.h"
+#include "zebcore.h"
+
+namespace {
+
+using namespace zebbench;
+
+const Bytes &Wide() {
+    static const Bytes image = WideTable(100, getenv("ZEB_RECORDS") ? static_cast<uint32_t>(atoi(getenv("ZEB_RECORDS"))) : 65535);
+    return image;
+}
+
+// F1, an unsigned field of 6 bits: every record's value plus one, wrapped.
+constexpr const char *Expression = "(F1 + 1) % 64";
+
+// The CSV that sets F1 of every record to what Expression gives.
+std::string ImportData(const std::string &Path) {
+    const zebtable::Session database(Path, zebtable::Session::Access::Read);
+    std::vector<uint32_t> values(65536);
+    char name[] = "WIDE";
+    TableProperties table{name, 0, 0, 0, 0, 0};
+    ZEBTableGetProperties(database.Handle(), 0, &table);
+    ZEBFieldReadValues(database.Handle(), "WIDE", "F1", 0, table.RecordCount, values.data());
+    std::string csv = "REC #,F1\n";
+    for (int32_t r = 0; r < table.RecordCount; ++r) csv += std::to_string(r) + "," + std::to_string((values[static_cast<size_t>(r)] + 1) % 64) + "\n";
+    return csv;
+}
+
+void Run(benchmark::State &State, bool Update) {
+    zebtest::TempDir dir;
+    const std::string path = dir.Write("wide.db", Wide());
+    const std::string csv = ImportData(path);
+    const std::string data = dir.Write("f1.csv", Bytes(csv.begin(), csv.end()));
+    size_t changed = 0;
+    for (auto _ : State) {
+        State.PauseTiming();
+        zebtest::WriteFile(path, Wide());
+        State.ResumeTiming();
+        zebtable::Session database(path, zebtable::Session::Access::Write);
+        if (Update) {
+            zebtable::UpdateRequest request;
+            request.Table = "WIDE";
+            request.Set = {{"F1", Expression}};
+            changed = zebtable::ApplyUpdate(database, request, ".").Plan.Changes.size();
+        } else {
+            zebtable::ImportRequest request;
+            request.Table = "WIDE";
+            request.DataPath = data;
+            changed = zebtable::ApplyImport(database, request).Plan.ChangedCellCount();
+        }
+    }
+    State.SetLabel(std::to_string(changed) + " cells changed, saved");
+}
+
+void UpdateOneField(benchmark::State &State) { Run(State, true); }
+void ImportOneField(benchmark::State &State) { Run(State, false); }
+BENCHMARK(UpdateOneField)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ImportOneField)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// BareTableLoadCalls with every number field's block of values in one call.
+int64_t BareColumnCalls(int32_t Db) {
+    char table[5] = {};
+    TableProperties properties{table, 0, 0, 0, 0, 0};
+    ZEBTableGetProperties(Db, 0, &properties);
+    int64_t sum = 0;
+    for (int32_t r = 0; r < properties.RecordCount; ++r) sum += ZEBTableRecordDeleted(Db, table, r);
+    struct Field {
+        char Name[5];
+        FieldLayout Layout;
+    };
+    std::vector<Field> fields(static_cast<size_t>(properties.FieldCount));
+    for (int32_t f = 0; f < properties.FieldCount; ++f) {
+        Field &field = fields[static_cast<size_t>(f)];
+        field.Layout = {field.Name, 0, 0, 0};
+        ZEBFieldGetLayout(Db, table, f, &field.Layout);
+    }
+    std::vector<char> buffer(65537);
+    char *text = buffer.data();
+    uint32_t values[1024];
+    for (int32_t first = 0; first < properties.RecordCount; first += 1024) {
+        const int32_t end = std::min(first + 1024, properties.RecordCount);
+        for (const Field &field : fields) {
+            if (field.Layout.FieldType == ZEB_FT_STRING) {
+                for (int32_t r = first; r < end; ++r) {
+                    ZEBFieldGetValueAsString(Db, table, field.Name, r, &text);
+                    sum += text[0];
+                }
+                continue;
+            }
+            ZEBFieldReadValues(Db, table, field.Name, first, end - first, values);
+            for (int32_t i = 0; i < end - first; ++i) sum += values[i];
+        }
+    }
+    return sum;
+}
+
+template <int64_t (*Calls)(int32_t)>
+void Bare(benchmark::State &State) {
+    zebtest::TempDir dir;
+    const int32_t db = ZEBOpen(dir.Write("wide.db", Wide()).c_str());
+    for (auto _ : State) benchmark::DoNotOptimize(Calls(db));
+    ZEBClose(db);
+}
+void BareValueCalls(benchmark::State &State) { Bare<BareTableLoadCalls>(State); }
+void BareColumnCalls(benchmark::State &State) { Bare<BareColumnCalls>(State); }
+BENCHMARK(BareValueCalls)->Unit(benchmark::kMillisecond);
+BENCHMARK(BareColumnCalls)->Unit(benchmark::kMillisecond);
+
+void GridRead(benchmark::State &State) {
+    zebtest::TempDir dir;
+    const zebtable::Session database(dir.Write("wide.db", Wide()), zebtable::Session::Access::Read);
+    for (auto _ : State) {
+        const zebtable::TableCells read = zebtable::ReadTableCells(database, 0, {});
+        benchmark::DoNotOptimize(read.CellText(5, 5).size());
+    }
+}
+BENCHMARK(GridRead)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,19 @@
+// A build without Lua: every bulk edit by expression is refused with the
+// reason.
+#include "core/ActionError.h"
+#include "expressions/Expression.h"
+#include "core/Messages.h"
+
+namespace zebtable {
+
+struct ExpressionSandbox::State {};
+
+ExpressionSandbox::ExpressionSandbox(const std::vector<std::string> &, ExpressionLimits) {
+    throw ExpressionError(std::string(messages::ExpressionsUnavailable));
+}
+ExpressionSandbox::~ExpressionSandbox() = default;
+size_t ExpressionSandbox::Compile(std::string_view) { return 0; }
+ExpressionValue ExpressionSandbox::Evaluate(size_t, int32_t, RecordFields &) { return {}; }
+bool ExpressionsAvailable() { return false; }
+
+}  // namespace zebtable
