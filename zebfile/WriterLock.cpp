@@ -31,6 +31,10 @@ std::map<std::string, HeldLock> &HeldLocks() {
 
 }  // namespace
 
+std::string WriterLock::LockPathFor(const std::string &Path) {
+    return paths::Beside(paths::ResolveTarget(Path), ".zeblock");
+}
+
 WriterLock::WriterLock(const std::string &Path, std::chrono::milliseconds Wait) {
     const std::string target = paths::ResolveTarget(Path);
     const std::string key = paths::Beside(target, ".zeblock");

@@ -191,7 +191,7 @@ bool HeldSession::Save() {
 
 size_t HeldSession::Update(const UpdateRequest &Request) {
     RequireWritable();
-    const UpdateOutcome outcome = WriteUpdate(session_, Request, std::string(Separator));
+    const UpdateOutcome outcome = WriteUpdate(session_, Request, std::string(FullStop));
     const UpdatePlan &plan = outcome.Plan;
     if (plan.Refused()) {
         std::string lines;
@@ -207,7 +207,7 @@ size_t HeldSession::Update(const UpdateRequest &Request) {
 }
 
 std::vector<int32_t> HeldSession::RecordsWhere(const UpdateRequest &Request) const {
-    return zebtable::RecordsWhere(session_, Request, std::string(Separator));
+    return zebtable::RecordsWhere(session_, Request, std::string(FullStop));
 }
 
 }  // namespace zebtable
