@@ -25,6 +25,7 @@
 #include "RecordInspector.h"
 #include "SplitHandle.h"
 #include "ProfilePanel.h"
+#include "ProgramIcon.h"
 #include "TextConversion.h"
 
 namespace zebedit {
@@ -61,6 +62,7 @@ ActionScope::~ActionScope() {
 MainWindow::MainWindow(QWidget *Parent) : QWidget(Parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(WindowTitle());
+    setWindowIcon(ProgramIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setFont(QFont(QStringLiteral("MS Sans Serif")));
