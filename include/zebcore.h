@@ -103,7 +103,10 @@ typedef struct FieldProperties {
 /* Opens the database file at FileName, or returns the handle under which the
  * same path (compared without letter case) is already open, without reading
  * the file again. -1 when the path is not an existing file or it cannot be
- * read. */
+ * read. On Windows FileName is in the calling process's ANSI code page: the
+ * system's, or UTF-8 in a program whose manifest declares it
+ * (activeCodePage), which names files in any script; paths longer than the
+ * system's classic limit of 260 characters work either way. */
 ZEBAPI int32_t ZEBCALL ZEBOpen(const char *FileName);
 
 /* Closes the database without saving. false for a handle that is not open. */

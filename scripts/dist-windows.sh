@@ -2,7 +2,9 @@
 # Writes build/dist/zeb-<version>-windows-x64.zip: the editor, the command
 # line and the library for 64-bit Windows with everything they need beside
 # them (Qt's DLLs and plugins, the compiler's runtime, stripped), a README,
-# the licence texts that shipping Qt asks for, and the 32-bit DLL in win32/.
+# the licence texts that shipping Qt asks for, and the 32-bit DLL in win32/;
+# and build/dist/zeb-<version>-windows-x64-setup.exe, which installs the same
+# folder (scripts/windows/installer.nsi, compiled with Debian's makensis).
 # Needs the Qt SDK for Windows (scripts/qt-win64-sdk.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -47,3 +49,27 @@ for text in "$stage/README.txt" "$stage"/licences/*.txt; do sed -i 's/\r*$/\r/' 
 
 (cd build/dist && zip -q -X -r "$name.zip" "$name")
 echo "dist-windows: build/dist/$name.zip ($(du -k "build/dist/$name.zip" | cut -f1) KB)"
+
+# The installer takes every file of the folder by name, and its uninstaller
+# removes exactly those: nothing else that lies in the folder is touched.
+nsis=build/dist/installer
+rm -rf "$nsis" && mkdir -p "$nsis"
+stage_abs=$(realpath "$stage")
+windows() { echo "${1//\//\\}"; }
+(
+  cd "$stage"
+  find . -mindepth 1 -type d | sed 's|^\./||' | sort | while read -r d; do echo "CreateDirectory \"\$INSTDIR\\$(windows "$d")\""; done
+  find . -type f | sed 's|^\./||' | sort | while read -r f; do
+    echo "File \"/oname=\$INSTDIR\\$(windows "$f")\" \"$stage_abs/$f\""
+  done
+) >"$nsis/files.nsh"
+(
+  cd "$stage"
+  find . -type f | sed 's|^\./||' | sort | while read -r f; do echo "Delete \"\$INSTDIR\\$(windows "$f")\""; done
+  find . -mindepth 1 -type d | sed 's|^\./||' | sort -r | while read -r d; do echo "RMDir \"\$INSTDIR\\$(windows "$d")\""; done
+) >"$nsis/removals.nsh"
+setup=build/dist/$name-setup.exe
+makensis -V2 -NOCD -DVERSION="$version" -DFILES="$(realpath "$nsis/files.nsh")" \
+  -DREMOVALS="$(realpath "$nsis/removals.nsh")" -DICON="$(realpath resources/icons/zebedit.ico)" \
+  -DOUTFILE="$(realpath -m "$setup")" scripts/windows/installer.nsi
+echo "dist-windows: $setup ($(du -k "$setup" | cut -f1) KB)"

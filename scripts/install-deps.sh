@@ -14,7 +14,7 @@ packages=(
   xvfb xauth openbox xdotool imagemagick x11-utils
   locales
   mingw-w64 wine64
-  openbox xdotool imagemagick x11-utils fonts-wine zip
+  openbox xdotool imagemagick x11-utils fonts-wine fonts-dejavu-core zip nsis
   sqlite3
 )
 

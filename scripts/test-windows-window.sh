@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the Windows editor under wine64 in a real window: a virtual X display
-# (Xvfb) with a window manager (openbox), the demo database named on the
-# command line, a value typed into a cell with xdotool, then read back by the
+# (Xvfb) with a window manager (openbox), the demo database, in a folder and
+# under a name in Cyrillic as a Windows user's profile may have them, named on
+# the command line, a value typed into a cell with xdotool, then read back by the
 # Linux command line with the file's check words verified. A screenshot of
 # the window is left in build/win64/window-test/zebedit-window.png.
 #   scripts/test-windows-window.sh FOLDER-WITH-ZEBEDIT.EXE
@@ -20,7 +21,9 @@ if [ ! -x "$linux/zebtool/zebtool" ] || [ ! -x "$linux/samples/make_demo_databas
   cmake --build --preset default --target zebtool make_demo_databases
 fi
 "$linux/samples/make_demo_databases" "$work" >/dev/null
-db=$work/demo-crc.db
+mkdir -p "$work/Дмитрий/Документы"
+db=$work/Дмитрий/Документы/База.db
+mv "$work/demo-crc.db" "$db"
 zebtool=$linux/zebtool/zebtool
 value=4321
 before=$("$zebtool" get "$db" UNIT HP 0)
@@ -52,8 +55,8 @@ editor=$!
 pids+=($editor)
 
 # The title names the file once it is open.
-window=$(timeout 180 xdotool search --sync --name '^zebedit - demo-crc\.db$' | head -n 1) || {
-  echo "FAILED: no window titled after demo-crc.db appeared"
+window=$(timeout 180 xdotool search --sync --name '^zebedit - База\.db$' | head -n 1) || {
+  echo "FAILED: no window titled after База.db appeared"
   import -window root "$work/zebedit-window.png" || true
   exit 1
 }
@@ -76,7 +79,9 @@ for attempt in 1 2 3; do
   done
   [ -n "$written" ] && break
 done
-sleep 1
+# The record inspector (F4) shows the record's bytes in the fixed font.
+xdotool key --window "$window" F4
+sleep 2
 import -window root "$work/zebedit-window.png"
 
 failures=0

@@ -4,8 +4,9 @@
 # commands among them) and checks the 32-bit library by its export table and
 # import library (this kind of machine cannot run 32-bit Windows code).
 # With the Qt SDK for Windows (scripts/qt-win64-sdk.sh) also the editor: its
-# Qt suites under wine64 on the offscreen platform, the package of
-# `make dist-windows`, and one run of the packaged editor in a real window.
+# Qt suites under wine64 on the offscreen platform, the package and the
+# installer of `make dist-windows`, the installer run both ways, and one run
+# of the installed editor in a real window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -94,6 +95,21 @@ check_only_system_dlls $objdump64 $dll64 "64-bit zebcore.dll"
 check "64-bit zebtool.exe imports zebcore.dll and system DLLs only" "" \
   "$(imported_dlls $objdump64 build/win64/bin/zebtool.exe | grep -v -i -x -E 'zebcore\.dll|kernel32\.dll|msvcrt\.dll' || true)"
 
+# Explorer shows a program's icon and version from its resources, and the
+# manifest makes UTF-8 its code page, so that file names in any script work.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/win64/CMakeCache.txt)
+resources_of() {  # the version it tells, its code page, and whether it has an icon group
+  echo "$(strings -el -n 3 "$1" | grep -A1 -x -m1 FileVersion | tail -n 1)" \
+       "$(grep -a -o -m1 '<activeCodePage[^<]*' "$1" | sed 's/.*>//')" \
+       "$(x86_64-w64-mingw32-objdump -p "$1" | grep -c -m1 -E '^0[0-9a-f]+ +Entry: ID: 0x00000e,')"
+}
+programs=(build/win64/bin/zebtool.exe)
+[ "$editor" == ON ] && programs+=(build/win64/bin/zebedit.exe)
+for program in "${programs[@]}"; do
+  check "$(basename "$program") carries its version, the UTF-8 code page and its icon" "$version UTF-8 1" \
+    "$(resources_of "$program")"
+done
+
 echo "=== 64-bit tests under wine64$([ "$editor" == ON ] && echo ", the editor's on the offscreen platform")"
 prefix=$PWD/build/win64/wineprefix
 started=$(date +%s)
@@ -139,8 +155,9 @@ if [ "$editor" == ON ]; then
   check "the package's 32-bit zebcore.dll exports the calls' plain names" "$plain_names" \
     "$(exports_of $objdump32 "$app/win32/zebcore.dll")"
 
-  echo "=== the editor in a real window (Xvfb, openbox), from the unpacked package"
-  if ! scripts/test-windows-window.sh "$app"; then failures=$((failures + 1)); fi
+  echo "=== the installer both ways, and the installed editor in a real window (Xvfb, openbox)"
+  setup=$(ls -t build/dist/zeb-*-windows-x64-setup.exe | head -n 1)
+  if ! scripts/test-windows-installer.sh "$setup" "$app"; then failures=$((failures + 1)); fi
 fi
 # Let the prefix's wineserver finish before returning.
 WINEPREFIX=$prefix "$wineserver" -w 2>/dev/null || true

@@ -17,6 +17,7 @@ namespace {
 }
 
 using zebfile::win::Widen;
+using zebfile::win::WidePath;
 
 // Closes a file handle when it goes out of scope.
 class FileHandle {
@@ -37,7 +38,7 @@ class FileHandle {
 // change while it is read. A file that another program holds open for
 // writing cannot be opened at all.
 HANDLE OpenForReading(const std::string &Path) {
-    HANDLE handle = ::CreateFileW(Widen(Path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    HANDLE handle = ::CreateFileW(WidePath(Path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (handle == INVALID_HANDLE_VALUE) Fail("open", Path, ::GetLastError());
     return handle;
@@ -63,13 +64,13 @@ size_t ReadFully(HANDLE File, uint8_t *Dest, size_t Count, const std::string &Pa
 
 bool IsExistingFile(const std::string &Path) {
     if (Path.empty()) return false;
-    const DWORD attributes = ::GetFileAttributesW(Widen(Path).c_str());
+    const DWORD attributes = ::GetFileAttributesW(WidePath(Path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 void FailNotAFile(const std::string &Path) {
     if (Path.empty()) Fail("open", Path, ERROR_FILE_NOT_FOUND);
-    const DWORD attributes = ::GetFileAttributesW(Widen(Path).c_str());
+    const DWORD attributes = ::GetFileAttributesW(WidePath(Path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) Fail("open", Path, ::GetLastError());
     Fail("open", Path, ERROR_ACCESS_DENIED);  // what the system says when a folder is opened as a file
 }

@@ -28,6 +28,7 @@
 #include "RecordInspector.h"
 #include "SplitHandle.h"
 #include "ProfilePanel.h"
+#include "ProgramIcon.h"
 #include "TextConversion.h"
 
 namespace zebedit {
@@ -64,6 +65,7 @@ ActionScope::~ActionScope() {
 MainWindow::MainWindow(QWidget *Parent) : QWidget(Parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(WindowTitle());
+    setWindowIcon(ProgramIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setFont(QFont(QStringLiteral("MS Sans Serif")));

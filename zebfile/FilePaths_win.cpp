@@ -46,9 +46,10 @@ std::string FullPath(const std::string &Path) {
 // The final target of a symbolic link (or other name-surrogate reparse
 // point), or Path itself, as a full path.
 std::string ResolveTarget(const std::string &Path) {
-    const DWORD attributes = ::GetFileAttributesW(Widen(Path).c_str());
+    const std::wstring wide = win::WidePath(Path);
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return FullPath(Path);
-    HANDLE file = ::CreateFileW(Widen(Path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    HANDLE file = ::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) throw FileError("follow the link", Path, Reason(::GetLastError()));
     std::wstring target(MAX_PATH, L'\0');

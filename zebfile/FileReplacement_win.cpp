@@ -18,18 +18,18 @@ namespace {
 using paths::FolderOf;
 using paths::ResolveTarget;
 using win::Reason;
-using win::Widen;
+using win::WidePath;
 
 // What CheckReplaceable checks, on the resolved target. Returns the target's
 // attributes, INVALID_FILE_ATTRIBUTES when it does not exist.
 DWORD CheckTarget(const std::string &Target) {
     const std::string folder = FolderOf(Target);
-    const DWORD folderAttributes = ::GetFileAttributesW(Widen(folder).c_str());
+    const DWORD folderAttributes = ::GetFileAttributesW(WidePath(folder).c_str());
     if (folderAttributes == INVALID_FILE_ATTRIBUTES)
         throw FileError("write into the folder", folder, Reason(::GetLastError()));
     if (!(folderAttributes & FILE_ATTRIBUTE_DIRECTORY))
         throw FileError("write into the folder", folder, Reason(ERROR_DIRECTORY));
-    const DWORD attributes = ::GetFileAttributesW(Widen(Target).c_str());
+    const DWORD attributes = ::GetFileAttributesW(WidePath(Target).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return attributes;
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) throw FileError("replace", Target, "it is not a regular file");
     if (attributes & FILE_ATTRIBUTE_READONLY) throw FileError("replace", Target, "the file is read-only");
@@ -121,7 +121,7 @@ FileReplacement::FileReplacement(const std::string &Path) : impl_(std::make_uniq
     f.path = Path;
     f.target = ResolveTarget(Path);
     f.attributes = CheckTarget(f.target);
-    f.wideTarget = Widen(f.target);
+    f.wideTarget = WidePath(f.target);
 
     const std::string folder = FolderOf(f.target);
     if (seam::Fails(FailingStep::Create))
@@ -130,7 +130,7 @@ FileReplacement::FileReplacement(const std::string &Path) : impl_(std::make_uniq
     // into, or removes, another one's temporary file.
     for (int attempt = 0; f.file == INVALID_HANDLE_VALUE; ++attempt) {
         f.temporary = paths::NewTemporaryName(f.target);
-        const std::wstring temporary = Widen(f.temporary);
+        const std::wstring temporary = WidePath(f.temporary);
         f.file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (f.file != INVALID_HANDLE_VALUE) {
             f.wideTemporary = temporary;

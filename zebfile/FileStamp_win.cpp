@@ -17,7 +17,7 @@ int64_t Nanoseconds(const FILETIME &Time) {
 FileStamp StampOf(const std::string &Path) {
     std::wstring wide;
     try {
-        wide = win::Widen(Path);
+        wide = win::WidePath(Path);
     } catch (const FileError &) {
         return {};  // a path the system cannot name is a file that cannot be found
     }

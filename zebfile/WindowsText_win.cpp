@@ -19,6 +19,26 @@ std::wstring Widen(const std::string &Path) {
     return out;
 }
 
+std::wstring WidePath(const std::string &Path) {
+    std::wstring wide = Widen(Path);
+    // A folder's path must leave room for a file name of 8.3 characters.
+    constexpr size_t Classic = MAX_PATH - 12;
+    if (wide.size() < Classic || wide.rfind(L"\\\\?\\", 0) == 0 || wide.rfind(L"\\\\.\\", 0) == 0) return wide;
+    // The prefixed form is taken as it is: completed from the current folder,
+    // with "/", "." and ".." resolved, first.
+    DWORD size = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (size == 0) throw FileError("use the path", Path, Reason(::GetLastError()));
+    std::wstring full;
+    while (size > full.size()) {
+        full.resize(size);
+        size = ::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (size == 0) throw FileError("use the path", Path, Reason(::GetLastError()));
+    }
+    full.resize(size);
+    if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);  // a share: \\server\name
+    return L"\\\\?\\" + full;
+}
+
 std::string Narrow(const std::wstring &Text) {
     if (Text.empty() || Text.size() > static_cast<size_t>(INT_MAX)) return std::string();
     const int length = static_cast<int>(Text.size());

@@ -26,7 +26,7 @@ void LockTable() { ::AcquireSRWLockExclusive(&table); }
 void UnlockTable() { ::ReleaseSRWLockExclusive(&table); }
 
 HeldPtr Acquire(const std::string &LockPath, const std::string &Path, std::chrono::milliseconds Wait) {
-    const std::wstring wide = win::Widen(LockPath);
+    const std::wstring wide = win::WidePath(LockPath);
     const auto deadline = std::chrono::steady_clock::now() + Wait;
     for (;;) {
         HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
@@ -59,13 +59,13 @@ void RemoveLeftTemporaries(const std::string &Target) {
     const std::string prefix = Target.substr(0, paths::NameStart(Target));
     const std::string name = Target.substr(prefix.size());
     WIN32_FIND_DATAW found;
-    HANDLE search = ::FindFirstFileW(win::Widen(paths::Beside(Target, "*.zebsave")).c_str(), &found);
+    HANDLE search = ::FindFirstFileW(win::WidePath(paths::Beside(Target, "*.zebsave")).c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return;  // none
     do {
         const std::wstring entry = found.cFileName;
         // One that cannot be removed stays for a later writer; it harms nothing.
         if (paths::IsTemporaryOf(win::Narrow(entry), name)) {
-            const std::wstring path = win::Widen(prefix) + entry;
+            const std::wstring path = win::WidePath(prefix + win::Narrow(entry));
             ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
             ::DeleteFileW(path.c_str());
         }

@@ -1,5 +1,7 @@
 // The main window, opening a file and browsing a table, driven through the
 // real widgets.
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -77,6 +79,9 @@ class BrowseTest : public QObject {
     void failedOpenKeepsTheShownFile();
     void cancelledOpenChangesNothing();
     void fileNamedOnTheCommandLineOpens();
+    void namesInAnyScriptOpenAndSave_data();
+    void namesInAnyScriptOpenAndSave();
+    void windowCarriesTheProgramsIcon();
     void choosingTheSameTableAgainRereadsTheFile();
     void keyboardSelectionLoadsTheTable();
     void headerClickSortsNumbersAsNumbers();
@@ -457,6 +462,69 @@ void BrowseTest::cancelledOpenChangesNothing() {
     editor.OpenFile(QString());
     QCOMPARE(editor.Form().DatabaseFileName, good);
     QCOMPARE(editor.Form().tableList->count(), 3);
+}
+
+void BrowseTest::namesInAnyScriptOpenAndSave_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Cyrillic") << QStringLiteral("Дмитрий/Документы") << QStringLiteral("База.db");
+    QTest::newRow("Greek") << QStringLiteral("Παιχνίδι") << QStringLiteral("Βάση δεδομένων.db");
+    QTest::newRow("CJK") << QStringLiteral("ゲーム/数据") << QStringLiteral("データ库.db");
+    QTest::newRow("emoji") << QStringLiteral("🎮 saves") << QStringLiteral("🐉 dragons.db");
+    const QString longFolder = QString(90, 'x') + '/' + QString(90, 'y') + '/' + QString(90, 'z');
+    QTest::newRow("long path") << longFolder << QStringLiteral("Длинный путь.db");
+}
+
+// Through the Open dialog's answer and as the program's argument; a value
+// typed in is saved into the file of that name, and a failure names the file
+// as it is written.
+void BrowseTest::namesInAnyScriptOpenAndSave() {
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    EditorHarness editor;
+    const QDir dir(QString::fromStdString(editor.Dir().Path()));
+    QVERIFY(dir.mkpath(folder));
+    const QString path = dir.filePath(folder + '/' + name);
+    {
+        const Bytes image = zebtest::BuildImage(ThreeTables(true));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(reinterpret_cast<const char *>(image.data()), static_cast<qint64>(image.size())),
+                 static_cast<qint64>(image.size()));
+    }
+    zebedit::MainWindow &form = editor.Form();
+    editor.OpenFile(path);
+    QVERIFY(editor.TakeShown().empty());
+    QCOMPARE(form.DatabaseFileName, path);
+    QCOMPARE(form.tableList->count(), 3);
+    QCOMPARE(form.statusPanel->text(), QDir::toNativeSeparators(path));
+    QCOMPARE(form.databaseInfoBox->title(), "DB: " + name);
+    QCOMPARE(form.windowTitle(), "zebedit - " + name);
+
+    editor.ClickTable(0);
+    editor.TypeIntoCell(1, 1, "77");
+    editor.KeyIntoEditor(Qt::Key_Return);
+    QVERIFY(editor.TakeShown().empty());
+    QCOMPARE(ReadInteger(path, "ONE", "A", 0), 77);
+
+    editor.OpenFile(editor.WriteDatabase("other.db", ThreeTables(false)));
+    form.OpenFileArgument(QDir::toNativeSeparators(path));
+    editor.Settle();
+    QVERIFY(editor.TakeShown().empty());
+    QCOMPARE(form.DatabaseFileName, path);
+
+    const QString missing = dir.filePath(folder + QStringLiteral("/нет-") + name);
+    editor.OpenFile(missing);
+    const auto shown = editor.TakeShown();
+    QCOMPARE(shown.size(), size_t{1});
+    QVERIFY2(shown[0].Text.startsWith(QString("The database file %1 cannot be opened: ").arg(QDir::toNativeSeparators(missing))),
+             qPrintable(shown[0].Text));
+}
+
+void BrowseTest::windowCarriesTheProgramsIcon() {
+    EditorHarness editor;
+    const QList<QSize> sizes = editor.Form().windowIcon().availableSizes();
+    for (const int size : {16, 32, 48, 256}) QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
 }
 
 void BrowseTest::choosingTheSameTableAgainRereadsTheFile() {

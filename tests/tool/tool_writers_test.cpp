@@ -128,5 +128,37 @@ TEST_P(ToolMainWriters, SavesWorkWithBareRelativeAndAbsoluteNames) {
     }
 }
 
+// Folders and files named in any script, and a path longer than Windows'
+// classic limit: given as arguments, written, read back, and named in a
+// message as they were written.
+TEST_P(ToolMainWriters, NamesInAnyScriptAndLongPathsWork) {
+    const std::string longFolder = std::string(90, 'x') + "/" + std::string(90, 'y') + "/" + std::string(90, 'z');
+    const std::string cases[][2] = {
+        {"Дмитрий/Документы", "База.db"},
+        {"Παιχνίδι", "Βάση δεδομένων.db"},
+        {"ゲーム/数据", "データ库.db"},
+        {"🎮 saves", "🐉 dragons.db"},
+        {longFolder, "Длинный путь.db"},
+    };
+    int value = 1;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c[1]);
+        const std::string folder = dir_.File(c[0]);
+        // The names are UTF-8 here, which std::filesystem takes as such only from char8_t.
+        std::filesystem::create_directories(std::u8string(folder.begin(), folder.end()));
+        const std::string db = folder + "/" + c[1];
+        WriteFile(db, BuildImage(spec_));
+        ++value;
+        const ToolRun set = RunZebtool({"set", db, "UNIT", "HP", "0", std::to_string(value)});
+        EXPECT_EQ(set.Status, 0) << set.Err;
+        EXPECT_EQ(RunZebtool({"get", db, "UNIT", "HP", "0"}).Out, std::to_string(value) + "\n");
+        ExpectSound(db);
+        const std::string missing = folder + "/нет-" + c[1];
+        const ToolRun failed = RunZebtool({"info", missing});
+        EXPECT_EQ(failed.Status, 2);
+        EXPECT_TRUE(Contains(failed.Err, missing)) << failed.Err;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, ToolWriters, ::testing::Bool(), LayoutName);
 INSTANTIATE_TEST_SUITE_P(Layouts, ToolMainWriters, ::testing::Bool(), LayoutName);

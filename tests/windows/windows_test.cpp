@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "WindowsText.h"
 #include "fixture_builder.h"
 #include "uZEB_Errors.h"
 #include "uZEB_FileSystem.h"
@@ -186,6 +187,42 @@ TEST(WindowsPaths, CompareWithoutLetterCaseAndWithoutNormalising) {
         EXPECT_TRUE(zeb::fs::SamePath("\xC4pfel.db", "\xE4PFEL.DB"));
         EXPECT_FALSE(zeb::fs::SamePath("\xC4pfel.db", "Apfel.db"));
     }
+}
+
+// Paths beyond the system's classic limit reach the wide calls as full paths
+// with the "\\?\" prefix, which lifts that limit on every Windows; shorter
+// ones as they are.
+TEST(WindowsPaths, LongPathsTakeTheFormWithoutALengthLimit) {
+    const std::string folders = std::string(100, 'a') + "\\" + std::string(100, 'b') + "\\" + std::string(100, 'c');
+    const std::wstring wideFolders = std::wstring(100, L'a') + L"\\" + std::wstring(100, L'b') + L"\\" + std::wstring(100, L'c');
+    struct Case {
+        std::string Path;
+        std::wstring Wide;
+    };
+    const Case cases[] = {
+        {"C:\\data\\items.db", L"C:\\data\\items.db"},
+        {"C:\\" + folders + "\\items.db", L"\\\\?\\C:\\" + wideFolders + L"\\items.db"},
+        {"C:/" + folders + "/./x/../items.db", L"\\\\?\\C:\\" + wideFolders + L"\\items.db"},
+        {"\\\\server\\share\\" + folders + "\\items.db", L"\\\\?\\UNC\\server\\share\\" + wideFolders + L"\\items.db"},
+        {"\\\\?\\C:\\" + folders + "\\items.db", L"\\\\?\\C:\\" + wideFolders + L"\\items.db"},
+    };
+    for (const Case &c : cases) EXPECT_TRUE(zebfile::win::WidePath(c.Path) == c.Wide) << c.Path;
+}
+
+// A program without the programs' UTF-8 manifest passes names in the
+// system's code page, as every caller always did.
+TEST(WindowsPaths, ACallerWithoutTheManifestNamesFilesInTheSystemsCodePage) {
+    ASSERT_NE(::GetACP(), static_cast<UINT>(CP_UTF8));
+    if (::GetACP() != 1252) GTEST_SKIP() << "no sample name for code page " << ::GetACP();
+    TempDir dir;
+    const std::string path = dir.Write("D\xE9p\xF4t.db", BuildImage(Sample(true)));
+    const int32_t db = ZEBOpen(path.c_str());
+    ASSERT_GE(db, 0);
+    ASSERT_TRUE(ZEBFieldSetValueAsString(db, "VAL", "STR", 0, "ok"));
+    ASSERT_TRUE(ZEBSave(db));
+    EXPECT_TRUE(ZEBClose(db));
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir.Path()) / L"D\u00E9p\u00F4t.db")) << NamesIn(dir.Path());
+    EXPECT_EQ(FilesIn(dir.Path()), 1u);
 }
 
 // Regional settings ---------------------------------------------------------
