@@ -104,6 +104,11 @@ set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
 # others are made, so dpkg-shlibdeps finds it in the build and cannot name
 # its package; these lines do.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/zebcore)
+# python3 writes the module's byte code beside it: python3-zeb compiles it on
+# install and removes it before removal, its only maintainer scripts.
+set(CPACK_DEBIAN_PYTHON_PACKAGE_CONTROL_EXTRA
+  ${ZEB_PACKAGING_DIR}/python3-zeb/postinst ${ZEB_PACKAGING_DIR}/python3-zeb/prerm)
+
 set(CPACK_COMPONENT_ZEBCORE-DEV_DEPENDS zebcore)
 set(CPACK_COMPONENT_ZEBTOOL_DEPENDS zebcore)
 set(CPACK_COMPONENT_ZEBEDIT_DEPENDS zebcore)
