@@ -56,7 +56,7 @@ package: deps
 
 # lintian over the packages, then the packages installed into a fresh
 # Debian root, used and purged (scripts/test-packages.sh says what is
-# checked). Needs root.
+# checked). Needs root or sudo.
 test-package: package
 	./scripts/lint-packages.sh
 	./scripts/test-packages-root.sh

@@ -28,8 +28,8 @@ add_custom_command(OUTPUT ${ZEB_ZEBTOOL_MAN}.gz
 add_custom_target(zebtool_man ALL DEPENDS ${ZEB_ZEBTOOL_MAN}.gz)
 install(FILES ${ZEB_ZEBTOOL_MAN}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT zebtool)
 
-# Every package carries the copyright file and the changelog of its own
-# name, as Debian's policy asks.
+# Every package carries the copyright file and the changelog in its own doc
+# folder, as Debian's policy asks.
 string(TIMESTAMP ZEB_DEB_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 configure_file(${ZEB_PACKAGING_DIR}/changelog.in ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog @ONLY)
 add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.gz
@@ -39,7 +39,8 @@ add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.gz
 add_custom_target(zeb_changelog ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.gz)
 
 set(ZEB_DEB_COMPONENTS zebcore zebcore-dev zebtool zebedit python)
-set(ZEB_DEB_NAME_zebcore libzebcore1)
+# The library's package is named after its SONAME's major version.
+set(ZEB_DEB_NAME_zebcore libzebcore${PROJECT_VERSION_MAJOR})
 set(ZEB_DEB_NAME_zebcore-dev libzebcore-dev)
 set(ZEB_DEB_NAME_zebtool zebtool)
 set(ZEB_DEB_NAME_zebedit zebedit)
@@ -48,11 +49,6 @@ foreach(component IN LISTS ZEB_DEB_COMPONENTS)
   set(doc ${CMAKE_INSTALL_DATAROOTDIR}/doc/${ZEB_DEB_NAME_${component}})
   install(FILES ${ZEB_PACKAGING_DIR}/copyright DESTINATION ${doc} COMPONENT ${component})
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.gz DESTINATION ${doc} COMPONENT ${component})
-  # What lintian says of a package and we keep, with the reason why.
-  set(overrides ${ZEB_PACKAGING_DIR}/lintian/${ZEB_DEB_NAME_${component}})
-  if(EXISTS ${overrides})
-    install(FILES ${overrides} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides COMPONENT ${component})
-  endif()
   string(TOUPPER ${component} upper)
   set(CPACK_DEBIAN_${upper}_PACKAGE_NAME ${ZEB_DEB_NAME_${component}})
 endforeach()
@@ -87,12 +83,12 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
-# libzebcore1's control files: its shlibs (a program built against 1.x needs
-# 1.x with at least the calls of the version it was built with) and the
-# ldconfig trigger, in place of maintainer scripts.
-configure_file(${ZEB_PACKAGING_DIR}/libzebcore1/shlibs.in ${CMAKE_CURRENT_BINARY_DIR}/packaging/libzebcore1/shlibs @ONLY)
+# The library package's control files: its shlibs (a program built against
+# 1.x needs 1.x with at least the calls of the version it was built with)
+# and the ldconfig trigger, in place of maintainer scripts.
+configure_file(${ZEB_PACKAGING_DIR}/libzebcore/shlibs.in ${CMAKE_CURRENT_BINARY_DIR}/packaging/libzebcore/shlibs @ONLY)
 set(CPACK_DEBIAN_ZEBCORE_PACKAGE_CONTROL_EXTRA
-  ${CMAKE_CURRENT_BINARY_DIR}/packaging/libzebcore1/shlibs ${ZEB_PACKAGING_DIR}/libzebcore1/triggers)
+  ${CMAKE_CURRENT_BINARY_DIR}/packaging/libzebcore/shlibs ${ZEB_PACKAGING_DIR}/libzebcore/triggers)
 
 set(CPACK_DEBIAN_ZEBCORE_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_ZEBCORE-DEV_PACKAGE_SECTION libdevel)

@@ -21,12 +21,13 @@ rm -rf build/dist/deb
 mkdir -p build/dist/deb
 (cd build/package && cpack -G DEB -B "$PWD/../dist/deb")
 # CPack gives a package with a library under /usr/lib a postinst and a postrm
-# that call ldconfig; libzebcore1's ldconfig trigger (packaging/libzebcore1)
-# does that job, so the package is made again without them.
-lib=(build/dist/deb/libzebcore1_*.deb)
-dpkg-deb -R "${lib[0]}" build/dist/deb/libzebcore1
-rm build/dist/deb/libzebcore1/DEBIAN/postinst build/dist/deb/libzebcore1/DEBIAN/postrm
-dpkg-deb --root-owner-group -b build/dist/deb/libzebcore1 "${lib[0]}" >/dev/null
+# that call ldconfig; the library package's ldconfig trigger
+# (packaging/libzebcore) does that job, so it is made again without them.
+lib=(build/dist/deb/libzebcore[0-9]*_*.deb)
+dpkg-deb -R "${lib[0]}" build/dist/deb/library
+rm build/dist/deb/library/DEBIAN/postinst build/dist/deb/library/DEBIAN/postrm
+dpkg-deb --root-owner-group -b build/dist/deb/library "${lib[0]}" >/dev/null
+rm -rf build/dist/deb/library
 rm -f build/dist/*.deb
 mv build/dist/deb/*.deb build/dist/
 rm -rf build/dist/deb

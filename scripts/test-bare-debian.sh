@@ -9,6 +9,8 @@
 # long as `make test` itself plus the package downloads.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# debootstrap and chroot need root: through sudo, as the install script.
+if [ "$(id -u)" -ne 0 ]; then exec sudo "$0" "$@"; fi
 . scripts/lib/debian-root.sh
 root_check_host
 # The README's prerequisites, so that the test runs what the README says.

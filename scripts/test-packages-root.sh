@@ -6,6 +6,8 @@
 # About 6 minutes, mostly downloads: the root, the test's tools, Qt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# debootstrap and chroot need root: through sudo, as the install script.
+if [ "$(id -u)" -ne 0 ]; then exec sudo "$0" "$@"; fi
 . scripts/lib/debian-root.sh
 root_check_host
 generator=build/package/samples/make_demo_databases
