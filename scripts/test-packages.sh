@@ -62,7 +62,7 @@ done | sort -u >"$work/paths"
 while read -r path; do [ -e "$path" ] || echo "$path"; done <"$work/paths" >"$work/new-paths"
 
 purge() {
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get purge -y -q "$@" >"$work/purge.log" 2>&1
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get purge -y -q "$@" >"$work/purge.log" 2>&1
 }
 cleanup() {
   local ours=()
@@ -74,7 +74,7 @@ trap cleanup EXIT
 
 echo "=== install"
 check "apt-get installs the five packages and what they depend on" \
-  env DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${debs[@]}"
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${debs[@]}"
 
 echo "=== use"
 cp "$demo" "$work/demo.db"
