@@ -4,11 +4,11 @@
 // it should cost a small multiple of the reads, growing with the file.
 #include <benchmark/benchmark.h>
 
-#include "Diff.h"
-#include "Merge.h"
-#include "Patch.h"
-#include "Session.h"
-#include "TableCells.h"
+#include "changes/Diff.h"
+#include "changes/Merge.h"
+#include "changes/Patch.h"
+#include "core/Session.h"
+#include "cells/TableCells.h"
 #include "bench_data.h"
 
 namespace {

@@ -6,9 +6,9 @@
 
 #include <cstdlib>
 
-#include "ColumnProfile.h"
-#include "Session.h"
-#include "TableCells.h"
+#include "cells/ColumnProfile.h"
+#include "core/Session.h"
+#include "cells/TableCells.h"
 #include "bench_data.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "CellSearch.h"
-#include "Session.h"
-#include "TableCells.h"
+#include "cells/CellSearch.h"
+#include "core/Session.h"
+#include "cells/TableCells.h"
 #include "bare_calls.h"
 #include "bench_data.h"
 #include "zebcore.h"

@@ -6,9 +6,9 @@
 #include <chrono>
 #include <limits>
 
-#include "CellValue.h"
-#include "NameText.h"
-#include "TableCells.h"
+#include "cells/CellValue.h"
+#include "core/NameText.h"
+#include "cells/TableCells.h"
 #include "Values.h"
 
 namespace py = pybind11;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "HeldSession.h"
+#include "core/HeldSession.h"
 
 namespace zebpy {
 

@@ -4,13 +4,13 @@
 
 #include <optional>
 
-#include "Diff.h"
+#include "changes/Diff.h"
 #include "Errors.h"
-#include "FileAccess.h"
-#include "Merge.h"
-#include "Patch.h"
-#include "Schema.h"
-#include "Session.h"
+#include "core/FileAccess.h"
+#include "changes/Merge.h"
+#include "changes/Patch.h"
+#include "core/Tables.h"
+#include "core/Session.h"
 
 namespace py = pybind11;
 using zebtable::Difference;

@@ -3,9 +3,9 @@
 #include <pybind11/stl.h>
 
 #include "Columns.h"
-#include "DatabaseCheck.h"
-#include "Messages.h"
-#include "NameText.h"
+#include "core/DatabaseCheck.h"
+#include "core/Messages.h"
+#include "core/NameText.h"
 #include "Values.h"
 
 namespace py = pybind11;

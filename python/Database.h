@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "HeldSession.h"
+#include "core/HeldSession.h"
 
 namespace zebpy {
 

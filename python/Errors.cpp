@@ -1,8 +1,8 @@
 #include "Errors.h"
 
-#include "ActionError.h"
-#include "HeldSession.h"
-#include "TableCells.h"
+#include "core/ActionError.h"
+#include "core/HeldSession.h"
+#include "cells/TableCells.h"
 
 namespace py = pybind11;
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "CellValue.h"
+#include "cells/CellValue.h"
 
 namespace zebpy {
 

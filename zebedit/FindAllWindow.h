@@ -6,7 +6,7 @@
 
 #include <QWidget>
 
-#include "CellSearch.h"
+#include "cells/CellSearch.h"
 
 class QCheckBox;
 class QLabel;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "CellHex.h"
+#include "cells/CellHex.h"
 #include "TextConversion.h"
 
 namespace zebedit {

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "CellFilter.h"
-#include "CellSearch.h"
-#include "TableCells.h"
-#include "ValueLabels.h"
+#include "cells/CellFilter.h"
+#include "cells/CellSearch.h"
+#include "cells/TableCells.h"
+#include "schema/ValueLabels.h"
 
 namespace zebedit {
 

@@ -14,9 +14,9 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "ActionError.h"
-#include "ImportReport.h"
-#include "Messages.h"
+#include "core/ActionError.h"
+#include "exchange/ImportReport.h"
+#include "core/Messages.h"
 #include "TextConversion.h"
 
 namespace zebedit {

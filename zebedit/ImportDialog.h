@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-#include "Import.h"
+#include "exchange/Import.h"
 
 class QCheckBox;
 class QComboBox;

@@ -16,7 +16,7 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "ActionError.h"
+#include "core/ActionError.h"
 #include "MainWindow.h"
 #include "FileDialog.h"
 #include "ComparePanel.h"

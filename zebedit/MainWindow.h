@@ -23,13 +23,13 @@
 #include <string>
 #include <vector>
 
-#include "DatabaseCheck.h"
-#include "FileCompare.h"
+#include "core/DatabaseCheck.h"
+#include "changes/FileCompare.h"
 #include "GridView.h"
-#include "IncomingReferences.h"
-#include "SchemaFile.h"
+#include "schema/IncomingReferences.h"
+#include "schema/SchemaFile.h"
 #include "ToolIcons.h"
-#include "UndoHistory.h"
+#include "history/UndoHistory.h"
 
 class QFileDialog;
 class QGroupBox;

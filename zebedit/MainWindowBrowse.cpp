@@ -18,13 +18,13 @@
 #include <QProgressBar>
 #include <QToolButton>
 
-#include "ActionError.h"
-#include "DatabaseCheck.h"
-#include "FileAccess.h"
-#include "Messages.h"
-#include "Schema.h"
-#include "Session.h"
-#include "TableCells.h"
+#include "core/ActionError.h"
+#include "core/DatabaseCheck.h"
+#include "core/FileAccess.h"
+#include "core/Messages.h"
+#include "core/Tables.h"
+#include "core/Session.h"
+#include "cells/TableCells.h"
 #include "MainWindow.h"
 #include "ComparePanel.h"
 #include "TextConversion.h"

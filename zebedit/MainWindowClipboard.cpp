@@ -6,11 +6,11 @@
 #include <QItemSelectionModel>
 #include <sstream>
 
-#include "ActionError.h"
-#include "CellBatch.h"
+#include "core/ActionError.h"
+#include "cells/CellBatch.h"
 #include "MainWindow.h"
-#include "PastePlan.h"
-#include "Session.h"
+#include "cells/PastePlan.h"
+#include "core/Session.h"
 #include "TextConversion.h"
 #include "formats/DelimitedWriter.h"
 

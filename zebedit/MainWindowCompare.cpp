@@ -11,11 +11,11 @@
 #include <QSignalBlocker>
 #include <algorithm>
 
-#include "ActionError.h"
-#include "Diff.h"
-#include "FileCompare.h"
-#include "NameText.h"
-#include "Session.h"
+#include "core/ActionError.h"
+#include "changes/Diff.h"
+#include "changes/FileCompare.h"
+#include "core/NameText.h"
+#include "core/Session.h"
 #include "MainWindow.h"
 #include "FileDialog.h"
 #include "ComparePanel.h"

@@ -2,13 +2,13 @@
 #include <QGroupBox>
 #include <QLabel>
 
-#include "ActionError.h"
-#include "CellEdit.h"
+#include "core/ActionError.h"
+#include "cells/CellEdit.h"
 #include "MainWindow.h"
-#include "Messages.h"
+#include "core/Messages.h"
 #include "RecordInspector.h"
-#include "Schema.h"
-#include "Session.h"
+#include "core/Tables.h"
+#include "core/Session.h"
 #include "TextConversion.h"
 
 namespace zebedit {

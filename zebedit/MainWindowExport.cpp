@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "ExportName.h"
+#include "exchange/ExportName.h"
 #include "MainWindow.h"
 #include "TextConversion.h"
 #include "WorkbookWriter.h"

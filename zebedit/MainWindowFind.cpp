@@ -9,17 +9,17 @@
 #include <QListWidget>
 #include <QMenu>
 
-#include "ActionError.h"
-#include "CellBatch.h"
-#include "CellFilter.h"
-#include "CellSearch.h"
+#include "core/ActionError.h"
+#include "cells/CellBatch.h"
+#include "cells/CellFilter.h"
+#include "cells/CellSearch.h"
 #include "FindAllWindow.h"
 #include "FindBar.h"
 #include "MainWindow.h"
-#include "Messages.h"
+#include "core/Messages.h"
 #include "ReplaceDialog.h"
-#include "Session.h"
-#include "TableCells.h"
+#include "core/Session.h"
+#include "cells/TableCells.h"
 #include "TextConversion.h"
 
 namespace zebedit {

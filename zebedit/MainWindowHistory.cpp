@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QToolButton>
 
-#include "ActionError.h"
+#include "core/ActionError.h"
 #include "MainWindow.h"
 #include "TextConversion.h"
 

@@ -7,14 +7,14 @@
 #include <QFileInfo>
 #include <QLabel>
 
-#include "ActionError.h"
-#include "DataFile.h"
+#include "core/ActionError.h"
+#include "exchange/DataFile.h"
 #include "FileDialog.h"
-#include "Import.h"
+#include "exchange/Import.h"
 #include "ImportDialog.h"
 #include "MainWindow.h"
-#include "NameText.h"
-#include "Session.h"
+#include "core/NameText.h"
+#include "core/Session.h"
 #include "TextConversion.h"
 
 namespace zebedit {

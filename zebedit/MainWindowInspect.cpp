@@ -5,14 +5,14 @@
 #include <QTableWidget>
 #include <QToolButton>
 
-#include "ActionError.h"
-#include "CellHex.h"
-#include "InputRules.h"
+#include "core/ActionError.h"
+#include "cells/CellHex.h"
+#include "cells/InputRules.h"
 #include "MainWindow.h"
 #include "RecordInspector.h"
-#include "Schema.h"
-#include "Session.h"
-#include "StoredRecord.h"
+#include "core/Tables.h"
+#include "core/Session.h"
+#include "records/StoredRecord.h"
 #include "TextConversion.h"
 
 namespace zebedit {

@@ -7,11 +7,11 @@
 #include <QLabel>
 #include <QMessageBox>
 
-#include "FileCompare.h"
+#include "changes/FileCompare.h"
 #include "FileDialog.h"
 #include "MainWindow.h"
 #include "TextConversion.h"
-#include "Session.h"
+#include "core/Session.h"
 
 namespace zebedit {
 namespace {

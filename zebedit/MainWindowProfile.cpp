@@ -3,7 +3,7 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 
-#include "ColumnProfile.h"
+#include "cells/ColumnProfile.h"
 #include "MainWindow.h"
 #include "ProfilePanel.h"
 

@@ -10,17 +10,17 @@
 #include <QSettings>
 #include <QStatusBar>
 
-#include "ActionError.h"
-#include "CellInteger.h"
-#include "NameText.h"
-#include "ReferenceTarget.h"
-#include "SchemaCheck.h"
-#include "Session.h"
+#include "core/ActionError.h"
+#include "cells/CellInteger.h"
+#include "core/NameText.h"
+#include "schema/ReferenceTarget.h"
+#include "schema/SchemaCheck.h"
+#include "core/Session.h"
 #include "MainWindow.h"
 #include "EditorSettings.h"
 #include "RecordInspector.h"
 #include "TextConversion.h"
-#include "ValueLabels.h"
+#include "schema/ValueLabels.h"
 
 namespace zebedit {
 namespace {

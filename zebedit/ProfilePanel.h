@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "ColumnProfile.h"
+#include "cells/ColumnProfile.h"
 
 class QLabel;
 class QTableWidget;

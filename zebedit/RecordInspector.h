@@ -10,7 +10,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "RecordBits.h"
+#include "records/RecordBits.h"
 
 class QLabel;
 class QListWidget;

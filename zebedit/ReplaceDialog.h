@@ -7,7 +7,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "CellSearch.h"
+#include "cells/CellSearch.h"
 
 class QCheckBox;
 class QLabel;

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "Messages.h"
-#include "NameText.h"
+#include "core/Messages.h"
+#include "core/NameText.h"
 
 namespace zebedit {
 

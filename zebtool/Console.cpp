@@ -12,7 +12,7 @@
 #include <windows.h>
 #endif
 
-#include "BlockOutput.h"
+#include "exchange/BlockOutput.h"
 
 namespace zebtool {
 namespace {

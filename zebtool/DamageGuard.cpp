@@ -1,10 +1,10 @@
 #include "DamageGuard.h"
 
-#include "ActionError.h"
+#include "core/ActionError.h"
 #include "Console.h"
-#include "DatabaseCheck.h"
-#include "Messages.h"
-#include "Session.h"
+#include "core/DatabaseCheck.h"
+#include "core/Messages.h"
+#include "core/Session.h"
 
 namespace zebtool {
 

@@ -1,10 +1,10 @@
 #include "Resolve.h"
 
-#include "ActionError.h"
+#include "core/ActionError.h"
 #include "CommandLine.h"
 #include "Console.h"
-#include "Messages.h"
-#include "NameText.h"
+#include "core/Messages.h"
+#include "core/NameText.h"
 
 namespace zebtool {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Schema.h"
+#include "core/Tables.h"
 
 namespace zebtable {
 class Session;

@@ -2,16 +2,16 @@
 #include <string>
 #include <vector>
 
-#include "CellEdit.h"
-#include "CellReader.h"
+#include "cells/CellEdit.h"
+#include "cells/CellReader.h"
 #include "Commands.h"
 #include "Console.h"
 #include "DamageGuard.h"
-#include "Messages.h"
-#include "NameText.h"
-#include "RecordQuery.h"
+#include "core/Messages.h"
+#include "core/NameText.h"
+#include "records/RecordQuery.h"
 #include "Resolve.h"
-#include "Session.h"
+#include "core/Session.h"
 #include "StandardStreams.h"
 
 namespace zebtool {

@@ -1,11 +1,11 @@
 // check: the library's check of a file, then the check against its schema.
 #include "Commands.h"
 #include "Console.h"
-#include "DatabaseCheck.h"
-#include "Messages.h"
-#include "SchemaCheck.h"
+#include "core/DatabaseCheck.h"
+#include "core/Messages.h"
+#include "schema/SchemaCheck.h"
 #include "SchemaOption.h"
-#include "Session.h"
+#include "core/Session.h"
 #include "StandardStreams.h"
 
 namespace zebtool {

@@ -3,17 +3,17 @@
 #include <optional>
 #include <string>
 
-#include "ActionError.h"
+#include "core/ActionError.h"
 #include "Commands.h"
 #include "Console.h"
-#include "ExportName.h"
-#include "FileOutput.h"
-#include "NameText.h"
+#include "exchange/ExportName.h"
+#include "exchange/FileOutput.h"
+#include "core/NameText.h"
 #include "Resolve.h"
 #include "SchemaOption.h"
-#include "Session.h"
+#include "core/Session.h"
 #include "StandardStreams.h"
-#include "TableExport.h"
+#include "exchange/TableExport.h"
 
 namespace zebtool {
 namespace {

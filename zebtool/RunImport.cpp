@@ -2,15 +2,15 @@
 #include <memory>
 #include <string>
 
-#include "ActionError.h"
+#include "core/ActionError.h"
 #include "Commands.h"
 #include "Console.h"
 #include "DamageGuard.h"
-#include "DataFile.h"
-#include "Import.h"
-#include "ImportReport.h"
+#include "exchange/DataFile.h"
+#include "exchange/Import.h"
+#include "exchange/ImportReport.h"
 #include "SchemaOption.h"
-#include "Session.h"
+#include "core/Session.h"
 
 namespace zebtool {
 namespace {

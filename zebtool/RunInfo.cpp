@@ -2,16 +2,16 @@
 #include <string>
 #include <vector>
 
-#include "ActionError.h"
+#include "core/ActionError.h"
 #include "Commands.h"
-#include "DatabaseCheck.h"
+#include "core/DatabaseCheck.h"
 #include "Console.h"
-#include "FileLayout.h"
-#include "Latin1.h"
-#include "NameText.h"
+#include "core/FileLayout.h"
+#include "core/Latin1.h"
+#include "core/NameText.h"
 #include "Resolve.h"
-#include "Schema.h"
-#include "Session.h"
+#include "core/Tables.h"
+#include "core/Session.h"
 #include "StandardStreams.h"
 #include "TextTable.h"
 #include "formats/JsonWriter.h"

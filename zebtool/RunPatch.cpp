@@ -3,17 +3,17 @@
 #include <fstream>
 #include <iostream>
 
-#include "ActionError.h"
+#include "core/ActionError.h"
 #include "Commands.h"
 #include "Console.h"
 #include "DamageGuard.h"
-#include "DatabaseDump.h"
-#include "Diff.h"
-#include "FileAccess.h"
-#include "Merge.h"
-#include "Patch.h"
-#include "PatchApply.h"
-#include "Session.h"
+#include "changes/DatabaseDump.h"
+#include "changes/Diff.h"
+#include "core/FileAccess.h"
+#include "changes/Merge.h"
+#include "changes/Patch.h"
+#include "changes/PatchApply.h"
+#include "core/Session.h"
 #include "StandardStreams.h"
 
 namespace zebtool {

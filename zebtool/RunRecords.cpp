@@ -5,10 +5,10 @@
 #include "Commands.h"
 #include "Console.h"
 #include "DamageGuard.h"
-#include "NameText.h"
-#include "RecordCommands.h"
+#include "core/NameText.h"
+#include "records/RecordCommands.h"
 #include "Resolve.h"
-#include "Session.h"
+#include "core/Session.h"
 
 namespace zebtool {
 namespace {

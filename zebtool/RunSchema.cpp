@@ -3,9 +3,9 @@
 
 #include "Commands.h"
 #include "Console.h"
-#include "FileOutput.h"
-#include "SchemaDraft.h"
-#include "Session.h"
+#include "exchange/FileOutput.h"
+#include "schema/SchemaDraft.h"
+#include "core/Session.h"
 #include "StandardStreams.h"
 
 namespace zebtool {

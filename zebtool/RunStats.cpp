@@ -1,13 +1,13 @@
 // stats: the profile of a table's columns.
 #include <string>
 
-#include "ColumnProfile.h"
+#include "cells/ColumnProfile.h"
 #include "Commands.h"
 #include "Console.h"
 #include "Resolve.h"
-#include "Session.h"
+#include "core/Session.h"
 #include "StandardStreams.h"
-#include "TableCells.h"
+#include "cells/TableCells.h"
 #include "formats/JsonWriter.h"
 
 namespace zebtool {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "CommandLine.h"
-#include "SchemaFile.h"
+#include "schema/SchemaFile.h"
 
 namespace zebtable {
 class Session;

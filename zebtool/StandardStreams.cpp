@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "ActionError.h"
+#include "core/ActionError.h"
 #include "Console.h"
 
 #if defined(_WIN32)

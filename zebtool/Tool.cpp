@@ -3,7 +3,7 @@
 #include <iostream>
 #include <new>
 
-#include "ActionError.h"
+#include "core/ActionError.h"
 #include "Commands.h"
 #include "Console.h"
 

@@ -10,8 +10,8 @@
 #include <QTest>
 
 #include "EditorHarness.h"
-#include "CellReader.h"
-#include "Session.h"
+#include "cells/CellReader.h"
+#include "core/Session.h"
 #include "zebcore.h"
 
 using namespace zebedittest;

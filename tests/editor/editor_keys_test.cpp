@@ -14,9 +14,9 @@
 #include <random>
 
 #include "EditorHarness.h"
-#include "InputRules.h"
-#include "Session.h"
-#include "TableCells.h"
+#include "cells/InputRules.h"
+#include "core/Session.h"
+#include "cells/TableCells.h"
 
 using namespace zebedittest;
 using zebtest::Bytes;

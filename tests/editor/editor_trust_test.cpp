@@ -24,8 +24,8 @@
 #include <sys/stat.h>
 
 #include "EditorHarness.h"
-#include "InputRules.h"
-#include "Session.h"
+#include "cells/InputRules.h"
+#include "core/Session.h"
 
 using namespace zebedittest;
 using zebtest::Bytes;

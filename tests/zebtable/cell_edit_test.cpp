@@ -7,12 +7,12 @@
 #include <chrono>
 #include <filesystem>
 
-#include "ActionError.h"
-#include "CellBatch.h"
-#include "CellEdit.h"
-#include "RecordCommands.h"
-#include "Session.h"
-#include "TableCells.h"
+#include "core/ActionError.h"
+#include "cells/CellBatch.h"
+#include "cells/CellEdit.h"
+#include "records/RecordCommands.h"
+#include "core/Session.h"
+#include "cells/TableCells.h"
 #include "fixture_builder.h"
 
 using namespace zebtable;

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "CellHex.h"
-#include "Session.h"
-#include "StoredRecord.h"
-#include "TableCells.h"
+#include "cells/CellHex.h"
+#include "core/Session.h"
+#include "records/StoredRecord.h"
+#include "cells/TableCells.h"
 #include "fixture_builder.h"
 
 using namespace zebtable;

@@ -5,9 +5,9 @@
 #include <bit>
 #include <cmath>
 
-#include "CellNumbers.h"
-#include "CellReader.h"
-#include "CellValue.h"
+#include "cells/CellNumbers.h"
+#include "cells/CellReader.h"
+#include "cells/CellValue.h"
 
 using namespace zebtable;
 

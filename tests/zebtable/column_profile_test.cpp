@@ -7,9 +7,9 @@
 #include <cmath>
 #include <limits>
 
-#include "ColumnProfile.h"
-#include "Session.h"
-#include "TableCells.h"
+#include "cells/ColumnProfile.h"
+#include "core/Session.h"
+#include "cells/TableCells.h"
 #include "fixture_builder.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "DatabaseCheck.h"
-#include "Session.h"
+#include "core/DatabaseCheck.h"
+#include "core/Session.h"
 #include "fixture_builder.h"
 
 using namespace zebtable;

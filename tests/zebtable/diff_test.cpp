@@ -3,9 +3,9 @@
 // bound on what the first file may take in memory.
 #include <gtest/gtest.h>
 
-#include "ActionError.h"
-#include "Diff.h"
-#include "Session.h"
+#include "core/ActionError.h"
+#include "changes/Diff.h"
+#include "core/Session.h"
 #include "fixture_builder.h"
 
 using namespace zebtable;

@@ -5,10 +5,10 @@
 
 #include <optional>
 
-#include "ActionError.h"
-#include "Diff.h"
-#include "FileCompare.h"
-#include "Session.h"
+#include "core/ActionError.h"
+#include "changes/Diff.h"
+#include "changes/FileCompare.h"
+#include "core/Session.h"
 #include "fixture_builder.h"
 
 using namespace zebtable;

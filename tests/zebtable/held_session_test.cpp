@@ -3,8 +3,8 @@
 // read-only session writes nothing.
 #include <gtest/gtest.h>
 
-#include "HeldSession.h"
-#include "TableCells.h"
+#include "core/HeldSession.h"
+#include "cells/TableCells.h"
 #include "fixture_builder.h"
 
 using namespace zebtable;

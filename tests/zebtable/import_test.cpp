@@ -8,11 +8,11 @@
 #include <cmath>
 #include <sstream>
 
-#include "ActionError.h"
-#include "CellEdit.h"
-#include "Import.h"
-#include "Session.h"
-#include "TableExport.h"
+#include "core/ActionError.h"
+#include "cells/CellEdit.h"
+#include "exchange/Import.h"
+#include "core/Session.h"
+#include "exchange/TableExport.h"
 #include "fixture_builder.h"
 #include "zebcore.h"
 

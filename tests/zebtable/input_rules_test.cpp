@@ -3,7 +3,7 @@
 // texts that wait for more keys.
 #include <gtest/gtest.h>
 
-#include "InputRules.h"
+#include "cells/InputRules.h"
 #include "zebcore.h"
 
 using namespace zebtable;

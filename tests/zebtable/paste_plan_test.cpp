@@ -3,7 +3,7 @@
 // of field names that is no data, and the pastes refused whole.
 #include <gtest/gtest.h>
 
-#include "PastePlan.h"
+#include "cells/PastePlan.h"
 
 using namespace zebtable;
 

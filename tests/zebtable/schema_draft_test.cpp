@@ -2,8 +2,8 @@
 // file, and nothing where the data suggests nothing.
 #include <gtest/gtest.h>
 
-#include "SchemaDraft.h"
-#include "Session.h"
+#include "schema/SchemaDraft.h"
+#include "core/Session.h"
 #include "fixture_builder.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "ActionError.h"
-#include "SchemaFile.h"
+#include "core/ActionError.h"
+#include "schema/SchemaFile.h"
 #include "fixture_builder.h"
 
 namespace {

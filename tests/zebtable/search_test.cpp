@@ -2,10 +2,10 @@
 // them.
 #include <gtest/gtest.h>
 
-#include "CellFilter.h"
-#include "CellSearch.h"
-#include "RecordBits.h"
-#include "TableCells.h"
+#include "cells/CellFilter.h"
+#include "cells/CellSearch.h"
+#include "records/RecordBits.h"
+#include "cells/TableCells.h"
 #include "zebcore.h"
 
 using namespace zebtable;

@@ -6,10 +6,10 @@
 #include <bit>
 #include <chrono>
 
-#include "ActionError.h"
-#include "CellSearch.h"
-#include "Session.h"
-#include "TableCells.h"
+#include "core/ActionError.h"
+#include "cells/CellSearch.h"
+#include "core/Session.h"
+#include "cells/TableCells.h"
 #include "fixture_builder.h"
 
 using namespace zebtable;

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <limits>
 
-#include "CellNumbers.h"
-#include "HexText.h"
-#include "Latin1.h"
+#include "cells/CellNumbers.h"
+#include "core/HexText.h"
+#include "core/Latin1.h"
 
 using namespace zebtable;
 

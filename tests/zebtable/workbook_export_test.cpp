@@ -7,10 +7,10 @@
 #include <cmath>
 #include <limits>
 
-#include "DataFile.h"
-#include "Import.h"
-#include "Session.h"
-#include "TableExport.h"
+#include "exchange/DataFile.h"
+#include "exchange/Import.h"
+#include "core/Session.h"
+#include "exchange/TableExport.h"
 #include "fixture_builder.h"
 #include "workbook/read/WorkbookReader.h"
 #include "zebcore.h"

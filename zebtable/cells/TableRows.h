@@ -1,0 +1,48 @@
+// The records of one table read one row at a time, as the grid shows them:
+// each record's deleted state and the text of every field. An export streams
+// a table of any size through it: it keeps one row's texts, never the table.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cells/CellReader.h"
+#include "core/Tables.h"
+#include "cells/TextColumn.h"
+
+namespace zebtable {
+
+class Session;
+
+class TableRows {
+  public:
+    // Table is a table of the session as calls by its name reach it. The
+    // session must outlive the reader.
+    TableRows(const Session &Database, const TableInfo &Table, std::string Separator);
+
+    const TableInfo &Table() const { return table_; }
+    const std::vector<FieldInfo> &Fields() const { return fields_; }
+    int RecordCount() const { return table_.RecordCount > 0 ? table_.RecordCount : 0; }
+
+    // Reads record Record (below RecordCount); the texts below are its own
+    // until the next Read.
+    void Read(int Record);
+    int Record() const { return record_; }
+    bool Deleted() const { return deleted_; }
+    std::string_view Text(size_t Field) const { return row_.Cell(Field); }
+    // For a float field whose text is "0": whether the record holds -0,
+    // which the grid shows as 0 but a machine format keeps.
+    bool NegativeZero(size_t Field);
+
+  private:
+    const Session &database_;
+    TableInfo table_;
+    std::vector<FieldInfo> fields_;
+    std::vector<CellReader> readers_;  // one per field, of the field its name reaches
+    TextColumn row_;
+    int record_ = -1;
+    bool deleted_ = false;
+};
+
+}  // namespace zebtable

@@ -1,0 +1,183 @@
+#include "core/HeldSession.h"
+
+#include <memory>
+
+#include "cells/CellReader.h"
+#include "cells/CellWrite.h"
+#include "core/Messages.h"
+#include "core/NameText.h"
+#include "zebcore.h"
+
+namespace zebtable {
+namespace {
+
+constexpr std::string_view Separator = ".";
+
+// The input rules' verdict on a whole value: empty and unfinished texts
+// are refused too, as in a batch, since a script types no further keys.
+CellInput CheckedInput(const FieldInfo &Field, std::string_view Text) {
+    CellInput input = ParseCellInput(Field, Text, Separator);
+    if (input.State == CellInput::Empty || input.State == CellInput::Unfinished) {
+        input.Reason = input.State == CellInput::Empty ? "empty" : "not a whole value";
+        input.State = CellInput::Refused;
+    }
+    return input;
+}
+
+// A write already made, and the text that puts the cell back.
+struct Undo {
+    const FieldInfo *Field;
+    int Record;
+    std::string OldText;
+};
+
+}  // namespace
+
+std::string CellPlace(std::string_view Table, int Record, std::string_view Field) {
+    return "table " + std::string(Table) + ", record " + std::to_string(Record) + ", field " + std::string(Field);
+}
+
+HeldSession::HeldSession(std::string Path, Session::Access Mode)
+    : session_(std::move(Path), Mode) {}
+
+std::vector<TableInfo> HeldSession::Tables() const { return ReadTables(session_); }
+
+TableInfo HeldSession::Table(std::string_view Name) const {
+    const auto table = FindTableByText(Tables(), Name);
+    if (!table) throw NotFound(NotFound::What::Table, messages::NoSuchTable(Name));
+    return *table;
+}
+
+std::vector<FieldInfo> HeldSession::Fields(std::string_view Table) const {
+    return ReadFields(session_, this->Table(Table));
+}
+
+FieldInfo HeldSession::Field(std::string_view Table, std::string_view Field) const {
+    const std::vector<FieldInfo> fields = Fields(Table);
+    const FieldInfo *field = FindFieldByText(fields, Field);
+    if (!field)
+        throw NotFound(NotFound::What::Field, messages::NoSuchField(Table, Field));
+    return *field;
+}
+
+TableInfo HeldSession::RecordTable(std::string_view Table, int Record) const {
+    TableInfo table = this->Table(Table);
+    if (Record < 0 || Record >= table.RecordCount)
+        throw NotFound(NotFound::What::Record, messages::NoSuchRecord(Table, Record));
+    return table;
+}
+
+std::string HeldSession::CellText(std::string_view Table, std::string_view Field, int Record) const {
+    const TableInfo table = RecordTable(Table, Record);
+    CellReader reader(session_, table, this->Field(Table, Field), std::string(Separator));
+    return reader.Text(Record);
+}
+
+bool HeldSession::IsDeleted(std::string_view Table, int Record) const {
+    const TableInfo table = RecordTable(Table, Record);
+    return ZEBTableRecordDeleted(session_.Handle(), table.Name.c_str(), Record);
+}
+
+void HeldSession::RequireWritable() const {
+    if (!Writable()) throw ActionError("The database " + Path() + " was opened read-only; nothing can be written.");
+}
+
+std::string HeldSession::SetCell(std::string_view Table, std::string_view Field, int Record, std::string_view Text) {
+    SetCells(Table, {{Record, std::string(Field), std::string(Text)}});
+    return CellText(Table, Field, Record);
+}
+
+size_t HeldSession::SetCells(std::string_view Table, const std::vector<NamedCellChange> &Changes) {
+    RequireWritable();
+    const TableInfo table = this->Table(Table);
+    const std::vector<FieldInfo> fields = ReadFields(session_, table);
+
+    // Every value checked before any is written.
+    std::vector<const FieldInfo *> targets;
+    std::vector<CellInput> inputs;
+    std::string refusals;
+    for (const NamedCellChange &change : Changes) {
+        const FieldInfo *field = FindFieldByText(fields, change.Field);
+        CellInput input;
+        if (!field) {
+            input.State = CellInput::Refused;
+            input.Reason = "no such field";
+        } else if (change.Record < 0 || change.Record >= table.RecordCount) {
+            input.State = CellInput::Refused;
+            input.Reason = "no such record";
+        } else {
+            input = CheckedInput(*field, change.Text);
+        }
+        if (input.State == CellInput::Refused)
+            refusals += (refusals.empty() ? "" : "\n") + CellPlace(Table, change.Record, change.Field) + ": " + input.Reason;
+        targets.push_back(field);
+        inputs.push_back(std::move(input));
+    }
+    if (!refusals.empty()) throw CellRefused(refusals);
+
+    std::vector<std::unique_ptr<CellReader>> readers(fields.size());
+    std::vector<Undo> written;
+    size_t changed = 0;
+    for (size_t i = 0; i < Changes.size(); ++i) {
+        const FieldInfo &field = *targets[i];
+        auto &reader = readers[static_cast<size_t>(field.Index)];
+        if (!reader) reader = std::make_unique<CellReader>(session_, table, field, std::string(Separator));
+        const int record = Changes[i].Record;
+        std::string old = reader->Text(record);
+        const CellWriteOutcome outcome = WriteCheckedValue(session_, table, field, record, inputs[i], *reader);
+        written.push_back({&field, record, std::move(old)});
+        if (!outcome.ReadBack) {
+            // Every cell of the change put back as it was: all or nothing.
+            for (auto undo = written.rbegin(); undo != written.rend(); ++undo) {
+                const CellInput before = ParseCellInput(*undo->Field, undo->OldText, Separator);
+                if (before.State == CellInput::Accepted)
+                    WriteCheckedValue(session_, table, *undo->Field, undo->Record, before,
+                                      *readers[static_cast<size_t>(undo->Field->Index)]);
+            }
+            throw CellRefused(CellPlace(Table, record, Changes[i].Field) + ": " +
+                              messages::FieldReadsBack(outcome.CellText, inputs[i].CellText));
+        }
+        if (outcome.Changed) ++changed;
+    }
+    if (changed > 0) changed_ = true;
+    return changed;
+}
+
+int HeldSession::AddRecord(std::string_view Table) {
+    RequireWritable();
+    const TableInfo table = this->Table(Table);
+    // Grow: when every slot is in use, the table may take one more.
+    const int32_t record = ZEBTableRecordAdd(session_.WriteHandle(), table.Name.c_str(), 1);
+    if (record == ZEB_NO_RECORD)
+        throw ActionError(messages::TableCannotGrow(Table));
+    changed_ = true;
+    return record;
+}
+
+void HeldSession::RemoveRecord(std::string_view Table, int Record) {
+    RequireWritable();
+    const TableInfo table = RecordTable(Table, Record);
+    if (!ZEBTableRecordRemove(session_.WriteHandle(), table.Name.c_str(), Record))
+        throw ActionError(messages::RecordNotRemoved(Table, Record));
+    changed_ = true;
+}
+
+bool HeldSession::SetRecordDeleted(std::string_view Table, int Record, bool Deleted) {
+    RequireWritable();
+    const TableInfo table = RecordTable(Table, Record);
+    if (ZEBTableRecordDeleted(session_.Handle(), table.Name.c_str(), Record) == Deleted) return false;
+    if (!ZEBTableRecordChangeDeleted(session_.WriteHandle(), table.Name.c_str(), Record, Deleted ? 0 : 1))
+        throw ActionError(messages::RecordNotMarked(Table, Record, Deleted));
+    changed_ = true;
+    return true;
+}
+
+bool HeldSession::Save() {
+    if (!changed_) return false;
+    RequireWritable();
+    session_.Save();
+    changed_ = false;
+    return true;
+}
+
+}  // namespace zebtable

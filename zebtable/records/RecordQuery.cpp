@@ -1,0 +1,57 @@
+#include "records/RecordQuery.h"
+
+#include "core/ActionError.h"
+#include "cells/InputRules.h"
+#include "core/NameText.h"
+#include "core/Session.h"
+#include "zebcore.h"
+
+namespace zebtable {
+namespace {
+
+// The first live record whose signed field holds a negative value, or -1:
+// the query's index has no slot for it, so the lookup would fail.
+int FirstLiveNegative(const Session &Database, const TableInfo &Table, const FieldInfo &Field) {
+    for (int r = 0; r < Table.RecordCount; ++r)
+        if (!ZEBTableRecordDeleted(Database.Handle(), Table.Name.c_str(), r) &&
+            ZEBFieldGetValueAsInteger(Database.Handle(), Table.Name.c_str(), Field.Name.c_str(), r) < 0)
+            return r;
+    return -1;
+}
+
+}  // namespace
+
+std::vector<int> FindRecordsHolding(const Session &Database, const TableInfo &Table, const FieldInfo &Field,
+                                    std::string_view Text) {
+    const std::string where = "field " + NameText(Field.Name) + " of table " + NameText(Table.Name);
+    if (Field.Kind == FieldKind::Text || Field.Kind == FieldKind::Float)
+        throw ActionError("Records are looked up by integer fields only; " + where + " holds " +
+                          (Field.Kind == FieldKind::Text ? "strings." : "floats."));
+    if (Field.BitCount > MaxLookupBits)
+        throw ActionError("The lookup takes integer fields of up to " + std::to_string(MaxLookupBits) + " bits; " +
+                          where + " has " + std::to_string(Field.BitCount) + ".");
+    const CellInput value = ParseCellInput(Field, Text, ".");
+    if (value.State != CellInput::Accepted) {
+        const std::string reason = value.State == CellInput::Refused ? value.Reason : "not a whole value";
+        throw ActionError("\"" + std::string(Text) + "\" is not a value of " + where + ": " + reason + ".");
+    }
+    if (value.IntegerArgument < 0)
+        throw ActionError("The lookup takes values of 0 or more, not " + value.CellText + ".");
+    if (Field.Kind == FieldKind::Signed) {
+        const int negative = FirstLiveNegative(Database, Table, Field);
+        if (negative >= 0)
+            throw ActionError("The lookup cannot index " + where + ": record " + std::to_string(negative) +
+                              " holds a negative value, which its index has no place for.");
+    }
+    const int32_t found = ZEBQueryFindUnsignedInt(Database.Handle(), Table.Name.c_str(), Field.Name.c_str(),
+                                                  value.IntegerArgument);
+    std::vector<int> records;
+    records.reserve(static_cast<size_t>(found > 0 ? found : 0));
+    for (int32_t i = 0; i < found; ++i) {
+        const int32_t record = ZEBQueryGetResult(i);
+        if (record >= 0) records.push_back(record);
+    }
+    return records;
+}
+
+}  // namespace zebtable

@@ -1,0 +1,80 @@
+#include "schema/SchemaCheck.h"
+
+#include <memory>
+
+#include "cells/CellInteger.h"
+#include "core/NameText.h"
+#include "schema/ReferenceTarget.h"
+#include "cells/TableCells.h"
+
+namespace zebtable {
+namespace {
+
+class ProblemList {
+  public:
+    explicit ProblemList(CheckReport &Report) : report_(Report) {}
+    void Add(std::string Line) {
+        ++report_.ProblemCount;
+        if (bytes_ + Line.size() > MaxReportBytes) return;
+        bytes_ += Line.size();
+        report_.Lines.push_back(std::move(Line));
+    }
+
+  private:
+    CheckReport &report_;
+    size_t bytes_ = 0;
+};
+
+// The fields of a table that have something to check, with what reaches
+// their targets.
+struct CheckedField {
+    int Field = 0;
+    const FieldNotes *Notes = nullptr;
+    std::unique_ptr<ReferenceTarget> Target;
+};
+
+void CheckTable(const Session &Database, const TableInfo &Table, const TableNotes &Notes, ProblemList &Problems) {
+    const std::vector<FieldInfo> fields = ReadFields(Database, Table);
+    std::vector<CheckedField> checked;
+    for (const FieldNotes &notes : Notes.Fields) {
+        const FieldInfo *field = FindFieldByText(fields, notes.Name);
+        if (!field || (!notes.Enum && !notes.Reference)) continue;
+        CheckedField entry{field->Index, &notes, nullptr};
+        if (notes.Reference) {
+            entry.Target = std::make_unique<ReferenceTarget>(Database, *notes.Reference);
+            if (!entry.Target->Reachable()) entry.Target.reset();  // a mismatch, reported apart
+        }
+        if (notes.Enum || entry.Target) checked.push_back(std::move(entry));
+    }
+    if (checked.empty()) return;
+    const TableCells cells = ReadTableCells(Database, Table.Index, ReadOptions{});
+    const std::string table = NameText(Table.Name);
+    for (int record = 0; record < cells.RecordCount(); ++record) {
+        if (cells.IsDeleted(record)) continue;
+        for (const CheckedField &field : checked) {
+            const std::optional<int64_t> value = CellInteger(cells, field.Field, record);
+            const std::string where = "table " + table + ", record " + std::to_string(record) + ", field " + field.Notes->Name + ": ";
+            if (field.Notes->Enum && (!value || !field.Notes->EnumLabel(*value)))
+                Problems.Add(where + cells.CellText(field.Field, record) + " is none of the enum's values");
+            if (field.Target && (!value || !field.Target->Record(*value))) {
+                const FieldReference &target = field.Target->Reference();
+                Problems.Add(where + cells.CellText(field.Field, record) + " refers to no " +
+                             (target.Field.empty() ? "live record of " + target.Table
+                                                   : "live record of " + target.Table + " by " + target.Field));
+            }
+        }
+    }
+}
+
+}  // namespace
+
+CheckReport CheckAgainstSchema(const Session &Database, const SchemaFile &Schema) {
+    CheckReport report;
+    ProblemList problems(report);
+    const std::vector<TableInfo> tables = ReadTables(Database);
+    for (const TableNotes &notes : Schema.Tables)
+        if (const auto table = FindTableByText(tables, notes.Name)) CheckTable(Database, *table, notes, problems);
+    return report;
+}
+
+}  // namespace zebtable
