@@ -16,6 +16,13 @@ packages=(
   mingw-w64 wine64
   openbox xdotool imagemagick x11-utils fonts-wine fonts-dejavu-core zip nsis
   sqlite3
+  # git for the merge driver's tests, unzip and xz-utils for the Windows
+  # packages and SDK
+  git unzip xz-utils
+  # the Debian packages: dpkg-shlibdeps and file for their dependencies,
+  # help2man for zebtool's man page, lintian, debootstrap for the root they
+  # are tested in (also gio and the caches for a test on this machine)
+  dpkg-dev file help2man lintian debootstrap libglib2.0-bin shared-mime-info desktop-file-utils
 )
 
 missing=()
