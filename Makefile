@@ -18,8 +18,10 @@ run: deps
 	cmake --build --preset default --target zebedit make_demo_databases
 	./scripts/run-editor.sh build/default
 
-# Builds and runs every test in every preset.
+# Checks the layout of the sources, then builds and runs every test in every
+# preset.
 test: deps
+	./scripts/check-format.sh
 	@set -e; for p in $(PRESETS); do \
 	  echo "=== preset $$p"; \
 	  cmake --preset $$p; \

@@ -42,7 +42,9 @@ inline int64_t BareTableLoadCalls(int32_t Db) {
                     ZEBFieldGetValueAsString(Db, table, field.Name, r, &text);
                     sum += text[0];
                     break;
-                case ZEB_FT_FLOAT: sum += static_cast<int64_t>(ZEBFieldGetValueAsFloat(Db, table, field.Name, r)); break;
+                case ZEB_FT_FLOAT:
+                    sum += static_cast<int64_t>(ZEBFieldGetValueAsFloat(Db, table, field.Name, r));
+                    break;
                 default: sum += ZEBFieldGetValueAsInteger(Db, table, field.Name, r); break;
                 }
             }

@@ -8,12 +8,12 @@
 #include <fstream>
 #include <vector>
 
-#include "exchange/Import.h"
-#include "core/Session.h"
-#include "cells/TableCells.h"
-#include "expressions/TableUpdate.h"
 #include "bare_calls.h"
 #include "bench_data.h"
+#include "cells/TableCells.h"
+#include "core/Session.h"
+#include "exchange/Import.h"
+#include "expressions/TableUpdate.h"
 #include "zebcore.h"
 
 namespace {
@@ -21,7 +21,8 @@ namespace {
 using namespace zebbench;
 
 const Bytes &Wide() {
-    static const Bytes image = WideTable(100, getenv("ZEB_RECORDS") ? static_cast<uint32_t>(atoi(getenv("ZEB_RECORDS"))) : 65535);
+    static const Bytes image =
+        WideTable(100, getenv("ZEB_RECORDS") ? static_cast<uint32_t>(atoi(getenv("ZEB_RECORDS"))) : 65535);
     return image;
 }
 
@@ -37,7 +38,8 @@ std::string ImportData(const std::string &Path) {
     ZEBTableGetProperties(database.Handle(), 0, &table);
     ZEBFieldReadValues(database.Handle(), "WIDE", "F1", 0, table.RecordCount, values.data());
     std::string csv = "REC #,F1\n";
-    for (int32_t r = 0; r < table.RecordCount; ++r) csv += std::to_string(r) + "," + std::to_string((values[static_cast<size_t>(r)] + 1) % 64) + "\n";
+    for (int32_t r = 0; r < table.RecordCount; ++r)
+        csv += std::to_string(r) + "," + std::to_string((values[static_cast<size_t>(r)] + 1) % 64) + "\n";
     return csv;
 }
 

@@ -4,8 +4,8 @@
 // time, because the machine is shared and wall time counts the other users.
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -67,9 +67,8 @@ void Crc(benchmark::State &state, CrcPath path) {
 void Sum(benchmark::State &state, SumPath path) {
     if (!zeb::dbhash::ForceSumPath(path)) return state.SkipWithError("the CPU cannot run this path");
     const auto &source = Source();
-    Measure(state, Role::Compared, [&] {
-        benchmark::DoNotOptimize(zeb::CalcByteSum(source.data(), static_cast<int32_t>(BufferBytes)));
-    });
+    Measure(state, Role::Compared,
+            [&] { benchmark::DoNotOptimize(zeb::CalcByteSum(source.data(), static_cast<int32_t>(BufferBytes))); });
     zeb::dbhash::UseFastestPaths();
 }
 
@@ -78,9 +77,11 @@ void Sum(benchmark::State &state, SumPath path) {
 int main(int argc, char **argv) {
     Source();
     benchmark::RegisterBenchmark("memcpy/50MB", Memcpy)->Unit(benchmark::kMillisecond);
-    const std::pair<CrcPath, const char *> crcPaths[] = {
-        {CrcPath::Clmul512, "Clmul512"}, {CrcPath::Clmul256, "Clmul256"}, {CrcPath::Clmul128, "Clmul128"},
-        {CrcPath::Slicing16, "Slicing16"}, {CrcPath::Table, "Table"}};
+    const std::pair<CrcPath, const char *> crcPaths[] = {{CrcPath::Clmul512, "Clmul512"},
+                                                         {CrcPath::Clmul256, "Clmul256"},
+                                                         {CrcPath::Clmul128, "Clmul128"},
+                                                         {CrcPath::Slicing16, "Slicing16"},
+                                                         {CrcPath::Table, "Table"}};
     for (const auto &[path, name] : crcPaths)
         benchmark::RegisterBenchmark((std::string("CalcCrc32/50MB/") + name).c_str(), Crc, path)
             ->Unit(benchmark::kMillisecond);

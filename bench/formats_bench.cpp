@@ -45,9 +45,7 @@ const std::vector<std::vector<std::string>> &SampleRows() {
     return rows;
 }
 
-int64_t SampleInteger(size_t Row, size_t Column) {
-    return std::stoll(SampleRows()[Row % DistinctRows][Column]);
-}
+int64_t SampleInteger(size_t Row, size_t Column) { return std::stoll(SampleRows()[Row % DistinctRows][Column]); }
 
 // Counts what is written and keeps nothing.
 class CountingBuffer : public std::streambuf {

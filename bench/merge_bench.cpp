@@ -4,12 +4,12 @@
 // it should cost a small multiple of the reads, growing with the file.
 #include <benchmark/benchmark.h>
 
+#include "bench_data.h"
+#include "cells/TableCells.h"
 #include "changes/Diff.h"
 #include "changes/Merge.h"
 #include "changes/Patch.h"
 #include "core/Session.h"
-#include "cells/TableCells.h"
-#include "bench_data.h"
 
 namespace {
 

@@ -6,17 +6,18 @@
 
 #include <cstdlib>
 
-#include "cells/ColumnProfile.h"
-#include "core/Session.h"
-#include "cells/TableCells.h"
 #include "bench_data.h"
+#include "cells/ColumnProfile.h"
+#include "cells/TableCells.h"
+#include "core/Session.h"
 
 namespace {
 
 const std::string &WidePath() {
     static zebtest::TempDir dir;
-    static const std::string path =
-        dir.Write("wide.db", zebbench::WideTable(100, getenv("ZEB_RECORDS") ? static_cast<uint32_t>(atoi(getenv("ZEB_RECORDS"))) : 65535));
+    static const std::string path = dir.Write(
+        "wide.db",
+        zebbench::WideTable(100, getenv("ZEB_RECORDS") ? static_cast<uint32_t>(atoi(getenv("ZEB_RECORDS"))) : 65535));
     return path;
 }
 

@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "cells/CellSearch.h"
-#include "core/Session.h"
-#include "cells/TableCells.h"
 #include "bare_calls.h"
 #include "bench_data.h"
+#include "cells/CellSearch.h"
+#include "cells/TableCells.h"
+#include "core/Session.h"
 #include "zebcore.h"
 
 namespace {
@@ -20,7 +20,8 @@ using namespace zebbench;
 
 const std::string &WidePath() {
     static zebtest::TempDir dir;
-    static const std::string path = dir.Write("wide.db", WideTable(100, getenv("ZEB_RECORDS") ? atoi(getenv("ZEB_RECORDS")) : 65535));
+    static const std::string path =
+        dir.Write("wide.db", WideTable(100, getenv("ZEB_RECORDS") ? atoi(getenv("ZEB_RECORDS")) : 65535));
     return path;
 }
 

@@ -90,7 +90,8 @@ void ExportWorkbook(benchmark::State &State) {
     State.counters["rss_before_MiB"] = before;
     State.counters["peak_rss_MiB"] = peak;
     State.counters["peak_growth_MiB"] = growth;
-    State.counters["cells_per_s"] = benchmark::Counter(static_cast<double>(Rows * Columns), benchmark::Counter::kIsIterationInvariantRate);
+    State.counters["cells_per_s"] =
+        benchmark::Counter(static_cast<double>(Rows * Columns), benchmark::Counter::kIsIterationInvariantRate);
     ::unlink(path.c_str());
 }
 BENCHMARK(ExportWorkbook)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
@@ -99,8 +100,9 @@ void EncodeWorkbookStreamOnly(benchmark::State &State) {
     uint64_t bytes = 0;
     for (auto _ : State) {
         CountingSink sink;
-        zebtable::workbook::WriteWorkbookStream(sink, u"Items", Rows, Columns,
-                                                [](size_t Row, size_t Column) { return zebtable::SheetCell{CellOf(Row, Column), {}}; });
+        zebtable::workbook::WriteWorkbookStream(sink, u"Items", Rows, Columns, [](size_t Row, size_t Column) {
+            return zebtable::SheetCell{CellOf(Row, Column), {}};
+        });
         bytes = sink.bytes;
     }
     State.counters["stream_MiB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);

@@ -23,8 +23,8 @@ TableSpec Items() {
     t.Name = "ITEM";
     t.RecordSize = 15;  // 120 bits; bit 119 is the deleted bit
     t.Fields = {
-        FieldSpec{3, "ID", 0, 8},     FieldSpec{2, "NEG", 8, 6},    FieldSpec{718, "CNT", 14, 12},
-        FieldSpec{3, "FLAG", 26, 1},  FieldSpec{3, "WIDE", 27, 29}, FieldSpec{0, "TXT", 56, 24},
+        FieldSpec{3, "ID", 0, 8},    FieldSpec{2, "NEG", 8, 6},    FieldSpec{718, "CNT", 14, 12},
+        FieldSpec{3, "FLAG", 26, 1}, FieldSpec{3, "WIDE", 27, 29}, FieldSpec{0, "TXT", 56, 24},
         FieldSpec{4, "FLT", 80, 32},
     };
     struct Row {

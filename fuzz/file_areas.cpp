@@ -61,9 +61,9 @@ FileAreas FileAreas::Of(const zebtest::Bytes &Image) {
         const uint64_t recordSize = Word(Image, h + 4, 2), capacity = Word(Image, h + 16, 2),
                        fieldCount = Word(Image, h + 24, 2);
         const uint64_t dataCrcAt = h + 36 + 16 * fieldCount + recordSize * capacity;
-        areas.AddWritten(h + 32, 4, owner);        // TableHeaderCrc
-        areas.AddWritten(dataCrcAt, 4, owner);     // TableDataCrc
-        areas.AddCovered(h, h + 32, owner);        // the header words
+        areas.AddWritten(h + 32, 4, owner);          // TableHeaderCrc
+        areas.AddWritten(dataCrcAt, 4, owner);       // TableDataCrc
+        areas.AddCovered(h, h + 32, owner);          // the header words
         areas.AddCovered(h + 36, dataCrcAt, owner);  // descriptors and slots
         areas.AddRecordArea(h, h + 36 + 16 * fieldCount, recordSize * capacity);
     }

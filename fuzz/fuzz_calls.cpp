@@ -107,8 +107,7 @@ void CheckCounts(const TableState &T, const std::string &Step) {
 
 class Session {
   public:
-    Session(const zebtest::DatabaseSpec &Fixture, const std::string &Path)
-        : path_(Path), crc_(Fixture.Crc) {
+    Session(const zebtest::DatabaseSpec &Fixture, const std::string &Path) : path_(Path), crc_(Fixture.Crc) {
         zebtest::WriteFile(path_, zebtest::BuildImage(Fixture));
         Open();
         saved_ = state_;
@@ -124,19 +123,19 @@ class Session {
         const auto op = static_cast<Op>(Script.Byte() % static_cast<uint8_t>(Op::Count));
         const std::vector<TableState> before = state_;
         switch (op) {
-            case Op::SetInteger: SetValue(Script, op); break;
-            case Op::SetFloat: SetValue(Script, op); break;
-            case Op::SetString: SetValue(Script, op); break;
-            case Op::Add: Add(Script); break;
-            case Op::Remove: Remove(Script); break;
-            case Op::Delete: ChangeDeleted(Script, false); break;
-            case Op::Undelete: ChangeDeleted(Script, true); break;
-            case Op::Compact: Compact(); break;
-            case Op::Query: Query(Script); break;
-            case Op::Read: Read(Script); break;
-            case Op::Save: Save(); break;
-            case Op::Reopen: Reopen(); break;
-            case Op::Count: break;
+        case Op::SetInteger: SetValue(Script, op); break;
+        case Op::SetFloat: SetValue(Script, op); break;
+        case Op::SetString: SetValue(Script, op); break;
+        case Op::Add: Add(Script); break;
+        case Op::Remove: Remove(Script); break;
+        case Op::Delete: ChangeDeleted(Script, false); break;
+        case Op::Undelete: ChangeDeleted(Script, true); break;
+        case Op::Compact: Compact(); break;
+        case Op::Query: Query(Script); break;
+        case Op::Read: Read(Script); break;
+        case Op::Save: Save(); break;
+        case Op::Reopen: Reopen(); break;
+        case Op::Count: break;
         }
         const std::string step = "step " + std::to_string(step_++);
         Refresh(step);
@@ -209,7 +208,8 @@ class Session {
                 // number field reads back a cut text form.
                 const size_t limit = static_cast<size_t>(std::max(t.Field->BitCount - 1, 0));
                 bool read = false;
-                Check(GetText(handle_, t.TableName, *t.Field, t.Record, read) == std::string(text).substr(0, limit) && read,
+                Check(GetText(handle_, t.TableName, *t.Field, t.Record, read) == std::string(text).substr(0, limit) &&
+                          read,
                       what + " reads back");
             }
         }
@@ -277,8 +277,8 @@ class Session {
         // Only the low byte of the flag counts.
         const int32_t flag = Live ? (Script.Byte() | 1) | 0x100 : 0x100;
         const bool ok = ZEBTableRecordChangeDeleted(handle_, t.TableName.c_str(), t.Record, flag);
-        const std::string what = std::string(Live ? "undelete " : "delete ") + t.TableName + " record " +
-                                 std::to_string(t.Record);
+        const std::string what =
+            std::string(Live ? "undelete " : "delete ") + t.TableName + " record " + std::to_string(t.Record);
         Trace(what + ": " + std::to_string(ok));
         if (!t.RecordValid) {
             Check(!ok, what + " succeeded on a record that does not exist");

@@ -38,8 +38,7 @@ void ReadEverything(std::span<const uint8_t> File) {
             }
             Check(whole == pieces, "a stream read in pieces differs from the stream read whole");
         }
-    } catch (const CompoundError &) {
-    }
+    } catch (const CompoundError &) {}
 }
 
 void RoundTrip(std::span<const uint8_t> Stream) {
@@ -54,7 +53,8 @@ void RoundTrip(std::span<const uint8_t> Stream) {
     const auto stream = reader.Open(*entry);
     std::vector<uint8_t> back(static_cast<size_t>(stream->Size()));
     stream->Read(0, back.size(), back.data());
-    Check(std::equal(back.begin(), back.end(), Stream.begin(), Stream.end()), "the written stream reads back otherwise");
+    Check(std::equal(back.begin(), back.end(), Stream.begin(), Stream.end()),
+          "the written stream reads back otherwise");
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "core/ActionError.h"
 #include "changes/Patch.h"
+#include "core/ActionError.h"
 #include "fuzz_support.h"
 
 using zebfuzz::Check;
@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
         return 0;  // refused, with its line
     }
     for (const zebtable::PatchTable &table : read.Tables)
-        for (const zebtable::PatchChange &change : table.Changes) Check(!zebtable::DescribeChange(table, change).empty(), "a change without a description");
+        for (const zebtable::PatchChange &change : table.Changes)
+            Check(!zebtable::DescribeChange(table, change).empty(), "a change without a description");
     const std::string text = Written(read);
     std::istringstream again(text);
     zebtable::Patch back;

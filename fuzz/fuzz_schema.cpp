@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "core/ActionError.h"
-#include "schema/SchemaFile.h"
 #include "fuzz_support.h"
+#include "schema/SchemaFile.h"
 
 using zebfuzz::Check;
 

@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
+#include "RandomAccessInput.h"
 #include "formats/Utf8.h"
 #include "fuzz_support.h"
-#include "RandomAccessInput.h"
 #include "workbook/read/WorkbookError.h"
 #include "workbook/read/WorkbookStreamReader.h"
 
@@ -75,7 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
     try {
         workbook::WorkbookStreamReader reader(source);
         ReadRows(reader);
-    } catch (const WorkbookError &) {
-    }
+    } catch (const WorkbookError &) {}
     return 0;
 }

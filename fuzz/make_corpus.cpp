@@ -84,8 +84,8 @@ const std::vector<OpenSeed> &OpenSeeds() {
          }},
         {"fields-past-record",
          [](DatabaseSpec &s) {
-             s.Tables[0].Fields = {{3, "FAR", 37, 8}, {3, "WIDE", 2, 100}, {0, "LONG", 8, 4000}, {9, "ODD", 1, 0},
-                                   {2, "S64", 0, 64}};
+             s.Tables[0].Fields = {
+                 {3, "FAR", 37, 8}, {3, "WIDE", 2, 100}, {0, "LONG", 8, 4000}, {9, "ODD", 1, 0}, {2, "S64", 0, 64}};
          }},
         {"descriptors-past-end", [](DatabaseSpec &s) { s.Tables[1].FieldCount = 60; }},
         {"record-size-zero",
@@ -116,7 +116,8 @@ void WriteOpenSeeds(const std::filesystem::path &Folder) {
         // directory.
         const Bytes whole = BuildImage(TwoTables(crc));
         for (size_t keep : {whole.size() - 3, size_t{crc ? 70u : 60u}, size_t{crc ? 30u : 12u}})
-            Write(Folder / (layout + "cut-" + std::to_string(keep) + ".db"), Bytes(whole.begin(), whole.begin() + keep));
+            Write(Folder / (layout + "cut-" + std::to_string(keep) + ".db"),
+                  Bytes(whole.begin(), whole.begin() + keep));
     }
     DatabaseSpec negative = TwoTables(true);
     negative.TableCount = -1;

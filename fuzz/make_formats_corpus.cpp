@@ -54,7 +54,9 @@ void WriteDelimitedSeeds(const std::filesystem::path &Folder) {
         {"2", " lead", "trail "},
         {"3", "a,b\tc", "line\r\nbreak"},
         {""},
-        {"4", "caf\xC3\xA9 \xE6\x97\xA5 \xF0\x9F\x98\x80", "\xEF\xBB\xBF" "mark"},
+        {"4", "caf\xC3\xA9 \xE6\x97\xA5 \xF0\x9F\x98\x80",
+         "\xEF\xBB\xBF"
+         "mark"},
     };
     auto seed = [&](const std::string &Name, uint8_t Choice, const std::string &Text) {
         Save(Folder / (Name + ".txt"), std::string(1, static_cast<char>(Choice)) + Text);
@@ -77,7 +79,9 @@ void WriteDelimitedSeeds(const std::filesystem::path &Folder) {
 // The bytes of a workbook stream, as the writer hands them to its container.
 class MemorySink : public zebtable::workbook::ByteSink {
   public:
-    void Write(const uint8_t *Data, size_t Length) override { bytes_.append(reinterpret_cast<const char *>(Data), Length); }
+    void Write(const uint8_t *Data, size_t Length) override {
+        bytes_.append(reinterpret_cast<const char *>(Data), Length);
+    }
     void Overwrite(uint64_t Position, const uint8_t *Data, size_t Length) override {
         bytes_.replace(static_cast<size_t>(Position), Length, reinterpret_cast<const char *>(Data), Length);
     }
@@ -89,8 +93,9 @@ class MemorySink : public zebtable::workbook::ByteSink {
 
 std::string WriterStream(size_t Rows, size_t Columns, const std::function<std::u16string(size_t, size_t)> &Cell) {
     MemorySink sink;
-    zebtable::workbook::WriteWorkbookStream(sink, u"Sheet1", Rows, Columns,
-                                            [&](size_t Row, size_t Column) { return zebtable::SheetCell{Cell(Row, Column), {}}; });
+    zebtable::workbook::WriteWorkbookStream(sink, u"Sheet1", Rows, Columns, [&](size_t Row, size_t Column) {
+        return zebtable::SheetCell{Cell(Row, Column), {}};
+    });
     return sink.Bytes();
 }
 
@@ -117,10 +122,11 @@ void WriteWorkbookSeeds(const std::filesystem::path &Folder) {
                        Formula(2, 3, NumberResult(1)), Formula(2, 4, SpecialResult(2, 0x07)), Blank(3, 0),
                        MulBlank(3, 1, 2), Bof(0x0020), Number(9, 9, 1), Eof()},
          })));
-    const zebtest::formats::Record splitSst{0x00FC, Join({U32(2), U32(2), U16(6), U8(0), zebtest::formats::Bytes{'a', 'b'}})};
-    const zebtest::formats::Record continued{0x003C, Join({U8(1), U16(0x3B1), U16(0x3B2), U16(0x3B3), U16(0x3B4),
-                                                          U16(1), U8(0x0C), U16(1), U32(2), zebtest::formats::Bytes{'z'},
-                                                          U32(0), zebtest::formats::Bytes{9, 9}})};
+    const zebtest::formats::Record splitSst{0x00FC,
+                                            Join({U32(2), U32(2), U16(6), U8(0), zebtest::formats::Bytes{'a', 'b'}})};
+    const zebtest::formats::Record continued{
+        0x003C, Join({U8(1), U16(0x3B1), U16(0x3B2), U16(0x3B3), U16(0x3B4), U16(1), U8(0x0C), U16(1), U32(2),
+                      zebtest::formats::Bytes{'z'}, U32(0), zebtest::formats::Bytes{9, 9}})};
     Save(Folder / "sst-continued.bin",
          AsString(WorkbookStream({.Globals = {splitSst, continued}, .Sheet = {LabelSst(0, 0, 0), LabelSst(1, 0, 1)}})));
 }

@@ -135,14 +135,12 @@ ZEBAPI int32_t ZEBCALL ZEBDatabaseGetTableCount(int32_t Handle);
 
 /* Fills Properties for the table at list position TableIndex. false, with the
  * record untouched, when the handle or index is not valid. */
-ZEBAPI bool ZEBCALL ZEBTableGetProperties(int32_t Handle, int32_t TableIndex,
-                                         TableProperties *Properties);
+ZEBAPI bool ZEBCALL ZEBTableGetProperties(int32_t Handle, int32_t TableIndex, TableProperties *Properties);
 
 /* Fills Properties for the field at list position FieldIndex of the named
  * table. false, with the record untouched, on any failed check. */
-ZEBAPI bool ZEBCALL ZEBFieldGetProperties(int32_t Handle, const char *TableName,
-                                         int32_t FieldIndex,
-                                         FieldProperties *Properties);
+ZEBAPI bool ZEBCALL ZEBFieldGetProperties(int32_t Handle, const char *TableName, int32_t FieldIndex,
+                                          FieldProperties *Properties);
 
 /* Records ------------------------------------------------------------------ */
 
@@ -150,33 +148,26 @@ ZEBAPI bool ZEBCALL ZEBFieldGetProperties(int32_t Handle, const char *TableName,
  * else a spare slot, else grows the table by one slot when the low byte of
  * Grow is nonzero. The new record's index, or ZEB_NO_RECORD when nothing was
  * added. */
-ZEBAPI int32_t ZEBCALL ZEBTableRecordAdd(int32_t Handle, const char *TableName,
-                                        int32_t Grow);
+ZEBAPI int32_t ZEBCALL ZEBTableRecordAdd(int32_t Handle, const char *TableName, int32_t Grow);
 
 /* Marks the record live (low byte of Live nonzero) or deleted. true when the
  * record has the requested state afterwards. */
-ZEBAPI bool ZEBCALL ZEBTableRecordChangeDeleted(int32_t Handle,
-                                               const char *TableName,
-                                               int32_t RecordIndex,
-                                               int32_t Live);
+ZEBAPI bool ZEBCALL ZEBTableRecordChangeDeleted(int32_t Handle, const char *TableName, int32_t RecordIndex,
+                                                int32_t Live);
 
 /* true when the record is marked deleted; false for a live record and for
  * any failed check. */
-ZEBAPI bool ZEBCALL ZEBTableRecordDeleted(int32_t Handle, const char *TableName,
-                                         int32_t RecordIndex);
+ZEBAPI bool ZEBCALL ZEBTableRecordDeleted(int32_t Handle, const char *TableName, int32_t RecordIndex);
 
 /* Removes the record; later records move down by one index. */
-ZEBAPI bool ZEBCALL ZEBTableRecordRemove(int32_t Handle, const char *TableName,
-                                        int32_t RecordIndex);
+ZEBAPI bool ZEBCALL ZEBTableRecordRemove(int32_t Handle, const char *TableName, int32_t RecordIndex);
 
 /* Queries ------------------------------------------------------------------ */
 
 /* Finds the live records whose integer field FieldName holds Value and makes
  * them the library's last query result. The number found; 0 on failure. */
-ZEBAPI int32_t ZEBCALL ZEBQueryFindUnsignedInt(int32_t Handle,
-                                              const char *TableName,
-                                              const char *FieldName,
-                                              int32_t Value);
+ZEBAPI int32_t ZEBCALL ZEBQueryFindUnsignedInt(int32_t Handle, const char *TableName, const char *FieldName,
+                                               int32_t Value);
 
 /* The record index at position ResultIndex of the last query result, or -1. */
 ZEBAPI int32_t ZEBCALL ZEBQueryGetResult(int32_t ResultIndex);
@@ -188,37 +179,30 @@ ZEBAPI int32_t ZEBCALL ZEBQueryGetResultSize(void);
 /* Each names the record by RecordIndex, below the table's RecordCount. */
 
 /* The value as a float; 0.0 on failure. */
-ZEBAPI float ZEBCALL ZEBFieldGetValueAsFloat(int32_t Handle, const char *TableName,
-                                            const char *FieldName,
-                                            int32_t RecordIndex);
+ZEBAPI float ZEBCALL ZEBFieldGetValueAsFloat(int32_t Handle, const char *TableName, const char *FieldName,
+                                             int32_t RecordIndex);
 
 /* The value's low 32 bits as a signed integer; 0 on failure. */
-ZEBAPI int32_t ZEBCALL ZEBFieldGetValueAsInteger(int32_t Handle,
-                                                const char *TableName,
-                                                const char *FieldName,
-                                                int32_t RecordIndex);
+ZEBAPI int32_t ZEBCALL ZEBFieldGetValueAsInteger(int32_t Handle, const char *TableName, const char *FieldName,
+                                                 int32_t RecordIndex);
 
 /* Writes the value's text into the buffer whose address *Buffer holds: at
  * most BitCount - 1 characters (none when BitCount is 0) and never more than
  * ZEB_MAX_VALUE_TEXT, then a zero byte, so a buffer of
  * min(max(BitCount, 1), ZEB_MAX_VALUE_TEXT + 1) bytes always suffices.
  * *Buffer itself is unchanged. */
-ZEBAPI bool ZEBCALL ZEBFieldGetValueAsString(int32_t Handle, const char *TableName,
-                                            const char *FieldName,
-                                            int32_t RecordIndex, char **Buffer);
+ZEBAPI bool ZEBCALL ZEBFieldGetValueAsString(int32_t Handle, const char *TableName, const char *FieldName,
+                                             int32_t RecordIndex, char **Buffer);
 
 /* The setters write the value and return true when the field reads back as
  * the value given; false on a failed check, or when the field cut, changed
  * or ignored the value. */
-ZEBAPI bool ZEBCALL ZEBFieldSetValueAsFloat(int32_t Handle, const char *TableName,
-                                           const char *FieldName,
-                                           int32_t RecordIndex, float Value);
-ZEBAPI bool ZEBCALL ZEBFieldSetValueAsInteger(int32_t Handle, const char *TableName,
-                                             const char *FieldName,
-                                             int32_t RecordIndex, int32_t Value);
-ZEBAPI bool ZEBCALL ZEBFieldSetValueAsString(int32_t Handle, const char *TableName,
-                                            const char *FieldName,
-                                            int32_t RecordIndex, const char *Value);
+ZEBAPI bool ZEBCALL ZEBFieldSetValueAsFloat(int32_t Handle, const char *TableName, const char *FieldName,
+                                            int32_t RecordIndex, float Value);
+ZEBAPI bool ZEBCALL ZEBFieldSetValueAsInteger(int32_t Handle, const char *TableName, const char *FieldName,
+                                              int32_t RecordIndex, int32_t Value);
+ZEBAPI bool ZEBCALL ZEBFieldSetValueAsString(int32_t Handle, const char *TableName, const char *FieldName,
+                                             int32_t RecordIndex, const char *Value);
 
 /* Extensions --------------------------------------------------------------- */
 /* Calls beyond the twenty, in the same conventions. */
@@ -235,17 +219,15 @@ typedef struct FieldLayout {
 
 /* Like ZEBFieldGetProperties, with the field's bit offset. false, with the
  * record untouched, on any failed check. */
-ZEBAPI bool ZEBCALL ZEBFieldGetLayout(int32_t Handle, const char *TableName,
-                                     int32_t FieldIndex, FieldLayout *Layout);
+ZEBAPI bool ZEBCALL ZEBFieldGetLayout(int32_t Handle, const char *TableName, int32_t FieldIndex, FieldLayout *Layout);
 
 /* Copies record RecordIndex (below the table's RecordCount) into Buffer.
  * The record size in bytes; with BufferSize 0 nothing is copied (Buffer may
  * be null) and the size is returned. -1 on failure: handle, table, record,
  * or a buffer smaller than the record. Bytes of the record that lie past the
  * end of a damaged file read as zeros. */
-ZEBAPI int32_t ZEBCALL ZEBTableRecordRead(int32_t Handle, const char *TableName,
-                                         int32_t RecordIndex, uint8_t *Buffer,
-                                         int32_t BufferSize);
+ZEBAPI int32_t ZEBCALL ZEBTableRecordRead(int32_t Handle, const char *TableName, int32_t RecordIndex, uint8_t *Buffer,
+                                          int32_t BufferSize);
 
 /* The check of a database as it stands in memory (for one just opened: the
  * file as stored). Writes "ok", or one line per problem, into Report (at most
@@ -290,15 +272,14 @@ ZEBAPI int32_t ZEBCALL ZEBGetLastError(char *Buffer, int32_t BufferSize);
  * holding 2^64 - 1 gives -1, whose bits the caller reads as unsigned; a
  * float field gives its bit pattern). A string field gives its text read as
  * an integer. 0 on failure (a genuine value too: ZEBGetLastError tells). */
-ZEBAPI int64_t ZEBCALL ZEBFieldGetValueAsInt64(int32_t Handle, const char *TableName,
-                                              const char *FieldName, int32_t RecordIndex);
+ZEBAPI int64_t ZEBCALL ZEBFieldGetValueAsInt64(int32_t Handle, const char *TableName, const char *FieldName,
+                                               int32_t RecordIndex);
 /* Writes the low BitCount bits of Value into a number field (a string field
  * is left as it is). true when the field reads back, through
  * ZEBFieldGetValueAsInt64, as Value; false on a failed check, or when the
  * field cut, changed or ignored the value. */
-ZEBAPI bool ZEBCALL ZEBFieldSetValueAsInt64(int32_t Handle, const char *TableName,
-                                           const char *FieldName, int32_t RecordIndex,
-                                           int64_t Value);
+ZEBAPI bool ZEBCALL ZEBFieldSetValueAsInt64(int32_t Handle, const char *TableName, const char *FieldName,
+                                            int32_t RecordIndex, int64_t Value);
 
 /* Whole columns ------------------------------------------------------------ */
 
@@ -311,7 +292,7 @@ ZEBAPI bool ZEBCALL ZEBFieldSetValueAsInt64(int32_t Handle, const char *TableNam
  * range beyond the records, a negative Count, or no Values for a Count
  * above 0. */
 ZEBAPI int32_t ZEBCALL ZEBFieldReadValues(int32_t Handle, const char *TableName, const char *FieldName,
-                                         int32_t FirstRecord, int32_t Count, uint32_t *Values);
+                                          int32_t FirstRecord, int32_t Count, uint32_t *Values);
 
 #ifdef __cplusplus
 }

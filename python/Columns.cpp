@@ -7,10 +7,10 @@
 #include <chrono>
 #include <limits>
 
-#include "cells/CellValue.h"
-#include "core/NameText.h"
-#include "cells/TableCells.h"
 #include "Values.h"
+#include "cells/CellValue.h"
+#include "cells/TableCells.h"
+#include "core/NameText.h"
 
 namespace py = pybind11;
 using zebtable::FieldKind;
@@ -87,10 +87,9 @@ py::list TextList(const zebtable::TableCells &Cells, int Field, FieldKind Kind) 
     py::list list(texts.CellCount());
     for (size_t i = 0; i < texts.CellCount(); ++i) {
         const std::string_view text = texts.Cell(i);
-        py::object value = Kind == FieldKind::Text
-                               ? py::reinterpret_steal<py::object>(
-                                     PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), nullptr))
-                               : ToPython(zebtable::ValueOfCellText(Kind, text));
+        py::object value = Kind == FieldKind::Text ? py::reinterpret_steal<py::object>(PyUnicode_DecodeUTF8(
+                                                         text.data(), static_cast<Py_ssize_t>(text.size()), nullptr))
+                                                   : ToPython(zebtable::ValueOfCellText(Kind, text));
         if (!value) throw py::error_already_set();
         PyList_SET_ITEM(list.ptr(), static_cast<Py_ssize_t>(i), value.release().ptr());
     }

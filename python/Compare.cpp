@@ -4,13 +4,13 @@
 
 #include <optional>
 
-#include "changes/Diff.h"
 #include "Errors.h"
-#include "core/FileAccess.h"
+#include "changes/Diff.h"
 #include "changes/Merge.h"
 #include "changes/Patch.h"
-#include "core/Tables.h"
+#include "core/FileAccess.h"
 #include "core/Session.h"
+#include "core/Tables.h"
 
 namespace py = pybind11;
 using zebtable::Difference;

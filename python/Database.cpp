@@ -5,10 +5,10 @@
 #include <map>
 
 #include "Columns.h"
+#include "Values.h"
 #include "core/DatabaseCheck.h"
 #include "core/Messages.h"
 #include "core/NameText.h"
-#include "Values.h"
 
 namespace py = pybind11;
 using zebtable::HeldSession;
@@ -17,8 +17,8 @@ namespace zebpy {
 
 OpenDatabase::OpenDatabase(const std::string &Path, bool ReadOnly)
     : path_(Path),
-      held_(std::make_unique<HeldSession>(Path, ReadOnly ? zebtable::Session::Access::Read
-                                                         : zebtable::Session::Access::Write)) {}
+      held_(std::make_unique<HeldSession>(
+          Path, ReadOnly ? zebtable::Session::Access::Read : zebtable::Session::Access::Write)) {}
 
 HeldSession &OpenDatabase::Held() {
     if (!held_) throw zebtable::ActionError("The database " + path_ + " is closed.");
@@ -103,20 +103,21 @@ void Exit(OpenDatabase &Database, py::handle ExceptionType) {
 std::vector<std::string> CheckLines(OpenDatabase &Database) {
     const zebtable::CheckReport report = zebtable::CheckDatabase(Database.Held().Database());
     std::vector<std::string> lines = report.Lines;
-    if (report.Unlisted() > 0) lines.push_back(zebtable::messages::MoreProblems(static_cast<uint64_t>(report.Unlisted())));
+    if (report.Unlisted() > 0)
+        lines.push_back(zebtable::messages::MoreProblems(static_cast<uint64_t>(report.Unlisted())));
     return lines;
 }
 
 }  // namespace
 
 void BindDatabase(py::module_ &Module) {
-    py::class_<OpenDatabase, Shared>(Module, "Database",
-                                     "A database file held open; tables by name. Use zeb.open().")
+    py::class_<OpenDatabase, Shared>(Module, "Database", "A database file held open; tables by name. Use zeb.open().")
         .def_property_readonly("path", &OpenDatabase::Path)
         .def_property_readonly("readonly", [](OpenDatabase &Db) { return !Db.Held().Writable(); })
         .def_property_readonly("closed", &OpenDatabase::Closed)
-        .def_property_readonly("changed", [](OpenDatabase &Db) { return Db.Held().Changed(); },
-                               "Something was written since the file was opened or last saved.")
+        .def_property_readonly(
+            "changed", [](OpenDatabase &Db) { return Db.Held().Changed(); },
+            "Something was written since the file was opened or last saved.")
         .def_property_readonly(
             "tables",
             [](OpenDatabase &Db) {
@@ -138,8 +139,9 @@ void BindDatabase(py::module_ &Module) {
         .def("check", &CheckLines,
              "The check of the database as held now: one line per problem; empty when there is none. "
              "Check words are put right by the save, so after unsaved writes they are reported.")
-        .def("save", [](OpenDatabase &Db) { return Db.Held().Save(); },
-             "Saves when something changed; True when it saved.")
+        .def(
+            "save", [](OpenDatabase &Db) { return Db.Held().Save(); },
+            "Saves when something changed; True when it saved.")
         .def("close", &OpenDatabase::Close, "Closes the file; what was not saved is dropped.")
         .def("__enter__", [](const Shared &Db) { return Db; })
         .def("__exit__", [](OpenDatabase &Db, py::handle Type, py::handle, py::handle) {
@@ -151,57 +153,70 @@ void BindDatabase(py::module_ &Module) {
         .def_readonly("name", &Table::Name)
         .def_property_readonly("fields", &Table::Fields, "The field names, in the table's order.")
         .def("__len__", &Table::Length)
-        .def("__getitem__", [](const Table &T, int Index) { return Record{T.Database, T.Name, T.Record(Index)}; })
+        .def("__getitem__",
+             [](const Table &T, int Index) {
+                 return Record{T.Database, T.Name, T.Record(Index)};
+             })
         .def("__iter__",
              [](const Table &T) {
                  py::list records;
                  for (int i = 0, n = T.Length(); i < n; ++i) records.append(Record{T.Database, T.Name, i});
                  return py::iter(records);
              })
-        .def("add",
-             [](const Table &T) { return T.Database->Held().AddRecord(T.Name); },
-             "Adds a live, all-zero record; its number.")
-        .def("delete", [](const Table &T, int Index) {
+        .def(
+            "add", [](const Table &T) { return T.Database->Held().AddRecord(T.Name); },
+            "Adds a live, all-zero record; its number.")
+        .def(
+            "delete",
+            [](const Table &T, int Index) {
                 return T.Database->Held().SetRecordDeleted(T.Name, T.Record(Index), true);
-            }, "Marks the record deleted; False when it already was.")
-        .def("undelete", [](const Table &T, int Index) {
+            },
+            "Marks the record deleted; False when it already was.")
+        .def(
+            "undelete",
+            [](const Table &T, int Index) {
                 return T.Database->Held().SetRecordDeleted(T.Name, T.Record(Index), false);
-            }, "Marks the record live again; False when it already was.")
-        .def("remove", [](const Table &T, int Index) { T.Database->Held().RemoveRecord(T.Name, T.Record(Index)); },
-             "Removes the record; later records move down by one.")
-        .def("set_cells",
-             [](const Table &T, const py::iterable &Changes) {
-                 std::vector<zebtable::NamedCellChange> changes;
-                 for (const py::handle change : Changes) {
-                     const auto cell = change.cast<py::tuple>();
-                     if (cell.size() != 3) throw py::value_error("a change is (record, field, value)");
-                     changes.push_back({T.Record(cell[0].cast<int>()), cell[1].cast<std::string>(), ToCellText(cell[2])});
-                 }
-                 return T.Database->Held().SetCells(T.Name, changes);
-             },
-             "Writes (record, field, value) changes all or nothing; the number of cells that changed.")
-        .def("_update_by_expression",
-             [](const Table &T, const std::map<std::string, std::string> &Set, const std::string &Where,
-                bool IncludeDeleted) { return T.Database->Held().Update(T.Request(Set, Where, IncludeDeleted)); },
-             py::arg("set"), py::arg("where") = "", py::arg("include_deleted") = false)
-        .def("where",
-             [](const Table &T, const std::string &Where, bool IncludeDeleted) {
-                 py::list records;
-                 for (const int32_t record : T.Database->Held().RecordsWhere(T.Request({}, Where, IncludeDeleted)))
-                     records.append(Record{T.Database, T.Name, record});
-                 return py::iter(records);
-             },
-             py::arg("expression"), py::arg("include_deleted") = false,
-             "The records for which the expression (as table.update takes it) holds, live ones unless "
-             "include_deleted; read before the first is returned, so that writes in the loop do not change "
-             "which records it visits.")
-        .def("columns",
-             [](const Table &T, bool Numpy) { return ReadColumns(T.Database->Held(), T.Name, Numpy); },
-             py::arg("numpy") = false,
-             "Every field's values in record order: lists, or numpy arrays with numpy=True.")
-        .def("deleted_records",
-             [](const Table &T) { return DeletedRecords(T.Database->Held(), T.Name); },
-             "The numbers of the records marked deleted.");
+            },
+            "Marks the record live again; False when it already was.")
+        .def(
+            "remove", [](const Table &T, int Index) { T.Database->Held().RemoveRecord(T.Name, T.Record(Index)); },
+            "Removes the record; later records move down by one.")
+        .def(
+            "set_cells",
+            [](const Table &T, const py::iterable &Changes) {
+                std::vector<zebtable::NamedCellChange> changes;
+                for (const py::handle change : Changes) {
+                    const auto cell = change.cast<py::tuple>();
+                    if (cell.size() != 3) throw py::value_error("a change is (record, field, value)");
+                    changes.push_back(
+                        {T.Record(cell[0].cast<int>()), cell[1].cast<std::string>(), ToCellText(cell[2])});
+                }
+                return T.Database->Held().SetCells(T.Name, changes);
+            },
+            "Writes (record, field, value) changes all or nothing; the number of cells that changed.")
+        .def(
+            "_update_by_expression",
+            [](const Table &T, const std::map<std::string, std::string> &Set, const std::string &Where,
+               bool IncludeDeleted) { return T.Database->Held().Update(T.Request(Set, Where, IncludeDeleted)); },
+            py::arg("set"), py::arg("where") = "", py::arg("include_deleted") = false)
+        .def(
+            "where",
+            [](const Table &T, const std::string &Where, bool IncludeDeleted) {
+                py::list records;
+                for (const int32_t record : T.Database->Held().RecordsWhere(T.Request({}, Where, IncludeDeleted)))
+                    records.append(Record{T.Database, T.Name, record});
+                return py::iter(records);
+            },
+            py::arg("expression"), py::arg("include_deleted") = false,
+            "The records for which the expression (as table.update takes it) holds, live ones unless "
+            "include_deleted; read before the first is returned, so that writes in the loop do not change "
+            "which records it visits.")
+        .def(
+            "columns", [](const Table &T, bool Numpy) { return ReadColumns(T.Database->Held(), T.Name, Numpy); },
+            py::arg("numpy") = false, "Every field's values in record order: lists, or numpy arrays with numpy=True.")
+        .def(
+            "deleted_records", [](const Table &T) { return DeletedRecords(T.Database->Held(), T.Name); },
+            "The numbers of the records marked deleted.");
 
     py::class_<Record>(Module, "Record", "One record: its cells by field name.")
         .def_readonly("index", &Record::Index)

@@ -34,17 +34,19 @@ void Put(Bytes &Record, const FieldSpec &Field, uint64_t Value) {
 }
 void Put(Bytes &Record, const FieldSpec &Field, const std::string &Text) {
     const size_t size = (Field.BitCount + 7) / 8;
-    for (size_t i = 0; i < size; ++i) Record.at(Field.BitOffset / 8 + i) = i < Text.size() ? static_cast<uint8_t>(Text[i]) : 0;
+    for (size_t i = 0; i < size; ++i)
+        Record.at(Field.BitOffset / 8 + i) = i < Text.size() ? static_cast<uint8_t>(Text[i]) : 0;
 }
-void PutFloat(Bytes &Record, const FieldSpec &Field, float Value) { Put(Record, Field, std::bit_cast<uint32_t>(Value)); }
+void PutFloat(Bytes &Record, const FieldSpec &Field, float Value) {
+    Put(Record, Field, std::bit_cast<uint32_t>(Value));
+}
 
 TableSpec Units() {
     TableSpec t;
     t.Name = "UNIT";
     t.RecordSize = 18;
-    t.Fields = {{String, "NAME", 0, 64},     {Unsigned, "HP", 64, 16}, {Signed, "ATK", 80, 12},
-                {Float, "SPD", 92, 32},      {Integer, "LVL", 124, 7}, {Other, "FLAG", 131, 5},
-                {Unsigned, "ELIT", 136, 1}};
+    t.Fields = {{String, "NAME", 0, 64},  {Unsigned, "HP", 64, 16}, {Signed, "ATK", 80, 12},   {Float, "SPD", 92, 32},
+                {Integer, "LVL", 124, 7}, {Other, "FLAG", 131, 5},  {Unsigned, "ELIT", 136, 1}};
     const std::array<const char *, 8> names = {"Archer", "Knight", "Golem", "Wyvern", "Scout", "Mage", "Ogre", "Rat"};
     Dice dice;
     for (int r = 0; r < 40; ++r) {
@@ -67,9 +69,13 @@ TableSpec Items() {
     TableSpec t;
     t.Name = "ITEM";
     t.RecordSize = 24;
-    t.Fields = {{String, "DESC", 0, 96},  {Unsigned, "PRIC", 96, 32}, {Float, "WGT", 131, 32},
-                {Signed, "BON", 163, 9},  {Integer, "KIND", 172, 4}};
-    const std::array<std::string, 6> descriptions = {"Sword", "Shield\x01", "Potion\tRed", "Rope", "Map\nNorth", "Key \xE9"};
+    t.Fields = {{String, "DESC", 0, 96},
+                {Unsigned, "PRIC", 96, 32},
+                {Float, "WGT", 131, 32},
+                {Signed, "BON", 163, 9},
+                {Integer, "KIND", 172, 4}};
+    const std::array<std::string, 6> descriptions = {"Sword", "Shield\x01", "Potion\tRed",
+                                                     "Rope",  "Map\nNorth", "Key \xE9"};
     Dice dice;
     for (int r = 0; r < 120; ++r) {
         Bytes rec = zebtest::Record(t.RecordSize);
@@ -122,8 +128,11 @@ TableSpec Log() {
     TableSpec t;
     t.Name = "LOG";
     t.RecordSize = 16;
-    t.Fields = {{Unsigned, "TIME", 0, 32}, {Integer, "EVNT", 33, 10}, {Float, "VAL", 43, 32},
-                {Signed, "WHO", 75, 16},   {String, "NOTE", 96, 24}};
+    t.Fields = {{Unsigned, "TIME", 0, 32},
+                {Integer, "EVNT", 33, 10},
+                {Float, "VAL", 43, 32},
+                {Signed, "WHO", 75, 16},
+                {String, "NOTE", 96, 24}};
     const std::array<const char *, 4> notes = {"ok", "hit", "die", "lvl"};
     Dice dice;
     uint32_t time = 1000;

@@ -15,7 +15,8 @@ int main(int argc, char **argv) {
         for (const bool crc : {true, false}) {
             const std::string path = folder + (crc ? "/demo-crc.db" : "/demo-sum.db");
             zebtest::WriteFile(path, zebtest::BuildImage(zebdemo::DemoDatabase(crc)));
-            std::filesystem::copy_file(ZEB_DEMO_SCHEMA, path + ".schema.json", std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::copy_file(ZEB_DEMO_SCHEMA, path + ".schema.json",
+                                       std::filesystem::copy_options::overwrite_existing);
             std::printf("%s\n", path.c_str());
         }
     } catch (const std::exception &Error) {

@@ -79,7 +79,7 @@ DatabaseSpec Sample(bool Crc) {
     TableSpec t;
     t.Name = "ALL";
     t.RecordSize = 64;
-    t.Fields = {{ZEB_FT_STRING, "TEXT", 0, 200},          {ZEB_FT_SIGNED_INTEGER, "S", 203, 13},
+    t.Fields = {{ZEB_FT_STRING, "TEXT", 0, 200},         {ZEB_FT_SIGNED_INTEGER, "S", 203, 13},
                 {ZEB_FT_UNSIGNED_INTEGER, "U", 216, 32}, {ZEB_FT_FLOAT, "F", 248, 32},
                 {ZEB_FT_INTEGER, "I", 280, 20},          {9, "ODD", 300, 7},
                 {ZEB_FT_STRING, "NUM", 320, 160}};

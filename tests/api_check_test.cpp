@@ -26,9 +26,8 @@ DatabaseSpec Sound(bool Crc) {
     TableSpec a;
     a.Name = "A";
     a.RecordSize = 8;
-    a.Fields = {{ZEB_FT_UNSIGNED_INTEGER, "ID", 0, 16},
-                {ZEB_FT_STRING, "NAME", 16, 32},
-                {ZEB_FT_SIGNED_INTEGER, "V", 48, 8}};
+    a.Fields = {
+        {ZEB_FT_UNSIGNED_INTEGER, "ID", 0, 16}, {ZEB_FT_STRING, "NAME", 16, 32}, {ZEB_FT_SIGNED_INTEGER, "V", 48, 8}};
     Bytes deleted = Record(8, {2, 0, 'b'});
     MarkDeleted(deleted);
     a.Records = {Record(8, {1, 0, 'a'}), deleted, Record(8, {3, 0, 'c'})};
@@ -127,8 +126,7 @@ void AsBuilt(DatabaseSpec &, bool) {}
 
 const Damage damages[] = {
     // Check words and the directory.
-    {"HeaderCrc", [](DatabaseSpec &s, bool) { s.WrongHeaderCrc = true; }, Unchanged, 1, 0,
-     "file header: HeaderCrc 0x"},
+    {"HeaderCrc", [](DatabaseSpec &s, bool) { s.WrongHeaderCrc = true; }, Unchanged, 1, 0, "file header: HeaderCrc 0x"},
     {"FileSize", [](DatabaseSpec &s, bool) { s.FileSize = 1000; }, Unchanged, 1, 0,
      "file header: FileSize 1000 but the file has 236 bytes"},
     {"DirectoryCrc", [](DatabaseSpec &s, bool) { s.WrongDirectoryCrc = true; }, Unchanged, 1, 0,
@@ -161,7 +159,11 @@ const Damage damages[] = {
     // Where the blocks lie.
     {"TableBeyondTheEnd", [](DatabaseSpec &s, bool) { s.Tables[1].TableOffset = 100000; }, Unchanged, 1, 1,
      "table B (directory entry 1): header at byte 1000"},
-    {"BlocksOutOfOrder", [](DatabaseSpec &s, bool) { s.BlockOrder = {1, 0}; }, Unchanged, 1, 1,
+    {"BlocksOutOfOrder",
+     [](DatabaseSpec &s, bool) {
+         s.BlockOrder = {1, 0};
+     },
+     Unchanged, 1, 1,
      "table B (directory entry 1): block lies before the block of table A (directory entry 0), out of directory "
      "order"},
     {"OneBlockNamedTwice", [](DatabaseSpec &s, bool) { s.Tables[1].TableOffset = 0; }, Unchanged, 1, 1,
@@ -185,7 +187,10 @@ const Damage damages[] = {
     {"DescriptorsPastTheEnd", [](DatabaseSpec &s, bool) { s.Tables[1].FieldCount = 100; }, Unchanged, 0, 2,
      "table B (directory entry 1): FieldCount 100 but the file holds 1 descriptor"},
     // Fields.
-    {"FieldOutsideTheRecord", [](DatabaseSpec &s, bool) { s.Tables[0].Fields.push_back({3, "X", 60, 8}); },
+    {"FieldOutsideTheRecord",
+     [](DatabaseSpec &s, bool) {
+         s.Tables[0].Fields.push_back({3, "X", 60, 8});
+     },
      Unchanged, 1, 1, "table A (directory entry 0): field 3 X: bits 60 to 67 reach outside the record (bits 0 to 63)"},
     {"TwoFieldsOfOneName", [](DatabaseSpec &s, bool) { s.Tables[0].Fields[2].Name = "ID"; }, Unchanged, 1, 1,
      "table A (directory entry 0): field 2 ID: same name as field 0; calls by name reach only that one"},
@@ -278,12 +283,8 @@ TEST(Check, FilesThatAreNoDatabaseHaveProblems) {
         const char *Name;
         Bytes Data;
     } files[] = {
-        {"empty", {}},
-        {"three bytes", {1, 2, 3}},
-        {"four zero bytes", Bytes(4, 0)},
-        {"noise", noise(100)},
-        {"more noise", noise(70000)},
-        {"text", Bytes(text.begin(), text.end())},
+        {"empty", {}},         {"three bytes", {1, 2, 3}},   {"four zero bytes", Bytes(4, 0)},
+        {"noise", noise(100)}, {"more noise", noise(70000)}, {"text", Bytes(text.begin(), text.end())},
         {"picture", picture},
     };
     TempDir dir;
@@ -324,9 +325,9 @@ TEST(Check, AReportCutShortEndsAtALineEndAndCountsEveryProblem) {
         std::vector<char> buffer(size + 8, '#');
         EXPECT_EQ(ZEBDatabaseCheck(db, buffer.data(), static_cast<int32_t>(size)), 3);
         EXPECT_EQ(std::string(buffer.data()), expected);
-        EXPECT_TRUE(std::all_of(buffer.begin() + static_cast<ptrdiff_t>(size), buffer.end(),
-                                [](char c) { return c == '#'; }))
-            << "nothing written past ReportSize bytes";
+        EXPECT_TRUE(std::all_of(buffer.begin() + static_cast<ptrdiff_t>(size), buffer.end(), [](char c) {
+            return c == '#';
+        })) << "nothing written past ReportSize bytes";
     }
     // "ok" too is left out when it does not fit.
     OpenFile sound(dir.Write("sound.db", BuildImage(Sound(false))));

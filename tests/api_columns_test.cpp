@@ -60,7 +60,8 @@ TEST_P(ColumnCall, EveryRangeReadsWhatTheValueCallsGive) {
                 std::vector<uint32_t> values(6, 0xDEADBEEFu);
                 ASSERT_EQ(ZEBFieldReadValues(db, "COL", field, first, count, values.data()), count) << field;
                 for (int32_t i = 0; i < 6; ++i)
-                    EXPECT_EQ(values[static_cast<size_t>(i)], i < count ? single[static_cast<size_t>(first + i)] : 0xDEADBEEFu)
+                    EXPECT_EQ(values[static_cast<size_t>(i)],
+                              i < count ? single[static_cast<size_t>(first + i)] : 0xDEADBEEFu)
                         << field << " from " << first << ", " << count << " values, element " << i;
             }
     }
@@ -74,10 +75,10 @@ TEST_P(ColumnCall, FailuresLeaveTheArrayAsItWasAndSayWhy) {
         int32_t First, Count;
         bool Array;
     } cases[] = {
-        {-1, "COL", "U5", 0, 1, true},    {db + 9, "COL", "U5", 0, 1, true}, {db, "col", "U5", 0, 1, true},
-        {db, nullptr, "U5", 0, 1, true},  {db, "COL", "u5", 0, 1, true},     {db, "COL", nullptr, 0, 1, true},
-        {db, "COL", "STR", 0, 1, true},   {db, "COL", "U5", 3, 2, true},     {db, "COL", "U5", 4, 1, true},
-        {db, "COL", "U5", -1, 2, true},   {db, "COL", "U5", 0, -1, true},    {db, "COL", "U5", 0, 1, false},
+        {-1, "COL", "U5", 0, 1, true},          {db + 9, "COL", "U5", 0, 1, true}, {db, "col", "U5", 0, 1, true},
+        {db, nullptr, "U5", 0, 1, true},        {db, "COL", "u5", 0, 1, true},     {db, "COL", nullptr, 0, 1, true},
+        {db, "COL", "STR", 0, 1, true},         {db, "COL", "U5", 3, 2, true},     {db, "COL", "U5", 4, 1, true},
+        {db, "COL", "U5", -1, 2, true},         {db, "COL", "U5", 0, -1, true},    {db, "COL", "U5", 0, 1, false},
         {db, "COL", "U5", 2147483647, 1, true},
     };
     for (const auto &c : cases) {

@@ -60,7 +60,8 @@ TEST_F(LastErrorTest, EachFailedCheckSaysWhatWasMissing) {
         const char *Reason;           // how the reason begins
     } cases[] = {
         {"handle", [&] { return ZEBDatabaseGetTableCount(db + 7) == 0; }, "no database is open under handle "},
-        {"table", [&] { return ZEBFieldGetValueAsInteger(db, "ITEM", "HP", 0) == 0; }, "the database has no table ITEM"},
+        {"table", [&] { return ZEBFieldGetValueAsInteger(db, "ITEM", "HP", 0) == 0; },
+         "the database has no table ITEM"},
         {"record", [&] { return !ZEBFieldSetValueAsInteger(db, "UNIT", "HP", 5, 1); }, "table UNIT has no record 5"},
         {"field", [&] { return !ZEBFieldSetValueAsInteger(db, "UNIT", "ATK", 0, 1); }, "table UNIT has no field ATK"},
         {"read back", [&] { return !ZEBFieldSetValueAsInteger(db, "UNIT", "HP", 0, 300); },

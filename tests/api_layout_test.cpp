@@ -88,8 +88,8 @@ TEST_P(Extensions, FailedChecksLeaveTheCallersMemoryAlone) {
         int32_t Handle;
         const char *Table;
         int32_t Index;
-    } const cases[] = {{-1, "RAW", 0}, {db + 5, "RAW", 0}, {db, "raw", 0}, {db, nullptr, 0},
-                       {db, "RAW", -1}, {db, "RAW", 6}};
+    } const cases[] = {{-1, "RAW", 0},   {db + 5, "RAW", 0}, {db, "raw", 0},
+                       {db, nullptr, 0}, {db, "RAW", -1},    {db, "RAW", 6}};
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.Handle) + " " + (c.Table ? c.Table : "null") + " " + std::to_string(c.Index));
         FieldLayout layout;

@@ -23,8 +23,8 @@ DatabaseSpec ValuesSample(bool Crc) {
     t.Name = "VAL";
     t.RecordSize = 16;
     t.Fields = {
-        {3, "U4", 0, 4},     {3, "U8", 8, 8},    {2, "S8", 16, 8},  {3, "U32", 32, 32},
-        {4, "F32", 64, 32},  {0, "STR", 96, 32}, {2, "S2", 4, 2},   {2, "S1", 6, 1},
+        {3, "U4", 0, 4},    {3, "U8", 8, 8},    {2, "S8", 16, 8}, {3, "U32", 32, 32},
+        {4, "F32", 64, 32}, {0, "STR", 96, 32}, {2, "S2", 4, 2},  {2, "S1", 6, 1},
     };
     Bytes r0 = Record(16);
     SetBits(r0, 8, 8, 200);
@@ -134,9 +134,9 @@ TEST_P(ValueCalls, SettersReportWhetherTheFieldReadsBackTheValue) {
         bool Result;
         int32_t Stored;
     } integers[] = {
-        {"U4", 0, 20, false, 4}, {"U4", 0, 7, true, 7},      {"S8", 0, -1, true, -1},
-        {"U32", 0, -1, false, -1}, {"STR", 2, 12, true, 12}, {"STR", 2, 13, false, 12},
-        {"S8", 2, 5, true, 5},   // a deleted record is written like any other
+        {"U4", 0, 20, false, 4},  {"U4", 0, 7, true, 7},     {"S8", 0, -1, true, -1}, {"U32", 0, -1, false, -1},
+        {"STR", 2, 12, true, 12}, {"STR", 2, 13, false, 12}, {"S8", 2, 5, true, 5},  // a deleted record is written like
+                                                                                     // any other
     };
     for (const Case &c : integers) {
         EXPECT_EQ(ZEBFieldSetValueAsInteger(db, "VAL", c.Field, c.Record, c.Value), c.Result) << c.Field;
@@ -184,10 +184,8 @@ TEST_P(ValueCalls, TextReadsAsAFloatWithTheLocalesSeparator) {
     const float withComma = ZEBFieldGetValueAsFloat(db, "VAL", "STR", 1);
     ASSERT_TRUE(ZEBFieldSetValueAsString(db, "VAL", "STR", 1, "2,5"));
     const float commaText = ZEBFieldGetValueAsFloat(db, "VAL", "STR", 1);
-    if (saved)
-        setenv("LC_ALL", restore.c_str(), 1);
-    else
-        unsetenv("LC_ALL");
+    if (saved) setenv("LC_ALL", restore.c_str(), 1);
+    else unsetenv("LC_ALL");
     if (commaText == 0.0f) GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
     EXPECT_EQ(withComma, 0.0f);
     EXPECT_EQ(commaText, 2.5f);
@@ -213,8 +211,9 @@ TEST_P(ValueCalls, Int64CallsCarryWholeWideFields) {
         const char *Field;
         int64_t Value;
     };
-    for (const Case c : {Case{"U64", -1}, Case{"U64", INT64_MIN}, Case{"U64", 0x0123456789ABCDEF}, Case{"S64", INT64_MIN},
-                         Case{"S64", INT64_MAX}, Case{"S40", -(int64_t{1} << 39)}, Case{"S40", (int64_t{1} << 39) - 1}}) {
+    for (const Case c :
+         {Case{"U64", -1}, Case{"U64", INT64_MIN}, Case{"U64", 0x0123456789ABCDEF}, Case{"S64", INT64_MIN},
+          Case{"S64", INT64_MAX}, Case{"S40", -(int64_t{1} << 39)}, Case{"S40", (int64_t{1} << 39) - 1}}) {
         EXPECT_TRUE(ZEBFieldSetValueAsInt64(h, "WIDE", c.Field, 0, c.Value)) << c.Field << " " << c.Value;
         EXPECT_EQ(ZEBFieldGetValueAsInt64(h, "WIDE", c.Field, 0), c.Value) << c.Field;
         EXPECT_EQ(ZEBFieldGetValueAsInteger(h, "WIDE", c.Field, 0), static_cast<int32_t>(c.Value)) << "the low 32 bits";

@@ -64,7 +64,7 @@ const CrcPathCase CrcPaths[] = {
 void PrintTo(const CrcPathCase &c, std::ostream *os) { *os << c.Name; }
 
 class CrcPathTest : public testing::TestWithParam<CrcPathCase> {
-protected:
+  protected:
     void SetUp() override {
         const CrcPath before = zeb::dbhash::ActiveCrcPath();
         if (!zeb::dbhash::ForceCrcPath(GetParam().Path)) {
@@ -111,7 +111,8 @@ TEST_P(CrcPathTest, ChainedRangesEqualOnePass) {
             crc = zeb::CalcCrc32(data.data() + at, static_cast<uint32_t>(length), crc);
             cuts.push_back(at += length);
         }
-        EXPECT_EQ(crc, zebtest::ReferenceCrc32(data.data(), data.size())) << "pieces ending at " << testing::PrintToString(cuts);
+        EXPECT_EQ(crc, zebtest::ReferenceCrc32(data.data(), data.size()))
+            << "pieces ending at " << testing::PrintToString(cuts);
     }
 }
 
@@ -131,7 +132,7 @@ const SumPathCase SumPaths[] = {{SumPath::Plain, "Plain"}, {SumPath::Sse2, "Sse2
 void PrintTo(const SumPathCase &c, std::ostream *os) { *os << c.Name; }
 
 class SumPathTest : public testing::TestWithParam<SumPathCase> {
-protected:
+  protected:
     void SetUp() override {
         const SumPath before = zeb::dbhash::ActiveSumPath();
         if (!zeb::dbhash::ForceSumPath(GetParam().Path)) {
@@ -164,7 +165,8 @@ TEST_P(SumPathTest, WrapsModulo2To32) {
     // 0xFF bytes past 2^32 / 255: the sum leaves 32 bits and must wrap, not saturate or lose lanes.
     const size_t length = 16843009 + 1234;
     const std::vector<uint8_t> data(length, 0xFF);
-    EXPECT_EQ(zeb::CalcByteSum(data.data(), static_cast<int32_t>(length)), static_cast<uint32_t>(uint64_t{255} * length));
+    EXPECT_EQ(zeb::CalcByteSum(data.data(), static_cast<int32_t>(length)),
+              static_cast<uint32_t>(uint64_t{255} * length));
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, SumPathTest, testing::ValuesIn(SumPaths),

@@ -17,9 +17,8 @@ DatabaseSpec IndexSample(bool Crc, std::vector<int> Values, std::vector<int> Del
     TableSpec t;
     t.Name = "IDX";
     t.RecordSize = 8;
-    t.Fields = {{3, "F", 0, 8},     {0, "S", 8, 16},     {4, "FL", 24, 32},
-                {2, "NEG", 56, 4},  {3, "W27", 0, 27},   {718, "W26", 0, 26},
-                {3, "abcd", 0, 4},  {3, "ABCD", 4, 4}};
+    t.Fields = {{3, "F", 0, 8},    {0, "S", 8, 16},     {4, "FL", 24, 32}, {2, "NEG", 56, 4},
+                {3, "W27", 0, 27}, {718, "W26", 0, 26}, {3, "abcd", 0, 4}, {3, "ABCD", 4, 4}};
     for (size_t r = 0; r < Values.size(); ++r) {
         Bytes rec = Record(8, {static_cast<uint8_t>(Values[r])});
         if (std::find(Deleted.begin(), Deleted.end(), static_cast<int>(r)) != Deleted.end()) MarkDeleted(rec);
@@ -145,7 +144,8 @@ TEST_P(Query, RecordChangesReleaseTheResultWithoutACrash) {
         {"Close", [](int32_t h) { return ZEBClose(h); }},
     };
     for (const Change &c : changes) {
-        const std::string path = dir.Write(std::string(c.Name) + ".db", BuildImage(IndexSample(GetParam(), {0, 0, 1, 0}, {3})));
+        const std::string path =
+            dir.Write(std::string(c.Name) + ".db", BuildImage(IndexSample(GetParam(), {0, 0, 1, 0}, {3})));
         const int32_t db = ZEBOpen(path.c_str());
         ASSERT_EQ(ZEBQueryFindUnsignedInt(db, "IDX", "F", 0), 2);
         ASSERT_TRUE(c.Apply(db)) << c.Name;
@@ -187,7 +187,9 @@ TEST_P(Query, RandomChangesAgreeWithAPlainScan) {
         case 0: ZEBTableRecordAdd(db, "IDX", rng() % 2); break;
         case 1: ZEBTableRecordRemove(db, "IDX", record); break;
         case 2: ZEBTableRecordChangeDeleted(db, "IDX", record, rng() % 2); break;
-        case 3: if (rng() % 10 == 0) ZEBDatabaseCompact(db); break;
+        case 3:
+            if (rng() % 10 == 0) ZEBDatabaseCompact(db);
+            break;
         default: ZEBFieldSetValueAsInteger(db, "IDX", "F", record, static_cast<int32_t>(rng() % 6)); break;
         }
         const auto value = static_cast<int32_t>(rng() % 6);

@@ -193,7 +193,7 @@ TEST(Load, OverlappingDescriptorsBeyondWhatTheFileHoldsAreRefused) {
     Bytes image(one.begin(), one.begin() + 24);
     Put32(image, 16, 40);
     for (int i = 0; i < 40; ++i) image.insert(image.end(), {'T', 0, 0, 0, 0, 0, 0, 0});
-    image.insert(image.end(), 4, 0);                // DirectoryCrc
+    image.insert(image.end(), 4, 0);                         // DirectoryCrc
     image.insert(image.end(), one.begin() + 36, one.end());  // the one table block
     EXPECT_THROW(Load(image, true), zeb::FormatError);
 }
@@ -216,8 +216,11 @@ TEST_P(LoadLayouts, RandomDamageNeverReadsOutsideTheImage) {
             continue;
         }
         ++loaded;
-        for (int i = 0; i < db->GetTableCount(); ++i)
-            if (const zeb::TzebTable *t = db->GetTable(i)) EXPECT_LT(t->HeaderPos(), damaged.size()) << "round " << round;
+        for (int i = 0; i < db->GetTableCount(); ++i) {
+            if (const zeb::TzebTable *t = db->GetTable(i)) {
+                EXPECT_LT(t->HeaderPos(), damaged.size()) << "round " << round;
+            }
+        }
         ReadEverything(*db);
         EXPECT_EQ(db->Stream().Buffer(), damaged) << "round " << round;
     }

@@ -47,7 +47,8 @@ DatabaseSpec ThreeTables(bool Crc, std::vector<Bytes> Records, uint16_t Spare = 
 std::vector<Bytes> Records(int Count, std::initializer_list<int> Deleted = {}) {
     std::vector<Bytes> out;
     for (int i = 0; i < Count; ++i)
-        out.push_back(Rec(4, static_cast<uint8_t>(i + 1), std::find(Deleted.begin(), Deleted.end(), i) != Deleted.end()));
+        out.push_back(
+            Rec(4, static_cast<uint8_t>(i + 1), std::find(Deleted.begin(), Deleted.end(), i) != Deleted.end()));
     return out;
 }
 
@@ -185,7 +186,8 @@ TEST_P(Remove, ClosesTheGapAndKeepsFirstDeletedTrue) {
     const RemoveCase &c = GetParam();
     std::vector<Bytes> recs;
     for (int i = 0; i < c.Count; ++i)
-        recs.push_back(Rec(4, static_cast<uint8_t>(i + 1), std::find(c.Deleted.begin(), c.Deleted.end(), i) != c.Deleted.end()));
+        recs.push_back(
+            Rec(4, static_cast<uint8_t>(i + 1), std::find(c.Deleted.begin(), c.Deleted.end(), i) != c.Deleted.end()));
     DatabaseSpec spec = ThreeTables(true, recs);
     auto db = Load(spec);
     TzebTable &t = *db->GetTable(0);
@@ -205,14 +207,13 @@ TEST_P(Remove, ClosesTheGapAndKeepsFirstDeletedTrue) {
               later);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Records, Remove,
-    ::testing::Values(RemoveCase{"Last", 5, {}, 4, {1, 2, 3, 4}, 0, None},
-                      RemoveCase{"LiveBeforeADeleted", 5, {4}, 2, {1, 2, 4, 5}, 1, 3},
-                      RemoveCase{"DeletedAmongDeleted", 5, {1, 3}, 1, {1, 3, 4, 5}, 1, 2},
-                      RemoveCase{"LiveAfterADeleted", 5, {1}, 3, {1, 2, 3, 5}, 1, 1},
-                      RemoveCase{"OnlyRecord", 1, {}, 0, {}, 0, None}),
-    [](const auto &Info) { return Info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Records, Remove,
+                         ::testing::Values(RemoveCase{"Last", 5, {}, 4, {1, 2, 3, 4}, 0, None},
+                                           RemoveCase{"LiveBeforeADeleted", 5, {4}, 2, {1, 2, 4, 5}, 1, 3},
+                                           RemoveCase{"DeletedAmongDeleted", 5, {1, 3}, 1, {1, 3, 4, 5}, 1, 2},
+                                           RemoveCase{"LiveAfterADeleted", 5, {1}, 3, {1, 2, 3, 5}, 1, 1},
+                                           RemoveCase{"OnlyRecord", 1, {}, 0, {}, 0, None}),
+                         [](const auto &Info) { return Info.param.Name; });
 
 TEST(Records, RemoveOutsideTheRecordsChangesNothing) {
     auto db = Load(ThreeTables(true, Records(3), 2));
@@ -347,7 +348,7 @@ TEST(Records, GrowthAfterADroppedTableMovesTheRightTables) {
     EXPECT_EQ(CheckWordProblems(saved, true), "");
     EXPECT_EQ(Get32(saved, 16), 4u);
     EXPECT_EQ(Get32(saved, 24 + 4), (1u << 30) + 4) << "the dropped table's header lies beyond the end, after "
-                                                        "the new slot: it moves along and stays beyond the end";
+                                                       "the new slot: it moves along and stays beyond the end";
     zeb::TzebDatabase again(path, true);
     EXPECT_EQ(again.GetTableCount(), 3);
     EXPECT_EQ(IdOf(*again.GetTableByName("LAST"), 1), 112);
@@ -434,15 +435,29 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(
         ::testing::Values(
             // The blocks lie as LAST, MAIN, SEC.
-            DisorderedDirectory{"OutOfOrderFirst", [](DatabaseSpec &s) { s.BlockOrder = {2, 0, 1}; }, "MAIN", {"SEC"}},
-            DisorderedDirectory{"OutOfOrderLast", [](DatabaseSpec &s) { s.BlockOrder = {2, 0, 1}; }, "SEC", {}},
-            DisorderedDirectory{"OutOfOrderEarlier", [](DatabaseSpec &s) { s.BlockOrder = {2, 0, 1}; }, "LAST",
+            DisorderedDirectory{"OutOfOrderFirst",
+                                [](DatabaseSpec &s) {
+                                    s.BlockOrder = {2, 0, 1};
+                                },
+                                "MAIN",
+                                {"SEC"}},
+            DisorderedDirectory{"OutOfOrderLast",
+                                [](DatabaseSpec &s) {
+                                    s.BlockOrder = {2, 0, 1};
+                                },
+                                "SEC",
+                                {}},
+            DisorderedDirectory{"OutOfOrderEarlier",
+                                [](DatabaseSpec &s) {
+                                    s.BlockOrder = {2, 0, 1};
+                                },
+                                "LAST",
                                 {"MAIN", "SEC"}},
             // LAST names MAIN's block; its own block lies unnamed at the end.
-            DisorderedDirectory{"OneBlockNamedTwice", [](DatabaseSpec &s) { s.Tables[2].TableOffset = 0; }, "MAIN",
-                                {"SEC"}},
-            DisorderedDirectory{"OneBlockNamedTwiceGrowingTheOther",
-                                [](DatabaseSpec &s) { s.Tables[2].TableOffset = 0; }, "SEC", {}}),
+            DisorderedDirectory{
+                "OneBlockNamedTwice", [](DatabaseSpec &s) { s.Tables[2].TableOffset = 0; }, "MAIN", {"SEC"}},
+            DisorderedDirectory{
+                "OneBlockNamedTwiceGrowingTheOther", [](DatabaseSpec &s) { s.Tables[2].TableOffset = 0; }, "SEC", {}}),
         ::testing::Bool()),
     [](const auto &Info) {
         return std::string(std::get<0>(Info.param).Name) + (std::get<1>(Info.param) ? "Crc" : "Sum");
@@ -500,10 +515,8 @@ TEST_P(Layouts, RandomSequenceAgreesWithAPlainModel) {
             const auto i = static_cast<uint16_t>(rng() % model.size());
             const bool live = rng() % 2;
             t.ChangeDeleted(i, live);
-            if (live)
-                model[i].back() &= 0x7F;
-            else
-                model[i].back() |= 0x80;
+            if (live) model[i].back() &= 0x7F;
+            else model[i].back() |= 0x80;
         } else if (op == 4 && rng() % 20 == 0) {
             db.Compact();
             std::erase_if(model, [](const Bytes &r) { return (r.back() & 0x80) != 0; });
@@ -517,16 +530,15 @@ TEST_P(Layouts, RandomSequenceAgreesWithAPlainModel) {
             deletedCount += (model[i].back() & 0x80) ? 1 : 0;
         }
         ASSERT_EQ(t.DeletedCount(), deletedCount);
-        if (deletedCount == 0)
-            ASSERT_EQ(t.GetFirstDeleted(), None);
-        else
-            ASSERT_TRUE(t.GetFirstDeleted() < model.size() && (model[t.GetFirstDeleted()].back() & 0x80));
+        if (deletedCount == 0) ASSERT_EQ(t.GetFirstDeleted(), None);
+        else ASSERT_TRUE(t.GetFirstDeleted() < model.size() && (model[t.GetFirstDeleted()].back() & 0x80));
         ExpectStoredCounts(db, t);
     }
     db.Save();
     EXPECT_EQ(CheckWordProblems(ReadFile(path), GetParam()), "");
     zeb::TzebDatabase again(path, GetParam());
-    for (size_t i = 0; i < model.size(); ++i) EXPECT_EQ(again.GetTable(0)->ReadRecord(static_cast<uint16_t>(i)), model[i]);
+    for (size_t i = 0; i < model.size(); ++i)
+        EXPECT_EQ(again.GetTable(0)->ReadRecord(static_cast<uint16_t>(i)), model[i]);
     EXPECT_EQ(IdOf(*again.GetTable(2), 1), 112);
 }
 

@@ -34,7 +34,8 @@ TEST(Unload, ClosesOpenDatabasesWithoutSaving) {
     void *library = dlopen(ZEBCORE_PATH, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
     auto open = Bind<int32_t (*)(const char *)>(library, "ZEBOpen");
-    auto set = Bind<bool (*)(int32_t, const char *, const char *, int32_t, int32_t)>(library, "ZEBFieldSetValueAsInteger");
+    auto set =
+        Bind<bool (*)(int32_t, const char *, const char *, int32_t, int32_t)>(library, "ZEBFieldSetValueAsInteger");
     auto add = Bind<int32_t (*)(int32_t, const char *, int32_t)>(library, "ZEBTableRecordAdd");
     const int32_t ha = open(a.c_str()), hb = open(b.c_str());
     ASSERT_GE(ha, 0);

@@ -110,9 +110,17 @@ TEST(NumericField, WritesOnlyItsOwnBits) {
         int64_t Value;
         int64_t ReadBack;
     } cases[] = {
-        {3, 13, 5, 6, 6},     {3, 3, 4, 20, 4},        {2, 8, 8, -1, -1},     {2, 8, 8, -300, -44},
-        {3, 8, 8, -300, 0xD4}, {3, 0, 0, 12345, 0},    {3, 1, 31, INT64_MAX, 0x7FFFFFFF},
-        {2, 5, 64, INT64_MIN, INT64_MIN}, {3, 3, 64, -2, -2}, {2, 7, 57, -3, -3}, {3, 9, 70, -1, -1},
+        {3, 13, 5, 6, 6},
+        {3, 3, 4, 20, 4},
+        {2, 8, 8, -1, -1},
+        {2, 8, 8, -300, -44},
+        {3, 8, 8, -300, 0xD4},
+        {3, 0, 0, 12345, 0},
+        {3, 1, 31, INT64_MAX, 0x7FFFFFFF},
+        {2, 5, 64, INT64_MIN, INT64_MIN},
+        {3, 3, 64, -2, -2},
+        {2, 7, 57, -3, -3},
+        {3, 9, 70, -1, -1},
         {3, 25, 12, 0xABC, 0x3C},  // cut by the record's end: 7 bits fit
     };
     for (const Case &c : cases) {
@@ -144,7 +152,7 @@ TEST(FloatField, StoresAndReadsBitPatterns) {
         float Value;
         const char *Text;
     } cases[] = {
-        {0x3FC00000, 1.5f, "1.5"},  {0xBF800000, -1.0f, "-1"},  {0x80000000, -0.0f, "0"},
+        {0x3FC00000, 1.5f, "1.5"},     {0xBF800000, -1.0f, "-1"},         {0x80000000, -0.0f, "0"},
         {0x7F800000, INFINITY, "INF"}, {0x449A4000, 1234.0f, "1.23E003"},
     };
     for (const Case &c : cases) {
@@ -267,10 +275,8 @@ TEST(NumericField, RandomWritesTouchNothingElse) {
         for (uint32_t b = 0; b < inside; ++b) {
             const bool on = b < 64 ? (static_cast<uint64_t>(value) >> b) & 1 : value < 0;
             const uint64_t bit = base + b;
-            if (on)
-                expected[bit / 8] |= static_cast<uint8_t>(1u << (bit % 8));
-            else
-                expected[bit / 8] &= static_cast<uint8_t>(~(1u << (bit % 8)));
+            if (on) expected[bit / 8] |= static_cast<uint8_t>(1u << (bit % 8));
+            else expected[bit / 8] &= static_cast<uint8_t>(~(1u << (bit % 8)));
         }
         ASSERT_EQ(db->Stream().Buffer(), expected) << "round " << round;
     }

@@ -112,8 +112,8 @@ TEST(ReplaceFile, TemporaryFilesLeftByKilledReplacementsGoWhenAWriterTakesTheLoc
                   (std::vector<std::string>{".data.bin.bak.0123456789abcdef.zebsave", ".data.bin.notes",
                                             ".data.bin.zeblock", "data.bin"}));
     }
-    EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{".data.bin.bak.0123456789abcdef.zebsave",
-                                                                   ".data.bin.notes", "data.bin"}))
+    EXPECT_EQ(FolderEntries(dir.Path()),
+              (std::vector<std::string>{".data.bin.bak.0123456789abcdef.zebsave", ".data.bin.notes", "data.bin"}))
         << "the lock file goes with its holder";
 }
 
@@ -140,10 +140,12 @@ const Refusal refusals[] = {
      },
      {"data.bin", "it is not a regular file"}},
 #ifdef _WIN32
-    {"MissingFolder", [](const TempDir &Dir) { return Dir.File("gone/data.bin"); },
+    {"MissingFolder",
+     [](const TempDir &Dir) { return Dir.File("gone/data.bin"); },
      {"Cannot write into the folder '", "gone"}},
 #else
-    {"MissingFolder", [](const TempDir &Dir) { return Dir.File("gone/data.bin"); },
+    {"MissingFolder",
+     [](const TempDir &Dir) { return Dir.File("gone/data.bin"); },
      {"Cannot write into the folder '", "gone", std::strerror(ENOENT)}},
     {"FileInPlaceOfTheFolder",
      [](const TempDir &Dir) {

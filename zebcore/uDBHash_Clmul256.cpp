@@ -12,7 +12,9 @@ ZEB_TARGET_CLMUL256 inline __m256i Load2Blocks(const uint8_t *p, __m256i reverse
     return _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)), reverse);
 }
 
-ZEB_TARGET_CLMUL256 inline __m256i Multipliers2(FoldMultipliers k) { return _mm256_broadcastsi128_si256(Multipliers(k)); }
+ZEB_TARGET_CLMUL256 inline __m256i Multipliers2(FoldMultipliers k) {
+    return _mm256_broadcastsi128_si256(Multipliers(k));
+}
 
 ZEB_TARGET_CLMUL256 inline __m256i Fold2(__m256i blocks, __m256i multipliers) {
     return _mm256_xor_si256(_mm256_clmulepi64_epi128(blocks, multipliers, 0x00),
@@ -26,7 +28,8 @@ ZEB_DBHASH_ALIGN_STACK ZEB_TARGET_CLMUL256 uint32_t Crc32Clmul256(const uint8_t 
     const __m256i reverse = _mm256_broadcastsi128_si256(ByteReverseMask());
     const uint8_t *p = Data;
 
-    __m256i y0 = _mm256_xor_si256(Load2Blocks(p, reverse), _mm256_set_epi32(0, 0, 0, 0, static_cast<int>(Crc), 0, 0, 0));
+    __m256i y0 =
+        _mm256_xor_si256(Load2Blocks(p, reverse), _mm256_set_epi32(0, 0, 0, 0, static_cast<int>(Crc), 0, 0, 0));
     __m256i y1 = Load2Blocks(p + 32, reverse), y2 = Load2Blocks(p + 64, reverse), y3 = Load2Blocks(p + 96, reverse);
     p += 128;
     Length -= 128;
@@ -47,8 +50,8 @@ ZEB_DBHASH_ALIGN_STACK ZEB_TARGET_CLMUL256 uint32_t Crc32Clmul256(const uint8_t 
     for (; Length >= 32; p += 32, Length -= 32) y3 = _mm256_xor_si256(Fold2(y3, by256), Load2Blocks(p, reverse));
 
     // The lower lane holds the earlier block.
-    const __m128i block = _mm_xor_si128(_mm256_extracti128_si256(y3, 1),
-                                        Fold(_mm256_castsi256_si128(y3), Multipliers(FoldBy(128))));
+    const __m128i block =
+        _mm_xor_si128(_mm256_extracti128_si256(y3, 1), Fold(_mm256_castsi256_si128(y3), Multipliers(FoldBy(128))));
     return FinishBlocks(block, p, Length);
 }
 

@@ -29,9 +29,9 @@ uint32_t Crc32Slicing16(const uint8_t *Data, size_t Length, uint32_t Crc) {
         // The running value goes into the block's first four bytes (MSB first).
         const uint32_t w = ((uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3]) ^ Crc;
         Crc = slices[15][w >> 24] ^ slices[14][(w >> 16) & 0xFF] ^ slices[13][(w >> 8) & 0xFF] ^ slices[12][w & 0xFF] ^
-              slices[11][p[4]] ^ slices[10][p[5]] ^ slices[9][p[6]] ^ slices[8][p[7]] ^
-              slices[7][p[8]] ^ slices[6][p[9]] ^ slices[5][p[10]] ^ slices[4][p[11]] ^
-              slices[3][p[12]] ^ slices[2][p[13]] ^ slices[1][p[14]] ^ slices[0][p[15]];
+              slices[11][p[4]] ^ slices[10][p[5]] ^ slices[9][p[6]] ^ slices[8][p[7]] ^ slices[7][p[8]] ^
+              slices[6][p[9]] ^ slices[5][p[10]] ^ slices[4][p[11]] ^ slices[3][p[12]] ^ slices[2][p[13]] ^
+              slices[1][p[14]] ^ slices[0][p[15]];
     }
     return Crc32Table(p, Length, Crc);
 }

@@ -199,8 +199,7 @@ class Checker {
             Problem(where + "block lies before the block of " + Who(*Previous) + ", out of directory order");
         if (E.Overlapped) {
             const Entry &other = *E.Overlapped;
-            if (other.Header == E.Header)
-                Problem(where + "names the same block as " + Who(other));
+            if (other.Header == E.Header) Problem(where + "names the same block as " + Who(other));
             else
                 Problem(where + "block at " + ByteRange(E.Header, E.BlockEnd) + " overlaps the block of " + Who(other) +
                         " at " + ByteRange(other.Header, other.BlockEnd));

@@ -11,8 +11,7 @@
 
 namespace zeb {
 
-TzebDatabase::TzebDatabase(const std::string &FileName, bool CrcLayout)
-    : fileName_(FileName), crcLayout_(CrcLayout) {
+TzebDatabase::TzebDatabase(const std::string &FileName, bool CrcLayout) : fileName_(FileName), crcLayout_(CrcLayout) {
     // The version read is the one whose stamp is the same before and after
     // the read; a file rewritten in place meanwhile is read again.
     for (int attempt = 0;; ++attempt) {
@@ -37,10 +36,8 @@ void TzebDatabase::Load() {
     // rather than built many times over. The allowance covers headers that
     // stand at the very end of a file.
     uint64_t structureBudget = uint64_t{stream_.Length()} + 1024;
-    if (crcLayout_)
-        LoadCrcLayout(structureBudget);
-    else
-        LoadSumLayout(structureBudget);
+    if (crcLayout_) LoadCrcLayout(structureBudget);
+    else LoadSumLayout(structureBudget);
     tablesByName_.Build(tables_);
 }
 
@@ -88,7 +85,7 @@ void TzebDatabase::AddTable(int32_t DirIndex, const TableEntry &Entry, uint64_t 
 
 uint64_t TzebDatabase::TableDataBase() const {
     return crcLayout_ ? CrcHeaderSize + uint64_t{dirEntryCount_} * CrcEntrySize + 4
-                     : 4 + uint64_t{dirEntryCount_} * SumEntrySize + 4;
+                      : 4 + uint64_t{dirEntryCount_} * SumEntrySize + 4;
 }
 
 TzebTable *TzebDatabase::GetTable(int32_t Index) const {

@@ -81,7 +81,8 @@ uint64_t TzebField::ReadWindow() const {
     const uint64_t byteCount = (uint64_t{bitCount_} + 7) / 8;
     uint8_t window[9] = {};
     uint64_t position = 0;
-    uint64_t n = ClipToRecord(table_, table_.CurrentRecord(), bitOffset_ / 8, std::min<uint64_t>(byteCount + 1, 9), position);
+    uint64_t n =
+        ClipToRecord(table_, table_.CurrentRecord(), bitOffset_ / 8, std::min<uint64_t>(byteCount + 1, 9), position);
     if (n) std::memcpy(window, table_.Database().Stream().Data() + position, static_cast<size_t>(n));
 
     uint64_t bits = DecodeFixed64(window) >> shift;
@@ -131,7 +132,8 @@ std::string TzebField::GetAsString() const {
 std::string_view TzebField::GetText(TextBuffer &Scratch) const {
     if (fieldType_ == ftString) {
         uint64_t position = 0;
-        const uint64_t n = ClipToRecord(table_, table_.CurrentRecord(), bitOffset_ / 8, (uint64_t{bitCount_} + 7) / 8, position);
+        const uint64_t n =
+            ClipToRecord(table_, table_.CurrentRecord(), bitOffset_ / 8, (uint64_t{bitCount_} + 7) / 8, position);
         if (n == 0) return {};
         const char *text = reinterpret_cast<const char *>(table_.Database().Stream().Data() + position);
         return {text, strnlen(text, static_cast<size_t>(n))};
@@ -175,7 +177,8 @@ void TzebField::SetAsFloat(float Value) {
 void TzebField::SetAsString(std::string_view Text) {
     if (fieldType_ != ftString || !Addressable(table_)) return;
     uint64_t position = 0;
-    const uint64_t n = ClipToRecord(table_, table_.CurrentRecord(), bitOffset_ / 8, (uint64_t{bitCount_} + 7) / 8, position);
+    const uint64_t n =
+        ClipToRecord(table_, table_.CurrentRecord(), bitOffset_ / 8, (uint64_t{bitCount_} + 7) / 8, position);
     if (n == 0) return;
     // The characters up to the first zero, cut to the field, padded with zeros.
     const size_t untilZero = std::min(Text.find('\0'), Text.size());

@@ -93,8 +93,9 @@ void ReadWholeFile(const std::string &Path, std::vector<uint8_t> &Buffer) {
 bool SamePath(const std::string &A, const std::string &B) {
     if (A == B) return true;
     const std::wstring a = Widen(A), b = Widen(B);
-    const int result = ::CompareStringEx(LOCALE_NAME_USER_DEFAULT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()),
-                                         b.data(), static_cast<int>(b.size()), nullptr, nullptr, 0);
+    const int result =
+        ::CompareStringEx(LOCALE_NAME_USER_DEFAULT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()), b.data(),
+                          static_cast<int>(b.size()), nullptr, nullptr, 0);
     if (result == 0) Fail("compare", A, ::GetLastError());
     return result == CSTR_EQUAL;
 }

@@ -21,8 +21,8 @@ class Remembered {
     // new one when not.
     bool Unchanged(const char *Name) {
         const char *now = std::getenv(Name);
-        const bool same = now == nullptr ? value_.empty()
-                                         : !value_.empty() && std::strcmp(value_.c_str() + 1, now) == 0;
+        const bool same =
+            now == nullptr ? value_.empty() : !value_.empty() && std::strcmp(value_.c_str() + 1, now) == 0;
         if (!same) value_ = now == nullptr ? std::string() : "=" + std::string(now);
         return same;
     }

@@ -288,9 +288,11 @@ void TzebTable::UpdateCrcs(bool DoHeader, bool DoData) {
         // Descriptors and every slot, spare ones included; the part inside
         // the image.
         const uint64_t start = headerPos_ + CrcHeaderSize;
-        const uint64_t length = uint64_t{StoredFieldCount()} * TzebField::DescriptorSize + uint64_t{recordSize_} * capacity_;
+        const uint64_t length =
+            uint64_t{StoredFieldCount()} * TzebField::DescriptorSize + uint64_t{recordSize_} * capacity_;
         const uint64_t inside = start < stream.Length() ? std::min<uint64_t>(length, stream.Length() - start) : 0;
-        SetDataCrc(CalcCrc32(inside ? stream.Data() + start : header_.data(), static_cast<uint32_t>(inside), 0xFFFFFFFFu));
+        SetDataCrc(
+            CalcCrc32(inside ? stream.Data() + start : header_.data(), static_cast<uint32_t>(inside), 0xFFFFFFFFu));
     }
     if (DoHeader) SetHeaderCrc(CalcCrc32(header_.data(), OffHeaderCrc, 0xFFFFFFFFu));
 }

@@ -26,8 +26,8 @@ TzebValueIndex::Entry *TzebValueIndex::Build(TzebTable &Table, const TzebField &
     std::erase_if(entries_, [&](const auto &entry) { return entry->field_ == &Field; });
     if (!Field.IsIndexable()) return nullptr;
     if (Field.BitCount() >= MaxIndexedBits) {
-        throw IndexError("List capacity out of bounds (" + std::to_string(uint64_t{1} << std::min(Field.BitCount(), 62u)) +
-                         ")");
+        throw IndexError("List capacity out of bounds (" +
+                         std::to_string(uint64_t{1} << std::min(Field.BitCount(), 62u)) + ")");
     }
     std::unique_ptr<Entry> entry(new Entry(Field, Field.BitCount()));
     const uint16_t usable = Table.AddressableRecords();

@@ -28,9 +28,7 @@ static_assert(offsetof(FieldLayout, BitOffset) == 4 && offsetof(FieldLayout, Bit
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD Reason, LPVOID) {
     switch (Reason) {
-    case DLL_PROCESS_ATTACH:
-        try {
-            zeb::api::LibraryAttach();
+    case DLL_PROCESS_ATTACH: try { zeb::api::LibraryAttach();
         } catch (...) {
             return FALSE;  // the load fails, and LoadLibrary reports it to the caller
         }
@@ -40,7 +38,6 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD Reason, LPVOID) {
         // databases' memory is given back.
         zeb::api::LibraryDetach();
         return TRUE;
-    default:
-        return TRUE;
+    default: return TRUE;
     }
 }

@@ -104,7 +104,8 @@ TzebTable *TableAt(TzebDatabase *Database, int32_t TableIndex) {
 TzebField *FieldAt(TzebTable *Table, int32_t FieldIndex) {
     if (!Table) return nullptr;
     TzebField *field = Table->GetField(FieldIndex);
-    if (!field) api::SetLastErrorFormat("table %s has no field %d", Table->Name().c_str(), static_cast<int>(FieldIndex));
+    if (!field)
+        api::SetLastErrorFormat("table %s has no field %d", Table->Name().c_str(), static_cast<int>(FieldIndex));
     return field;
 }
 
@@ -241,7 +242,7 @@ ZEBAPI bool ZEBCALL ZEBTableGetProperties(int32_t Handle, int32_t TableIndex, Ta
 }
 
 ZEBAPI bool ZEBCALL ZEBFieldGetProperties(int32_t Handle, const char *TableName, int32_t FieldIndex,
-                                         FieldProperties *Properties) {
+                                          FieldProperties *Properties) {
     return Guard(false, [&]() -> std::optional<bool> {
         const TzebField *field = FieldAt(TableLookup(Handle, TableName), FieldIndex);
         if (!field) return std::nullopt;
@@ -267,15 +268,15 @@ ZEBAPI int32_t ZEBCALL ZEBTableRecordAdd(int32_t Handle, const char *TableName, 
 }
 
 ZEBAPI bool ZEBCALL ZEBTableRecordChangeDeleted(int32_t Handle, const char *TableName, int32_t RecordIndex,
-                                               int32_t Live) {
+                                                int32_t Live) {
     return Guard(false, [&]() -> std::optional<bool> {
         TzebTable *table = RecordLookup(Handle, TableName, RecordIndex);
         if (!table) return std::nullopt;
         const bool live = (Live & 0xFF) != 0;
         table->ChangeDeleted(static_cast<uint16_t>(RecordIndex), live);
         table->SetCurrentRecord(RecordIndex);
-        if (table->IsDeleted() == live) return Failed(live ? "the record could not be marked live"
-                                                           : "the record could not be marked deleted");
+        if (table->IsDeleted() == live)
+            return Failed(live ? "the record could not be marked live" : "the record could not be marked deleted");
         return true;
     });
 }
@@ -299,7 +300,7 @@ ZEBAPI bool ZEBCALL ZEBTableRecordRemove(int32_t Handle, const char *TableName, 
 }
 
 ZEBAPI int32_t ZEBCALL ZEBQueryFindUnsignedInt(int32_t Handle, const char *TableName, const char *FieldName,
-                                              int32_t Value) {
+                                               int32_t Value) {
     return Guard<int32_t>(0, [&]() -> std::optional<int32_t> {
         TzebTable *table = TableLookup(Handle, TableName);
         if (!table) return std::nullopt;
@@ -332,7 +333,7 @@ ZEBAPI int32_t ZEBCALL ZEBQueryGetResultSize(void) {
 }
 
 ZEBAPI float ZEBCALL ZEBFieldGetValueAsFloat(int32_t Handle, const char *TableName, const char *FieldName,
-                                            int32_t RecordIndex) {
+                                             int32_t RecordIndex) {
     return Guard(0.0f, [&]() -> std::optional<float> {
         TzebField *field = FieldLookup(Handle, TableName, FieldName, RecordIndex);
         if (!field) return std::nullopt;
@@ -341,7 +342,7 @@ ZEBAPI float ZEBCALL ZEBFieldGetValueAsFloat(int32_t Handle, const char *TableNa
 }
 
 ZEBAPI int32_t ZEBCALL ZEBFieldGetValueAsInteger(int32_t Handle, const char *TableName, const char *FieldName,
-                                                int32_t RecordIndex) {
+                                                 int32_t RecordIndex) {
     return Guard<int32_t>(0, [&]() -> std::optional<int32_t> {
         TzebField *field = FieldLookup(Handle, TableName, FieldName, RecordIndex);
         if (!field) return std::nullopt;
@@ -350,7 +351,7 @@ ZEBAPI int32_t ZEBCALL ZEBFieldGetValueAsInteger(int32_t Handle, const char *Tab
 }
 
 ZEBAPI bool ZEBCALL ZEBFieldGetValueAsString(int32_t Handle, const char *TableName, const char *FieldName,
-                                            int32_t RecordIndex, char **Buffer) {
+                                             int32_t RecordIndex, char **Buffer) {
     return Guard(false, [&]() -> std::optional<bool> {
         TzebField *field = FieldLookup(Handle, TableName, FieldName, RecordIndex);
         if (!field) return std::nullopt;
@@ -369,7 +370,7 @@ ZEBAPI bool ZEBCALL ZEBFieldGetValueAsString(int32_t Handle, const char *TableNa
 constexpr const char *ReadBackDiffers = "the field cannot hold the value exactly";
 
 ZEBAPI bool ZEBCALL ZEBFieldSetValueAsFloat(int32_t Handle, const char *TableName, const char *FieldName,
-                                           int32_t RecordIndex, float Value) {
+                                            int32_t RecordIndex, float Value) {
     return Guard(false, [&]() -> std::optional<bool> {
         TzebField *field = FieldLookup(Handle, TableName, FieldName, RecordIndex);
         if (!field) return std::nullopt;
@@ -385,7 +386,7 @@ ZEBAPI bool ZEBCALL ZEBFieldSetValueAsFloat(int32_t Handle, const char *TableNam
 }
 
 ZEBAPI bool ZEBCALL ZEBFieldSetValueAsInteger(int32_t Handle, const char *TableName, const char *FieldName,
-                                             int32_t RecordIndex, int32_t Value) {
+                                              int32_t RecordIndex, int32_t Value) {
     return Guard(false, [&]() -> std::optional<bool> {
         TzebField *field = FieldLookup(Handle, TableName, FieldName, RecordIndex);
         if (!field) return std::nullopt;
@@ -396,7 +397,7 @@ ZEBAPI bool ZEBCALL ZEBFieldSetValueAsInteger(int32_t Handle, const char *TableN
 }
 
 ZEBAPI int64_t ZEBCALL ZEBFieldGetValueAsInt64(int32_t Handle, const char *TableName, const char *FieldName,
-                                              int32_t RecordIndex) {
+                                               int32_t RecordIndex) {
     return Guard<int64_t>(0, [&]() -> std::optional<int64_t> {
         TzebField *field = FieldLookup(Handle, TableName, FieldName, RecordIndex);
         if (!field) return std::nullopt;
@@ -405,7 +406,7 @@ ZEBAPI int64_t ZEBCALL ZEBFieldGetValueAsInt64(int32_t Handle, const char *Table
 }
 
 ZEBAPI bool ZEBCALL ZEBFieldSetValueAsInt64(int32_t Handle, const char *TableName, const char *FieldName,
-                                           int32_t RecordIndex, int64_t Value) {
+                                            int32_t RecordIndex, int64_t Value) {
     return Guard(false, [&]() -> std::optional<bool> {
         TzebField *field = FieldLookup(Handle, TableName, FieldName, RecordIndex);
         if (!field) return std::nullopt;
@@ -416,7 +417,7 @@ ZEBAPI bool ZEBCALL ZEBFieldSetValueAsInt64(int32_t Handle, const char *TableNam
 }
 
 ZEBAPI bool ZEBCALL ZEBFieldSetValueAsString(int32_t Handle, const char *TableName, const char *FieldName,
-                                            int32_t RecordIndex, const char *Value) {
+                                             int32_t RecordIndex, const char *Value) {
     return Guard(false, [&]() -> std::optional<bool> {
         TzebField *field = FieldLookup(Handle, TableName, FieldName, RecordIndex);
         if (!field) return std::nullopt;
@@ -442,7 +443,7 @@ ZEBAPI bool ZEBCALL ZEBFieldGetLayout(int32_t Handle, const char *TableName, int
 }
 
 ZEBAPI int32_t ZEBCALL ZEBTableRecordRead(int32_t Handle, const char *TableName, int32_t RecordIndex, uint8_t *Buffer,
-                                         int32_t BufferSize) {
+                                          int32_t BufferSize) {
     return Guard<int32_t>(-1, [&]() -> std::optional<int32_t> {
         TzebTable *table = RecordLookup(Handle, TableName, RecordIndex);
         if (!table) return std::nullopt;
@@ -496,7 +497,7 @@ ZEBAPI int32_t ZEBCALL ZEBGetLastError(char *Buffer, int32_t BufferSize) {
 // Whole columns ------------------------------------------------------------
 
 ZEBAPI int32_t ZEBCALL ZEBFieldReadValues(int32_t Handle, const char *TableName, const char *FieldName,
-                                         int32_t FirstRecord, int32_t Count, uint32_t *Values) {
+                                          int32_t FirstRecord, int32_t Count, uint32_t *Values) {
     return Guard<int32_t>(-1, [&]() -> std::optional<int32_t> {
         TzebTable *table = TableLookup(Handle, TableName);
         if (!table) return std::nullopt;

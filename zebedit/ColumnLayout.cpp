@@ -4,8 +4,8 @@
 #include <QVariantMap>
 
 #include "GridView.h"
-#include "core/Tables.h"
 #include "TextConversion.h"
+#include "core/Tables.h"
 
 namespace zebedit {
 namespace {
@@ -14,8 +14,8 @@ namespace {
 // position, which is never read.
 namespace setting {
 const QString Order = QStringLiteral("columns"), Widths = QStringLiteral("widths"), Hidden = QStringLiteral("hidden"),
-              Hex = QStringLiteral("hexColumns"), Filters = QStringLiteral("filterTexts"), Sort = QStringLiteral("sort"),
-              SortOrder = QStringLiteral("sortOrder"), Frozen = QStringLiteral("frozen");
+              Hex = QStringLiteral("hexColumns"), Filters = QStringLiteral("filterTexts"),
+              Sort = QStringLiteral("sort"), SortOrder = QStringLiteral("sortOrder"), Frozen = QStringLiteral("frozen");
 }  // namespace setting
 
 }  // namespace
@@ -123,7 +123,8 @@ std::optional<ColumnLayout> ColumnLayout::Load(QSettings &Settings) {
     if (!Settings.contains(setting::Order)) return std::nullopt;
     ColumnLayout layout;
     layout.Order = Settings.value(setting::Order).toStringList();
-    const QVariantMap widths = Settings.value(setting::Widths).toMap(), filters = Settings.value(setting::Filters).toMap();
+    const QVariantMap widths = Settings.value(setting::Widths).toMap(),
+                      filters = Settings.value(setting::Filters).toMap();
     for (const QString &key : layout.Order) {
         Column &column = layout.Columns[key];
         column.Width = widths.value(key, 0).toInt();

@@ -24,7 +24,7 @@ struct ColumnLayout {
     };
     QStringList Order;  // the fields' keys, left to right as shown
     std::map<QString, Column> Columns;
-    QString SortKey;    // empty: record order
+    QString SortKey;  // empty: record order
     Qt::SortOrder SortOrder = Qt::AscendingOrder;
     int Frozen = 0;
 

@@ -23,7 +23,8 @@ ComparePanel::ComparePanel(QWidget *Parent) : QWidget(Parent, Qt::Tool) {
         made->setAutoDefault(false);
         return made;
     };
-    PreviousButton = button("PreviousDifference", QStringLiteral("Previous"), QStringLiteral("Previous difference (Shift+F7)"));
+    PreviousButton =
+        button("PreviousDifference", QStringLiteral("Previous"), QStringLiteral("Previous difference (Shift+F7)"));
     NextButton = button("NextDifference", QStringLiteral("Next"), QStringLiteral("Next difference (F7)"));
     CopyValueButton = button("CopyValueFromOther", QStringLiteral("Copy value from other file"),
                              QStringLiteral("Write the other file's value of the focused cell into this file"));

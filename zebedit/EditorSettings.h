@@ -9,7 +9,8 @@
 namespace zebedit {
 
 inline QSettings EditorSettings() {
-    return QSettings(QSettings::defaultFormat(), QSettings::UserScope, QStringLiteral("zeb"), QStringLiteral("zebedit"));
+    return QSettings(QSettings::defaultFormat(), QSettings::UserScope, QStringLiteral("zeb"),
+                     QStringLiteral("zebedit"));
 }
 
 }  // namespace zebedit

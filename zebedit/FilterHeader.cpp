@@ -25,7 +25,8 @@ void FilterHeader::ResetBoxes(int Count) {
         box->setObjectName(QStringLiteral("Filter%1").arg(field));
         box->setPlaceholderText(QStringLiteral("filter"));
         box->setClearButtonEnabled(true);
-        connect(box, &QLineEdit::textEdited, this, [this, field](const QString &Text) { emit FilterEdited(field, Text); });
+        connect(box, &QLineEdit::textEdited, this,
+                [this, field](const QString &Text) { emit FilterEdited(field, Text); });
         connect(box, &QLineEdit::textChanged, this, [this, field](const QString &Text) {
             // The clear button changes the text without an edit.
             if (Text.isEmpty()) emit FilterEdited(field, Text);
@@ -77,7 +78,8 @@ void FilterHeader::PlaceBoxes() {
             box->setParent(names);
             box->show();
         }
-        box->setGeometry(names->sectionViewportPosition(field), names->viewport()->height(), names->sectionSize(field), BoxHeight());
+        box->setGeometry(names->sectionViewportPosition(field), names->viewport()->height(), names->sectionSize(field),
+                         BoxHeight());
     }
 }
 

@@ -22,7 +22,8 @@ FindAllWindow::FindAllWindow(QWidget *Parent) : QWidget(Parent, Qt::Tool) {
     FindButton->setDefault(true);
     Hits = new QTreeWidget(this);
     Hits->setRootIsDecorated(false);
-    Hits->setHeaderLabels({QStringLiteral("Table"), QStringLiteral("Record"), QStringLiteral("Field"), QStringLiteral("Text")});
+    Hits->setHeaderLabels(
+        {QStringLiteral("Table"), QStringLiteral("Record"), QStringLiteral("Field"), QStringLiteral("Text")});
     Hits->header()->setStretchLastSection(true);
     Summary = new QLabel(this);
     auto *row = new QHBoxLayout;
@@ -64,7 +65,9 @@ void FindAllWindow::ShowHits(const std::vector<Hit> &Found, bool Cut) {
     }
     Hits->addTopLevelItems(items);
     Summary->setText(Found.empty() ? QStringLiteral("no match")
-                                   : QStringLiteral("%1 cells%2").arg(Found.size()).arg(Cut ? QStringLiteral(" (the first ones)") : QString()));
+                                   : QStringLiteral("%1 cells%2")
+                                         .arg(Found.size())
+                                         .arg(Cut ? QStringLiteral(" (the first ones)") : QString()));
 }
 
 }  // namespace zebedit

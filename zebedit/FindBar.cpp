@@ -50,14 +50,10 @@ FindBar::FindBar(QWidget *Parent) : QWidget(Parent) {
 zebtable::FindOptions FindBar::Options() const { return {MatchCase->isChecked(), WholeCell->isChecked()}; }
 
 void FindBar::ShowCount(int Current, int Total) {
-    if (Text->text().isEmpty())
-        Count->clear();
-    else if (Total == 0)
-        Count->setText(QStringLiteral("no match"));
-    else if (Current == 0)
-        Count->setText(QStringLiteral("%1 matches").arg(Total));
-    else
-        Count->setText(QStringLiteral("%1 of %2").arg(Current).arg(Total));
+    if (Text->text().isEmpty()) Count->clear();
+    else if (Total == 0) Count->setText(QStringLiteral("no match"));
+    else if (Current == 0) Count->setText(QStringLiteral("%1 matches").arg(Total));
+    else Count->setText(QStringLiteral("%1 of %2").arg(Current).arg(Total));
 }
 
 void FindBar::Open() {
@@ -70,7 +66,7 @@ bool FindBar::eventFilter(QObject *Watched, QEvent *Event) {
     if (Watched == Text && Event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(Event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            emit (key->modifiers() & Qt::ShiftModifier) ? PreviousRequested() : NextRequested();
+            emit(key->modifiers() & Qt::ShiftModifier) ? PreviousRequested() : NextRequested();
             return true;
         }
         if (key->key() == Qt::Key_Escape) {

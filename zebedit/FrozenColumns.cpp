@@ -108,9 +108,11 @@ FrozenColumns::FrozenColumns(GridView &Grid, FilterHeader &Filters)
         if (!following_) gridHeader->setSortIndicator(Column, Order);
     });
     connect(names, &QHeaderView::sectionClicked, &Grid, [&Grid](int Column) { emit Grid.ClickCell(0, Column + 1); });
-    connect(names, &QWidget::customContextMenuRequested, &Grid,
-            [&Grid, names](const QPoint &At) { emit Grid.ColumnMenuRequested(names->logicalIndexAt(At), names->mapToGlobal(At)); });
-    connect(this, &QTableView::clicked, &Grid, [&Grid](const QModelIndex &Index) { emit Grid.ClickCell(Index.row() + 1, Index.column() + 1); });
+    connect(names, &QWidget::customContextMenuRequested, &Grid, [&Grid, names](const QPoint &At) {
+        emit Grid.ColumnMenuRequested(names->logicalIndexAt(At), names->mapToGlobal(At));
+    });
+    connect(this, &QTableView::clicked, &Grid,
+            [&Grid](const QModelIndex &Index) { emit Grid.ClickCell(Index.row() + 1, Index.column() + 1); });
 
     Filters.SetFrozenHeader(names);
     Grid.viewport()->stackUnder(this);
@@ -133,7 +135,8 @@ void FrozenColumns::FreezeUpTo(int Column) {
 }
 
 bool FrozenColumns::IsFrozen(int Column) const {
-    return !isHidden() && Column >= 0 && Column < horizontalHeader()->count() && !horizontalHeader()->isSectionHidden(Column);
+    return !isHidden() && Column >= 0 && Column < horizontalHeader()->count() &&
+           !horizontalHeader()->isSectionHidden(Column);
 }
 
 int FrozenColumns::CoveredWidth() const { return isHidden() ? 0 : width(); }
@@ -153,9 +156,11 @@ void FrozenColumns::Follow() {
             if (frozen) --left;
             any = any || frozen;
             if (to.isSectionHidden(column) == frozen) to.setSectionHidden(column, !frozen);
-            if (frozen && to.sectionSize(column) != from.sectionSize(column)) to.resizeSection(column, from.sectionSize(column));
+            if (frozen && to.sectionSize(column) != from.sectionSize(column))
+                to.resizeSection(column, from.sectionSize(column));
         }
-        if (to.sortIndicatorSection() != from.sortIndicatorSection() || to.sortIndicatorOrder() != from.sortIndicatorOrder())
+        if (to.sortIndicatorSection() != from.sortIndicatorSection() ||
+            to.sortIndicatorOrder() != from.sortIndicatorOrder())
             to.setSortIndicator(from.sortIndicatorSection(), from.sortIndicatorOrder());
     }
     setVisible(any);

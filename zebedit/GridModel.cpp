@@ -5,13 +5,15 @@
 #include <algorithm>
 #include <optional>
 
-#include "cells/CellHex.h"
 #include "TextConversion.h"
+#include "cells/CellHex.h"
 
 namespace zebedit {
 namespace {
 
-uint64_t CellKey(int Field, int Record) { return (uint64_t{static_cast<uint32_t>(Field)} << 32) | static_cast<uint32_t>(Record); }
+uint64_t CellKey(int Field, int Record) {
+    return (uint64_t{static_cast<uint32_t>(Field)} << 32) | static_cast<uint32_t>(Record);
+}
 
 }  // namespace
 
@@ -101,7 +103,9 @@ QString GridModel::ShownText(int Field, int Record) const {
     return FromUtf8(CellText(Field, Record));
 }
 
-std::string GridModel::CellText(int Field, int Record) const { return cells_ ? cells_->CellText(Field, Record) : std::string(); }
+std::string GridModel::CellText(int Field, int Record) const {
+    return cells_ ? cells_->CellText(Field, Record) : std::string();
+}
 
 QString GridModel::GridCell(int Column, int Row) const {
     if (Column == 0 && Row == 0) return corner_;
@@ -186,14 +190,16 @@ void GridModel::SetAnnotations(std::shared_ptr<const zebtable::ValueLabels> Labe
     labels_ = std::move(Labels);
     headerTips_ = std::move(HeaderTips);
     if (FieldCount() > 0) emit headerDataChanged(Qt::Horizontal, 0, FieldCount() - 1);
-    if (ShownRecordCount() > 0 && FieldCount() > 0) emit dataChanged(index(0, 0), index(ShownRecordCount() - 1, FieldCount() - 1));
+    if (ShownRecordCount() > 0 && FieldCount() > 0)
+        emit dataChanged(index(0, 0), index(ShownRecordCount() - 1, FieldCount() - 1));
 }
 
 std::vector<std::pair<QString, QString>> GridModel::EnumChoices(int Field) const {
     std::vector<std::pair<QString, QString>> choices;
     if (!labels_ || Field < 0 || Field >= FieldCount() || IsHexColumn(Field)) return choices;
     for (const zebtable::EnumEntry &entry : labels_->EnumChoices(static_cast<size_t>(Field)))
-        choices.emplace_back(QString::number(entry.Value), QString::number(entry.Value) + QStringLiteral(" \u00B7 ") + FromUtf8(entry.Label));
+        choices.emplace_back(QString::number(entry.Value),
+                             QString::number(entry.Value) + QStringLiteral(" \u00B7 ") + FromUtf8(entry.Label));
     return choices;
 }
 
@@ -205,7 +211,8 @@ QString GridModel::ValueLabel(int Field, int Record) const {
 
 QVariant GridModel::headerData(int Section, Qt::Orientation Orientation, int Role) const {
     if (Role == Qt::ToolTipRole && Orientation == Qt::Horizontal) {
-        if (Section < 0 || static_cast<size_t>(Section) >= headerTips_.size() || headerTips_[static_cast<size_t>(Section)].isEmpty())
+        if (Section < 0 || static_cast<size_t>(Section) >= headerTips_.size() ||
+            headerTips_[static_cast<size_t>(Section)].isEmpty())
             return {};
         return headerTips_[static_cast<size_t>(Section)];
     }
@@ -258,10 +265,10 @@ void GridModel::sort(int Column, Qt::SortOrder Order) {
         };
         rowOrder_.resize(static_cast<size_t>(records));
         for (size_t row = 0; row < rowOrder_.size(); ++row) rowOrder_[row] = static_cast<uint32_t>(row);
-        if (Order == Qt::AscendingOrder)
-            std::stable_sort(rowOrder_.begin(), rowOrder_.end(), less);
+        if (Order == Qt::AscendingOrder) std::stable_sort(rowOrder_.begin(), rowOrder_.end(), less);
         else
-            std::stable_sort(rowOrder_.begin(), rowOrder_.end(), [&less](uint32_t A, uint32_t B) { return less(B, A); });
+            std::stable_sort(rowOrder_.begin(), rowOrder_.end(),
+                             [&less](uint32_t A, uint32_t B) { return less(B, A); });
     }
     if (filtered_) Refilter();
 

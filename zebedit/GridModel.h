@@ -11,8 +11,8 @@
 #include <QString>
 #include <memory>
 #include <optional>
-#include <unordered_set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "cells/CellFilter.h"

@@ -2,22 +2,22 @@
 
 #include "FrozenColumns.h"
 
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetrics>
-#include <QKeyEvent>
 #include <QHeaderView>
-#include <QMouseEvent>
-#include <QCompleter>
+#include <QKeyEvent>
 #include <QLineEdit>
-#include <QStandardItemModel>
+#include <QMouseEvent>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QStyleOptionHeader>
-#include <QStyledItemDelegate>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 #include <algorithm>
 
 namespace zebedit {
@@ -68,12 +68,13 @@ class CellEditor : public QLineEdit {
         choices_->setWidget(this);
         // Watched before the completer, which would only close the list on Esc.
         choices_->popup()->installEventFilter(this);
-        connect(choices_, qOverload<const QModelIndex &>(&QCompleter::activated), this, [this](const QModelIndex &Chosen) {
-            const QString value = Chosen.data(Qt::UserRole).toString();
-            if (value == text()) return;
-            SetTextQuietly(value);
-            emit Edited(value);
-        });
+        connect(choices_, qOverload<const QModelIndex &>(&QCompleter::activated), this,
+                [this](const QModelIndex &Chosen) {
+                    const QString value = Chosen.data(Qt::UserRole).toString();
+                    if (value == text()) return;
+                    SetTextQuietly(value);
+                    emit Edited(value);
+                });
     }
 
     // Every value in the list, whatever is typed.
@@ -124,10 +125,8 @@ class CellEditor : public QLineEdit {
     void OfferChoicesFor(const QString &Typed) {
         if (!choices_) return;
         choices_->setCompletionPrefix(Typed);
-        if (Typed.isEmpty() || choices_->completionCount() == 0)
-            choices_->popup()->hide();
-        else
-            ShowList();
+        if (Typed.isEmpty() || choices_->completionCount() == 0) choices_->popup()->hide();
+        else ShowList();
     }
 
     // Below the cell, as wide as its longest label needs, not only as wide
@@ -140,7 +139,8 @@ class CellEditor : public QLineEdit {
         for (int row = 0; row < items->rowCount(); ++row)
             widest = std::max(widest, metrics.horizontalAdvance(items->index(row, 0).data().toString()));
         const int margins = 2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
-                            3 * list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + metrics.averageCharWidth() * 2;
+                            3 * list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) +
+                            metrics.averageCharWidth() * 2;
         QRect below = rect();
         below.setWidth(std::max(below.width(), widest + margins));
         choices_->complete(below);
@@ -171,7 +171,8 @@ class InplaceEditDelegate : public QStyledItemDelegate {
             if (cell.isValid()) emit TextChanged(cell, Text);
         });
         editor->setProperty(CellProperty, QVariant::fromValue(QPersistentModelIndex(Index)));
-        if (const auto *grid = qobject_cast<const GridModel *>(Index.model())) editor->SetChoices(grid->EnumChoices(Index.column()));
+        if (const auto *grid = qobject_cast<const GridModel *>(Index.model()))
+            editor->SetChoices(grid->EnumChoices(Index.column()));
         return editor;
     }
 
@@ -186,7 +187,8 @@ class InplaceEditDelegate : public QStyledItemDelegate {
         // editor stays open until the window takes it up.
         if (Event->type() == QEvent::KeyPress) {
             const auto *key = static_cast<QKeyEvent *>(Event);
-            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && (key->modifiers() & Qt::ControlModifier)) {
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                (key->modifiers() & Qt::ControlModifier)) {
                 if (const auto *editor = qobject_cast<const QLineEdit *>(Editor)) emit FillRequested(editor->text());
                 return true;
             }
@@ -195,7 +197,8 @@ class InplaceEditDelegate : public QStyledItemDelegate {
     }
 
     void setEditorData(QWidget *Editor, const QModelIndex &Index) const override {
-        if (auto *editor = qobject_cast<CellEditor *>(Editor)) editor->ShowCellValue(Index.data(Qt::EditRole).toString());
+        if (auto *editor = qobject_cast<CellEditor *>(Editor))
+            editor->ShowCellValue(Index.data(Qt::EditRole).toString());
     }
 
     void setModelData(QWidget *Editor, QAbstractItemModel *, const QModelIndex &Index) const override {
@@ -251,8 +254,9 @@ GridView::GridView(QWidget *Parent)
     connect(columns, &QHeaderView::sectionClicked, this, [this](int Section) { emit ClickCell(0, Section + 1); });
     connect(rows, &QHeaderView::sectionClicked, this, [this](int Section) { emit ClickCell(Section + 1, 0); });
     columns->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(columns, &QWidget::customContextMenuRequested, this,
-            [this, columns](const QPoint &At) { emit ColumnMenuRequested(columns->logicalIndexAt(At), columns->mapToGlobal(At)); });
+    connect(columns, &QWidget::customContextMenuRequested, this, [this, columns](const QPoint &At) {
+        emit ColumnMenuRequested(columns->logicalIndexAt(At), columns->mapToGlobal(At));
+    });
 
     corner_ = findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly);
     if (corner_) {

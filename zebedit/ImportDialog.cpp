@@ -14,10 +14,10 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "core/ActionError.h"
-#include "exchange/ImportReport.h"
-#include "core/Messages.h"
 #include "TextConversion.h"
+#include "core/ActionError.h"
+#include "core/Messages.h"
+#include "exchange/ImportReport.h"
 
 namespace zebedit {
 namespace {
@@ -81,8 +81,9 @@ ImportDialog::ImportDialog(QWidget *Parent, zebtable::ImportRequest Request, con
     Summary = new QLabel(this);
 
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Data file:"),
-                 new QLabel(QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(request_.DataPath))), this));
+    form->addRow(
+        QStringLiteral("Data file:"),
+        new QLabel(QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(request_.DataPath))), this));
     form->addRow(QStringLiteral("Into table:"), new QLabel(FromUtf8(request_.Table), this));
     form->addRow(QStringLiteral("Match rows by:"), KeyField);
     form->addRow(QString(), AddUnmatched);
@@ -102,8 +103,8 @@ ImportDialog::ImportDialog(QWidget *Parent, zebtable::ImportRequest Request, con
 
 zebtable::ImportRequest ImportDialog::CurrentRequest() const {
     zebtable::ImportRequest request = request_;
-    request.KeyField = KeyField->currentIndex() > 0 ? std::optional<std::string>(KeyField->currentText().toStdString())
-                                                    : std::nullopt;
+    request.KeyField =
+        KeyField->currentIndex() > 0 ? std::optional<std::string>(KeyField->currentText().toStdString()) : std::nullopt;
     request.AddUnmatched = AddUnmatched->isChecked();
     return request;
 }

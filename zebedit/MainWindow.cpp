@@ -3,33 +3,33 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QHeaderView>
-#include <QShortcut>
 #include <QToolButton>
 #include <algorithm>
 #include <iterator>
 #include <vector>
 
-#include "core/ActionError.h"
-#include "MainWindow.h"
-#include "MessageDetail.h"
-#include "FileDialog.h"
 #include "ComparePanel.h"
+#include "FileDialog.h"
 #include "FindAllWindow.h"
 #include "FindBar.h"
-#include "RecordInspector.h"
-#include "SplitHandle.h"
+#include "MainWindow.h"
+#include "MessageDetail.h"
 #include "ProfilePanel.h"
 #include "ProgramIcon.h"
+#include "RecordInspector.h"
+#include "SplitHandle.h"
 #include "TextConversion.h"
+#include "core/ActionError.h"
 
 namespace zebedit {
 namespace {
@@ -75,7 +75,8 @@ MainWindow::MainWindow(QWidget *Parent) : QWidget(Parent) {
     CreateComponents();
     // Narrower than the designer's, but wide enough for the table
     // information with every count at its widest.
-    setMinimumWidth(std::max(MinimumWidth, tableInfoBox->x() + TableInfoMinimumWidth() + (ClientWidth - fieldInfoBox->x())));
+    setMinimumWidth(
+        std::max(MinimumWidth, tableInfoBox->x() + TableInfoMinimumWidth() + (ClientWidth - fieldInfoBox->x())));
     ConnectHandlers();
     ArrangeWindow();
     RestoreSettings();
@@ -117,18 +118,22 @@ void MainWindow::CreateComponents() {
     readOnlyButton = addButton("ReadOnlyButton", toolIcons.ReadOnly,
                                QStringLiteral("Read-Only: show the file without changing it"), true);
     readOnlyButton->setCheckable(true);
-    findButton = addButton("FindButton", toolIcons.Find, QStringLiteral("Find (Ctrl+F); in all tables: Ctrl+Shift+F; replace: Ctrl+H"), true);
+    findButton = addButton("FindButton", toolIcons.Find,
+                           QStringLiteral("Find (Ctrl+F); in all tables: Ctrl+Shift+F; replace: Ctrl+H"), true);
     inspectorButton = addButton("InspectorButton", toolIcons.Inspect, QStringLiteral("Record Inspector (F4)"), true);
     inspectorButton->setCheckable(true);
     undoButton = addButton("UndoButton", toolIcons.Undo, QStringLiteral("Undo (Ctrl+Z)"), false);
     redoButton = addButton("RedoButton", toolIcons.Redo, QStringLiteral("Redo (Ctrl+Y)"), false);
     importButton = addButton("ImportButton", toolIcons.Import,
                              QStringLiteral("Import: a CSV, TSV or workbook file into the shown table"), false);
-    compareButton = addButton("CompareButton", toolIcons.Compare,
-                              QStringLiteral("Compare with another file (next difference: F7, previous: Shift+F7)"), false);
-    patchButton = addButton("PatchButton", toolIcons.Patch, QStringLiteral("Apply patch: a patch file's changes, all or nothing"), false);
-    schemaButton = addButton("SchemaButton", toolIcons.Inspect,
-                             QStringLiteral("Schema: the file of labels, value names and references for this file"), false);
+    compareButton =
+        addButton("CompareButton", toolIcons.Compare,
+                  QStringLiteral("Compare with another file (next difference: F7, previous: Shift+F7)"), false);
+    patchButton = addButton("PatchButton", toolIcons.Patch,
+                            QStringLiteral("Apply patch: a patch file's changes, all or nothing"), false);
+    schemaButton =
+        addButton("SchemaButton", toolIcons.Inspect,
+                  QStringLiteral("Schema: the file of labels, value names and references for this file"), false);
     schemaButton->setText(QStringLiteral("Schema"));
     schemaButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
     profileButton = addButton("ProfileButton", toolIcons.Inspect, QStringLiteral("Column profile (F6)"), true);
@@ -224,12 +229,14 @@ void MainWindow::ArrangeTableInfo() {
         std::vector<QRect> places;
         int right = 0;
         for (size_t i = 0; i < std::size(labels); ++i) {
-            const int left = Packed ? (i == 0 ? TableLabelLefts[0] : right + TableInfoGap) : std::max(TableLabelLefts[i], right + TableInfoGap);
+            const int left = Packed ? (i == 0 ? TableLabelLefts[0] : right + TableInfoGap)
+                                    : std::max(TableLabelLefts[i], right + TableInfoGap);
             places.emplace_back(left, labels[i]->y(), labels[i]->sizeHint().width(), labels[i]->height());
             right = places.back().right() + 1;
         }
         const int barLeft = Packed ? right + TableInfoGap : std::max(TableBarLeft, right + TableInfoGap);
-        places.emplace_back(barLeft, loadProgress->y(), tableInfoBox->width() - TableInfoRightMargin - barLeft - cancelWidth,
+        places.emplace_back(barLeft, loadProgress->y(),
+                            tableInfoBox->width() - TableInfoRightMargin - barLeft - cancelWidth,
                             loadProgress->height());
         return places;
     };
@@ -249,7 +256,8 @@ void MainWindow::ConnectHandlers() {
     connect(removeRecordButton, &QToolButton::clicked, this, &MainWindow::RemoveRecordButtonClick);
     connect(exitButton, &QToolButton::clicked, this, &MainWindow::ExitButtonClick);
     // After the button's own signal: unlocking a damaged file asks first.
-    connect(readOnlyButton, &QToolButton::toggled, this, [this](bool Checked) { PostAction([this, Checked] { ChooseReadOnly(Checked); }); });
+    connect(readOnlyButton, &QToolButton::toggled, this,
+            [this](bool Checked) { PostAction([this, Checked] { ChooseReadOnly(Checked); }); });
     connect(gridView, &GridView::SetEditText, this, &MainWindow::GridSetEditText);
     connect(gridView, &GridView::ClickCell, this, &MainWindow::GridClickCell);
     connect(gridView, &GridView::EditCancelled, this, [this](int ACol, int ARow) {
@@ -283,15 +291,15 @@ void MainWindow::ConnectHandlers() {
         if (recordInspector->isVisible()) {
             if (Current.isValid() && gridView->Grid().RecordOfRow(Current.row()) == recordInspector->ShownRecord())
                 recordInspector->SelectField(Current.column());
-            else
-                PostAction([this] { UpdateInspector(); });
+            else PostAction([this] { UpdateInspector(); });
         }
     });
     connect(recordInspector, &RecordInspector::FieldSelected, this, [this](int Field) {
         const QModelIndex current = gridView->currentIndex();
         if (current.isValid()) gridView->setCurrentIndex(gridView->Grid().index(current.row(), Field));
     });
-    connect(recordInspector->FloatButton, &QToolButton::clicked, this, [this] { SetInspectorFloating(!inspectorFloating_); });
+    connect(recordInspector->FloatButton, &QToolButton::clicked, this,
+            [this] { SetInspectorFloating(!inspectorFloating_); });
     connect(inspectorHandle, &SplitHandle::Dragged, this, &MainWindow::DragInspectorEdge);
 
     const auto shortcut = [this](const QKeySequence &Keys, void (MainWindow::*Handler)()) {
@@ -312,8 +320,9 @@ void MainWindow::ConnectHandlers() {
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), &MainWindow::FillSelection);
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_Enter), &MainWindow::FillSelection);
     // From a cell's editor: once its key event is over, as the editor closes.
-    connect(gridView, &GridView::FillRequested, this,
-            [this](const QString &Text) { PostAction([this, text = Text.toStdString()] { FillSelectionWith(text); }); });
+    connect(gridView, &GridView::FillRequested, this, [this](const QString &Text) {
+        PostAction([this, text = Text.toStdString()] { FillSelectionWith(text); });
+    });
     connect(undoButton, &QToolButton::clicked, this, &MainWindow::UndoChange);
     connect(redoButton, &QToolButton::clicked, this, &MainWindow::RedoChange);
     connect(importButton, &QToolButton::clicked, this, &MainWindow::ImportData);
@@ -328,8 +337,9 @@ void MainWindow::ConnectHandlers() {
     connect(gridView, &GridView::ControlClickCell, this, [this] { FollowReference(); });
     connect(recordInspector, &RecordInspector::ReferenceChosen, this, &MainWindow::ShowReferringCell);
     // A box changes inside its own signal: the write waits until that is over.
-    connect(recordInspector, &RecordInspector::FlagToggled, this,
-            [this](int Field, int Bit, bool On) { PostAction([this, Field, Bit, On] { ToggleFlag(Field, Bit, On); }); });
+    connect(recordInspector, &RecordInspector::FlagToggled, this, [this](int Field, int Bit, bool On) {
+        PostAction([this, Field, Bit, On] { ToggleFlag(Field, Bit, On); });
+    });
     shortcut(QKeySequence(Qt::Key_F7), &MainWindow::NextDifference);
     shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F7), &MainWindow::PreviousDifference);
     connect(comparePanel->NextButton, &QPushButton::clicked, this, &MainWindow::NextDifference);
@@ -399,7 +409,8 @@ void MainWindow::RunPending() {
     }
 }
 
-void MainWindow::ShowMessageLater(const QString &Text, const QString &Caption, QMessageBox::Icon Icon, const QString &Detail) {
+void MainWindow::ShowMessageLater(const QString &Text, const QString &Caption, QMessageBox::Icon Icon,
+                                  const QString &Detail) {
     const std::pair<QString, QString> key(Text, Caption);
     if (std::find(waitingMessages_.begin(), waitingMessages_.end(), key) != waitingMessages_.end()) return;
     waitingMessages_.push_back(key);
@@ -418,7 +429,8 @@ void MainWindow::ShowError(const QString &Text) {
 }
 
 bool MainWindow::Confirm(const QString &Text) {
-    QMessageBox box(QMessageBox::Question, Caption(zebtable::messages::ConfirmCaption), Text, QMessageBox::Yes | QMessageBox::No, this);
+    QMessageBox box(QMessageBox::Question, Caption(zebtable::messages::ConfirmCaption), Text,
+                    QMessageBox::Yes | QMessageBox::No, this);
     return RunDialog(box) == QMessageBox::Yes;
 }
 

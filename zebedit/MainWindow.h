@@ -24,14 +24,14 @@
 #include <vector>
 
 #include "ColumnLayout.h"
-#include "cells/CellBatch.h"
-#include "core/DatabaseCheck.h"
-#include "changes/FileCompare.h"
 #include "GridView.h"
+#include "ToolIcons.h"
+#include "cells/CellBatch.h"
+#include "changes/FileCompare.h"
+#include "core/DatabaseCheck.h"
+#include "history/UndoHistory.h"
 #include "schema/IncomingReferences.h"
 #include "schema/SchemaFile.h"
-#include "ToolIcons.h"
-#include "history/UndoHistory.h"
 
 class QFileDialog;
 class QGroupBox;
@@ -51,7 +51,7 @@ class TableCells;
 class ValueLabels;
 class IncomingReferences;
 struct SchemaFile;
-}
+}  // namespace zebtable
 
 namespace zebedit {
 
@@ -73,7 +73,8 @@ class MainWindow : public QWidget {
     QToolBar *toolBar;
     QToolButton *openButton, *exportButton, *addRecordButton, *removeRecordButton, *exitButton;
     QGroupBox *databaseInfoBox, *tableInfoBox, *fieldInfoBox;
-    QLabel *deletedLabel, *tableCountLabel, *fieldSizeLabel, *fieldCountLabel, *recordCountLabel, *capacityLabel, *fieldTypeLabel;
+    QLabel *deletedLabel, *tableCountLabel, *fieldSizeLabel, *fieldCountLabel, *recordCountLabel, *capacityLabel,
+        *fieldTypeLabel;
     QProgressBar *loadProgress;
     QListWidget *tableList;
     GridView *gridView;
@@ -85,7 +86,8 @@ class MainWindow : public QWidget {
     // record inspector on the tool bar; the button that cancels a long
     // table load; the find bar above the grid, the window of find in all
     // tables, the inspector beside the grid; the count of shown records.
-    QToolButton *readOnlyButton, *findButton, *inspectorButton, *undoButton, *redoButton, *importButton, *cancelLoadButton;
+    QToolButton *readOnlyButton, *findButton, *inspectorButton, *undoButton, *redoButton, *importButton,
+        *cancelLoadButton;
     // Comparing with another file and its panel; applying a patch file.
     QToolButton *compareButton, *patchButton;
     // Choosing the schema file of the shown file (docs/schema.md); the
@@ -131,7 +133,7 @@ class MainWindow : public QWidget {
     void OpenButtonClick();  // open a database file
     // Opens the file named on the command line (or dropped on the program).
     void OpenFileArgument(const QString &Path);
-    void TableListClick();   // load the selected table into the grid
+    void TableListClick();  // load the selected table into the grid
     void GridSetEditText(int ACol, int ARow, const QString &Value);
     void GridClickCell(int ARow, int ACol);
     void AddRecordButtonClick();     // add a record
@@ -139,19 +141,19 @@ class MainWindow : public QWidget {
     void ExportButtonClick();        // export the grid to a workbook
     void ExitButtonClick();          // close the window
 
-    void OpenFindBar();       // Ctrl+F
-    void FindNext();          // F3, Enter in the find bar
-    void FindPrevious();      // Shift+F3, Shift+Enter in the find bar
-    void ShowFindAll();       // Ctrl+Shift+F
-    void ReplaceCells();      // Ctrl+H
-    void ToggleInspector();   // F4
-    void UndoChange();        // Ctrl+Z
-    void RedoChange();        // Ctrl+Y, Ctrl+Shift+Z
-    void CopyCells();         // Ctrl+C
-    void PasteCells();        // Ctrl+V
-    void FillSelection();     // Ctrl+Enter: the focused cell's text into every selected cell
-    void SetValues();         // the cell and column menus' "Set Values..."
-    void ImportData();        // the Import button
+    void OpenFindBar();          // Ctrl+F
+    void FindNext();             // F3, Enter in the find bar
+    void FindPrevious();         // Shift+F3, Shift+Enter in the find bar
+    void ShowFindAll();          // Ctrl+Shift+F
+    void ReplaceCells();         // Ctrl+H
+    void ToggleInspector();      // F4
+    void UndoChange();           // Ctrl+Z
+    void RedoChange();           // Ctrl+Y, Ctrl+Shift+Z
+    void CopyCells();            // Ctrl+C
+    void PasteCells();           // Ctrl+V
+    void FillSelection();        // Ctrl+Enter: the focused cell's text into every selected cell
+    void SetValues();            // the cell and column menus' "Set Values..."
+    void ImportData();           // the Import button
     void CompareWithFile();      // the Compare button: choose the other file
     void NextDifference();       // F7
     void PreviousDifference();   // Shift+F7
@@ -315,7 +317,8 @@ class MainWindow : public QWidget {
     bool Confirm(const QString &Text);
     // Shows a message box once no action runs; the same message waiting
     // twice is shown once.
-    void ShowMessageLater(const QString &Text, const QString &Caption, QMessageBox::Icon Icon, const QString &Detail = {});
+    void ShowMessageLater(const QString &Text, const QString &Caption, QMessageBox::Icon Icon,
+                          const QString &Detail = {});
     // The refused cells of a batch, one line each ("record 150, ATK:
     // \"-5000\": out of range ..."), the first few of them.
     // Set Values inside an action; the grid's menu of cells.
@@ -324,7 +327,8 @@ class MainWindow : public QWidget {
     // Text into every selected cell, checked whole, one step; inside an
     // action.
     void FillSelectionWith(const std::string &Text);
-    QString RefusedCellLines(const std::vector<zebtable::CellChange> &Changes, const zebtable::BatchResult &Result) const;
+    QString RefusedCellLines(const std::vector<zebtable::CellChange> &Changes,
+                             const zebtable::BatchResult &Result) const;
     void ShowError(const QString &Text);
 
     int busy_ = 0;
@@ -347,7 +351,7 @@ class MainWindow : public QWidget {
     QString importFolder_;  // where the last import's data file was
     QString compareFile_;   // the other file of the comparison; empty when none
     std::vector<zebtable::TableComparison> comparison_;
-    std::vector<std::pair<int, int>> compareLines_;  // per line of the list: table, and cell or -1
+    std::vector<std::pair<int, int>> compareLines_;       // per line of the list: table, and cell or -1
     std::shared_ptr<const zebtable::SchemaFile> schema_;  // none: the file is shown without one
     QString schemaFile_;
     // The records of other tables that point at the shown table's, and the

@@ -4,11 +4,10 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
-#include <QDir>
-#include <QPushButton>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -16,23 +15,24 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QToolButton>
 
+#include "ComparePanel.h"
+#include "FindAllWindow.h"
+#include "FindBar.h"
+#include "LoadGuard.h"
+#include "MainWindow.h"
+#include "MessageDetail.h"
+#include "RecordInspector.h"
+#include "TextConversion.h"
+#include "cells/TableCells.h"
 #include "core/ActionError.h"
 #include "core/DatabaseCheck.h"
 #include "core/FileAccess.h"
 #include "core/Messages.h"
-#include "core/Tables.h"
 #include "core/Session.h"
-#include "cells/TableCells.h"
-#include "MainWindow.h"
-#include "MessageDetail.h"
-#include "ComparePanel.h"
-#include "TextConversion.h"
-#include "FindAllWindow.h"
-#include "FindBar.h"
-#include "RecordInspector.h"
-#include "LoadGuard.h"
+#include "core/Tables.h"
 
 namespace zebedit {
 namespace {
@@ -147,14 +147,16 @@ void MainWindow::OpenDatabasePath(const QString &path) {
 bool MainWindow::ConfirmEditingDamagedFile(const zebtable::CheckReport &Check, bool MayEdit) {
     QStringList lines;
     for (const std::string &line : Check.Lines) lines << FromLatin1(line);
-    if (Check.Unlisted() > 0) lines << FromUtf8(zebtable::messages::MoreProblems(static_cast<uint64_t>(Check.Unlisted())));
-    QMessageBox box(QMessageBox::Warning, Caption(zebtable::messages::WarningCaption),
-                    QStringLiteral("%1 is not a sound database: the check found %2 problem%3. It opens read-only, so that "
-                                   "nothing changes it.")
-                        .arg(QFileInfo(DatabaseFileName).fileName())
-                        .arg(Check.ProblemCount)
-                        .arg(Check.ProblemCount == 1 ? QString() : QStringLiteral("s")),
-                    MayEdit ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, this);
+    if (Check.Unlisted() > 0)
+        lines << FromUtf8(zebtable::messages::MoreProblems(static_cast<uint64_t>(Check.Unlisted())));
+    QMessageBox box(
+        QMessageBox::Warning, Caption(zebtable::messages::WarningCaption),
+        QStringLiteral("%1 is not a sound database: the check found %2 problem%3. It opens read-only, so that "
+                       "nothing changes it.")
+            .arg(QFileInfo(DatabaseFileName).fileName())
+            .arg(Check.ProblemCount)
+            .arg(Check.ProblemCount == 1 ? QString() : QStringLiteral("s")),
+        MayEdit ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, this);
     SetMessageDetail(box, lines.join(u'\n'));
     if (!MayEdit) {
         RunDialog(box);
@@ -219,13 +221,15 @@ void MainWindow::TableListClick() {
     });
 }
 
-std::optional<zebtable::TableCells> MainWindow::ReadCellsWithFeedback(const zebtable::Session &Database, int TableIndex) {
+std::optional<zebtable::TableCells> MainWindow::ReadCellsWithFeedback(const zebtable::Session &Database,
+                                                                      int TableIndex) {
     // Disabling the list takes the keyboard focus away from it; it gets it
     // back afterwards, so the arrow keys go on choosing tables.
     const bool listHadFocus = tableList->hasFocus();
     tableList->setEnabled(false);
     LoadGuard guard(cancelLoadButton);
-    const QMetaObject::Connection cancel = connect(cancelLoadButton, &QToolButton::clicked, this, [&guard] { guard.Cancel(); });
+    const QMetaObject::Connection cancel =
+        connect(cancelLoadButton, &QToolButton::clicked, this, [&guard] { guard.Cancel(); });
     const AtExit restore{[this, listHadFocus, cancel] {
         disconnect(cancel);
         cancelLoadButton->setVisible(false);
@@ -340,10 +344,8 @@ void MainWindow::LoadSelectedTable(std::optional<int> FocusRecord, std::optional
 
     // The field information of the focused cell, as the file holds it now.
     const QModelIndex focused = gridView->currentIndex();
-    if (focused.isValid())
-        ShowFieldInfo(focused.row() + 1, focused.column() + 1);
-    else
-        ClearFieldInfo();
+    if (focused.isValid()) ShowFieldInfo(focused.row() + 1, focused.column() + 1);
+    else ClearFieldInfo();
     tableInfoBox->setTitle(QStringLiteral("Table: ") + ShownName(table.Name));
     fieldCountLabel->setText(QStringLiteral("Field Count: %1").arg(table.FieldCount));
     recordCountLabel->setText(QStringLiteral("Record Count: %1").arg(table.RecordCount));
@@ -355,8 +357,9 @@ void MainWindow::LoadSelectedTable(std::optional<int> FocusRecord, std::optional
 
 void MainWindow::ShowRecordCount() {
     const GridModel &grid = gridView->Grid();
-    shownRecordsPanel->setText(grid.HasTable() ? QStringLiteral("%1 of %2 records").arg(grid.ShownRecordCount()).arg(grid.RecordCount())
-                                          : QString());
+    shownRecordsPanel->setText(
+        grid.HasTable() ? QStringLiteral("%1 of %2 records").arg(grid.ShownRecordCount()).arg(grid.RecordCount())
+                        : QString());
 }
 
 int MainWindow::SelectedTableIndex() const {
@@ -366,10 +369,8 @@ int MainWindow::SelectedTableIndex() const {
 
 void MainWindow::SelectShownTable() {
     const QSignalBlocker quiet(tableList);
-    if (shownTableIndex_ >= 0 && shownTableIndex_ < tableList->count())
-        tableList->setCurrentRow(shownTableIndex_);
-    else
-        tableList->clearSelection();
+    if (shownTableIndex_ >= 0 && shownTableIndex_ < tableList->count()) tableList->setCurrentRow(shownTableIndex_);
+    else tableList->clearSelection();
 }
 
 std::optional<std::string> MainWindow::ShownTableName() const {

@@ -6,12 +6,12 @@
 #include <QItemSelectionModel>
 #include <sstream>
 
-#include "core/ActionError.h"
-#include "cells/CellBatch.h"
 #include "MainWindow.h"
-#include "cells/PastePlan.h"
-#include "core/Session.h"
 #include "TextConversion.h"
+#include "cells/CellBatch.h"
+#include "cells/PastePlan.h"
+#include "core/ActionError.h"
+#include "core/Session.h"
 #include "formats/DelimitedWriter.h"
 
 namespace zebedit {
@@ -48,7 +48,8 @@ void MainWindow::CopyCells() {
         row.clear();
         for (int column = left; column <= right; ++column) {
             const QModelIndex index = grid.index(r, column);
-            row.push_back(gridView->selectionModel()->isSelected(index) ? index.data().toString().toStdString() : std::string());
+            row.push_back(gridView->selectionModel()->isSelected(index) ? index.data().toString().toStdString()
+                                                                        : std::string());
         }
         writer.WriteRow(row);
     }
@@ -68,7 +69,8 @@ void MainWindow::PasteCells() {
         zebtable::PasteTarget target;
         target.Anchor = {current.row(), current.column()};
         for (int field = 0; field < grid.FieldCount(); ++field)
-            target.Columns.push_back({field, zebtable::NameText(grid.Cells().Fields()[static_cast<size_t>(field)].Name)});
+            target.Columns.push_back(
+                {field, zebtable::NameText(grid.Cells().Fields()[static_cast<size_t>(field)].Name)});
         for (int row = 0; row < grid.ShownRecordCount(); ++row) target.RowRecords.push_back(grid.RecordOfRow(row));
         for (const QModelIndex &index : gridView->selectionModel()->selectedIndexes())
             target.Selected.push_back({index.row(), index.column()});
@@ -86,8 +88,11 @@ void MainWindow::PasteCells() {
             result = zebtable::WriteCellChanges(database, *table, changes, UserDecimalSeparator());
         }
         if (!result.Refused.empty()) {
-            ShowMessageLater(QStringLiteral("Nothing was pasted: %1 of the %2 cells are refused.").arg(result.Refused.size()).arg(changes.size()),
-                             Caption(zebtable::messages::ErrorCaption), QMessageBox::Critical, RefusedCellLines(changes, result));
+            ShowMessageLater(QStringLiteral("Nothing was pasted: %1 of the %2 cells are refused.")
+                                 .arg(result.Refused.size())
+                                 .arg(changes.size()),
+                             Caption(zebtable::messages::ErrorCaption), QMessageBox::Critical,
+                             RefusedCellLines(changes, result));
             return;
         }
         AfterChange(QStringLiteral("the paste of %1 cells").arg(changes.size()));
@@ -141,8 +146,11 @@ void MainWindow::FillSelectionWith(const std::string &Text) {
         result = zebtable::WriteCellChanges(database, *table, changes, UserDecimalSeparator());
     }
     if (!result.Refused.empty()) {
-        ShowMessageLater(QStringLiteral("Nothing was filled: %1 of the %2 cells are refused.").arg(result.Refused.size()).arg(changes.size()),
-                         Caption(zebtable::messages::ErrorCaption), QMessageBox::Critical, RefusedCellLines(changes, result));
+        ShowMessageLater(QStringLiteral("Nothing was filled: %1 of the %2 cells are refused.")
+                             .arg(result.Refused.size())
+                             .arg(changes.size()),
+                         Caption(zebtable::messages::ErrorCaption), QMessageBox::Critical,
+                         RefusedCellLines(changes, result));
         return;
     }
     AfterChange(QStringLiteral("the fill of %1 cells").arg(changes.size()));

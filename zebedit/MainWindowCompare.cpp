@@ -11,16 +11,16 @@
 #include <QSignalBlocker>
 #include <algorithm>
 
-#include "core/ActionError.h"
+#include "ComparePanel.h"
+#include "FileDialog.h"
+#include "MainWindow.h"
+#include "TextConversion.h"
+#include "WindowPlacement.h"
 #include "changes/Diff.h"
 #include "changes/FileCompare.h"
+#include "core/ActionError.h"
 #include "core/NameText.h"
 #include "core/Session.h"
-#include "MainWindow.h"
-#include "WindowPlacement.h"
-#include "FileDialog.h"
-#include "ComparePanel.h"
-#include "TextConversion.h"
 
 namespace zebedit {
 namespace {
@@ -80,31 +80,37 @@ void MainWindow::RefreshComparison() {
         if (!table.InOpen) facts << QStringLiteral("only in the other file");
         if (table.FieldsDiffer) facts << QStringLiteral("fields differ");
         if (!table.Cells.empty()) facts << QStringLiteral("%1 cell(s)").arg(table.Cells.size());
-        if (!table.DeletedDiffer.empty()) facts << QStringLiteral("%1 deleted state(s)").arg(table.DeletedDiffer.size());
+        if (!table.DeletedDiffer.empty())
+            facts << QStringLiteral("%1 deleted state(s)").arg(table.DeletedDiffer.size());
         if (table.RecordsOnlyInOpen > 0) facts << QStringLiteral("%1 record(s) only here").arg(table.RecordsOnlyInOpen);
-        if (table.RecordsOnlyInOther > 0) facts << QStringLiteral("%1 record(s) only there").arg(table.RecordsOnlyInOther);
-        comparePanel->Differences->addItem(QStringLiteral("Table %1: %2").arg(FromUtf8(table.Table), facts.join(QStringLiteral(", "))));
+        if (table.RecordsOnlyInOther > 0)
+            facts << QStringLiteral("%1 record(s) only there").arg(table.RecordsOnlyInOther);
+        comparePanel->Differences->addItem(
+            QStringLiteral("Table %1: %2").arg(FromUtf8(table.Table), facts.join(QStringLiteral(", "))));
         compareLines_.emplace_back(static_cast<int>(t), -1);
         for (size_t c = 0; c < table.Cells.size(); ++c) {
             const zebtable::CellDifference &cell = table.Cells[c];
-            comparePanel->Differences->addItem(QStringLiteral("    record %1, field %2: %3 | %4")
-                                                    .arg(cell.Record)
-                                                    .arg(FromUtf8(cell.FieldName), FromUtf8(cell.OpenText), FromUtf8(cell.OtherText)));
+            comparePanel->Differences->addItem(
+                QStringLiteral("    record %1, field %2: %3 | %4")
+                    .arg(cell.Record)
+                    .arg(FromUtf8(cell.FieldName), FromUtf8(cell.OpenText), FromUtf8(cell.OtherText)));
             compareLines_.emplace_back(static_cast<int>(t), static_cast<int>(c));
         }
         for (const int record : table.DeletedDiffer) {
-            const bool here = std::find(table.DeletedInOpen.begin(), table.DeletedInOpen.end(), record) != table.DeletedInOpen.end();
-            comparePanel->Differences->addItem(QStringLiteral("    record %1: deleted in %2 only")
-                                                    .arg(record)
-                                                    .arg(here ? QStringLiteral("this file") : QStringLiteral("the other file")));
+            const bool here =
+                std::find(table.DeletedInOpen.begin(), table.DeletedInOpen.end(), record) != table.DeletedInOpen.end();
+            comparePanel->Differences->addItem(
+                QStringLiteral("    record %1: deleted in %2 only")
+                    .arg(record)
+                    .arg(here ? QStringLiteral("this file") : QStringLiteral("the other file")));
             compareLines_.emplace_back(static_cast<int>(t), -1);
         }
     }
     comparePanel->Title->setText(tables == 0 ? QStringLiteral("%1 holds the same as this file.").arg(compareFile_)
-                                              : QStringLiteral("Compared with %1: %2 table(s) differ, %3 cell(s).")
-                                                    .arg(compareFile_)
-                                                    .arg(tables)
-                                                    .arg(cells));
+                                             : QStringLiteral("Compared with %1: %2 table(s) differ, %3 cell(s).")
+                                                   .arg(compareFile_)
+                                                   .arg(tables)
+                                                   .arg(cells));
     MarkDifferences();
 }
 
@@ -147,7 +153,8 @@ void MainWindow::StepToDifference(bool Forward) {
     std::sort(shown.begin(), shown.end());
     const QModelIndex current = gridView->currentIndex();
     const std::pair<int, int> at = current.isValid() ? std::pair(current.row(), current.column()) : std::pair(-1, -1);
-    auto next = Forward ? std::upper_bound(shown.begin(), shown.end(), at) : std::lower_bound(shown.begin(), shown.end(), at);
+    auto next =
+        Forward ? std::upper_bound(shown.begin(), shown.end(), at) : std::lower_bound(shown.begin(), shown.end(), at);
     if (Forward) {
         if (next == shown.end()) next = shown.begin();
     } else {

@@ -2,14 +2,14 @@
 #include <QGroupBox>
 #include <QLabel>
 
-#include "core/ActionError.h"
-#include "cells/CellEdit.h"
 #include "MainWindow.h"
-#include "core/Messages.h"
 #include "RecordInspector.h"
-#include "core/Tables.h"
-#include "core/Session.h"
 #include "TextConversion.h"
+#include "cells/CellEdit.h"
+#include "core/ActionError.h"
+#include "core/Messages.h"
+#include "core/Session.h"
+#include "core/Tables.h"
 
 namespace zebedit {
 int MainWindow::RecordOfGridRow(int ARow) const { return gridView->Grid().RecordOfRow(ARow - 1); }
@@ -75,7 +75,8 @@ void MainWindow::WriteEditedCell(int ACol, int ARow, const QString &Value, bool 
 
 std::string MainWindow::EditStepKey(int Field, int Record) const {
     // The keys of one edit of one cell are one step.
-    return "cell " + std::to_string(Field) + " " + std::to_string(Record) + " edit " + std::to_string(gridView->EditSerial());
+    return "cell " + std::to_string(Field) + " " + std::to_string(Record) + " edit " +
+           std::to_string(gridView->EditSerial());
 }
 
 void MainWindow::CancelCellEdit(const std::string &Step) {

@@ -3,10 +3,10 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "exchange/ExportName.h"
 #include "MainWindow.h"
 #include "TextConversion.h"
 #include "core/ActionError.h"
+#include "exchange/ExportName.h"
 #include "exchange/TableExport.h"
 
 namespace zebedit {
@@ -33,16 +33,17 @@ void MainWindow::ExportGrid() {
         std::vector<zebtable::FieldKind> kinds;
         for (const zebtable::FieldInfo &field : grid.Cells().Fields()) kinds.push_back(field.Kind);
         kinds.resize(static_cast<size_t>(grid.GridColumnCount() - 1), zebtable::FieldKind::Text);
-        zebtable::ExportShownCellsToWorkbook(QFile::encodeName(path).toStdString(), FromLatin1(*table).toStdString(),
-                                             static_cast<size_t>(grid.GridRowCount()), kinds,
-                                             [&grid](size_t Row, size_t Column) {
-                                                 return grid.GridCell(static_cast<int>(Column), static_cast<int>(Row)).toStdString();
-                                             });
+        zebtable::ExportShownCellsToWorkbook(
+            QFile::encodeName(path).toStdString(), FromLatin1(*table).toStdString(),
+            static_cast<size_t>(grid.GridRowCount()), kinds, [&grid](size_t Row, size_t Column) {
+                return grid.GridCell(static_cast<int>(Column), static_cast<int>(Row)).toStdString();
+            });
     } catch (const zebtable::ActionError &Error) {
         ShowError(QString::fromStdString(Error.what()));
         return;
     }
-    ShowMessageLater(QStringLiteral("Table saved to: ") + QDir::toNativeSeparators(path), Caption(zebtable::messages::InformationCaption), QMessageBox::Information);
+    ShowMessageLater(QStringLiteral("Table saved to: ") + QDir::toNativeSeparators(path),
+                     Caption(zebtable::messages::InformationCaption), QMessageBox::Information);
 }
 
 }  // namespace zebedit

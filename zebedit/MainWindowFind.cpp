@@ -9,19 +9,19 @@
 #include <QListWidget>
 #include <QMenu>
 
-#include "core/ActionError.h"
-#include "cells/CellBatch.h"
-#include "cells/CellFilter.h"
-#include "cells/CellSearch.h"
 #include "FindAllWindow.h"
 #include "FindBar.h"
 #include "MainWindow.h"
-#include "WindowPlacement.h"
-#include "core/Messages.h"
 #include "ReplaceDialog.h"
-#include "core/Session.h"
-#include "cells/TableCells.h"
 #include "TextConversion.h"
+#include "WindowPlacement.h"
+#include "cells/CellBatch.h"
+#include "cells/CellFilter.h"
+#include "cells/CellSearch.h"
+#include "cells/TableCells.h"
+#include "core/ActionError.h"
+#include "core/Messages.h"
+#include "core/Session.h"
 
 namespace zebedit {
 namespace {
@@ -78,7 +78,8 @@ void MainWindow::UpdateMatches(bool MoveToFirst) {
         findBar->ShowCount(0, 0);
         return;
     }
-    const std::vector<zebtable::CellRef> found = zebtable::FindCells(grid.Cells(), needle.toStdString(), findBar->Options());
+    const std::vector<zebtable::CellRef> found =
+        zebtable::FindCells(grid.Cells(), needle.toStdString(), findBar->Options());
     // In the order the grid shows them: row by row, then field by field.
     std::vector<std::pair<int, int>> shown;  // row, field
     for (const zebtable::CellRef &cell : found) {
@@ -90,7 +91,8 @@ void MainWindow::UpdateMatches(bool MoveToFirst) {
     if (!matches_.empty()) {
         // The first match at or after the focused cell.
         const QModelIndex current = gridView->currentIndex();
-        const std::pair<int, int> from = current.isValid() ? std::pair(current.row(), current.column()) : std::pair(0, 0);
+        const std::pair<int, int> from =
+            current.isValid() ? std::pair(current.row(), current.column()) : std::pair(0, 0);
         const auto at = std::lower_bound(shown.begin(), shown.end(), from);
         matchIndex_ = at == shown.end() ? 0 : static_cast<int>(at - shown.begin());
     }
@@ -105,7 +107,8 @@ void MainWindow::UpdateMatches(bool MoveToFirst) {
 void MainWindow::ShowMatch(int Index) {
     GridModel &grid = gridView->Grid();
     if (matches_.empty()) return;
-    matchIndex_ = (Index % static_cast<int>(matches_.size()) + static_cast<int>(matches_.size())) % static_cast<int>(matches_.size());
+    matchIndex_ = (Index % static_cast<int>(matches_.size()) + static_cast<int>(matches_.size())) %
+                  static_cast<int>(matches_.size());
     const auto [field, record] = matches_[static_cast<size_t>(matchIndex_)];
     std::vector<zebtable::CellRef> all;
     for (const auto &[f, r] : matches_) all.push_back({f, r});
@@ -152,7 +155,8 @@ void MainWindow::ShowColumnMenu(int Field, const QPoint &Global) {
         connect(shown, &QAction::toggled, this, [header, f](bool On) { header->setSectionHidden(f, !On); });
     }
     if (Field >= 0 && Field < grid.FieldCount())
-        menu.addAction(QStringLiteral("Freeze Columns up to Here"), this, [this, Field] { gridView->FreezeColumnsUpTo(Field); });
+        menu.addAction(QStringLiteral("Freeze Columns up to Here"), this,
+                       [this, Field] { gridView->FreezeColumnsUpTo(Field); });
     if (gridView->FrozenCount() > 0)
         menu.addAction(QStringLiteral("Unfreeze Columns"), this, [this] { gridView->SetFrozenCount(0); });
     menu.addAction(QStringLiteral("Reset Column Layout"), this, [this] { ResetColumnLayout(); });
@@ -203,7 +207,8 @@ void MainWindow::SearchAllTables() {
             if (table.NameOwner != table.Index || cut) continue;  // a table of an earlier name reads as that one
             std::optional<zebtable::TableCells> cells = ReadCellsWithFeedback(database, table.Index);
             if (!cells) return;  // cancelled
-            for (const zebtable::CellRef &cell : zebtable::FindCells(*cells, needle.toStdString(), findAllWindow->Options())) {
+            for (const zebtable::CellRef &cell :
+                 zebtable::FindCells(*cells, needle.toStdString(), findAllWindow->Options())) {
                 if (hits.size() == MostHits) {
                     cut = true;
                     break;
@@ -251,11 +256,14 @@ void MainWindow::ReplaceCells() {
             this, column >= 0 ? ShownName(grid.Cells().Fields()[static_cast<size_t>(column)].Name) : QString(),
             [&](const ReplaceDialog::Request &Request) {
                 const QByteArray find = Request.Find.toUtf8(), replacement = Request.Replacement.toUtf8();
-                return zebtable::PlanReplace(grid.Cells(), find.toStdString(), replacement.toStdString(), Request.Options,
+                return zebtable::PlanReplace(grid.Cells(), find.toStdString(), replacement.toStdString(),
+                                             Request.Options,
                                              Request.WholeTable ? std::nullopt : std::optional<int>(column), separator);
             },
             [&grid](const zebtable::CellRef &Cell) {
-                return QStringLiteral("record %1, %2").arg(Cell.Record).arg(ShownName(grid.Cells().Fields()[static_cast<size_t>(Cell.Field)].Name));
+                return QStringLiteral("record %1, %2")
+                    .arg(Cell.Record)
+                    .arg(ShownName(grid.Cells().Fields()[static_cast<size_t>(Cell.Field)].Name));
             });
         dialog.FindText->setText(findBar->Text->text());
         if (RunDialog(dialog) != QDialog::Accepted) return;
@@ -272,9 +280,9 @@ void MainWindow::ReplaceCells() {
             // The file changed since it was shown: nothing was written, and
             // the grid shows the file as it is now.
             LoadSelectedTable();
-            throw zebtable::ActionError("Nothing was replaced: the file no longer takes " +
-                                        std::to_string(result.Refused.size()) + " of the values (first: " +
-                                        result.Refused.front().Reason + "). Show the table again and retry.");
+            throw zebtable::ActionError(
+                "Nothing was replaced: the file no longer takes " + std::to_string(result.Refused.size()) +
+                " of the values (first: " + result.Refused.front().Reason + "). Show the table again and retry.");
         }
         LoadSelectedTable();
         ShowStatus(QStringLiteral("%1 cells replaced").arg(result.Written));

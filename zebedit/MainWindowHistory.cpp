@@ -4,9 +4,9 @@
 #include <QFileInfo>
 #include <QToolButton>
 
-#include "core/ActionError.h"
 #include "MainWindow.h"
 #include "TextConversion.h"
+#include "core/ActionError.h"
 
 namespace zebedit {
 
@@ -26,10 +26,12 @@ void MainWindow::AfterChange(const QString &Name, const std::string &MergeKey) {
 void MainWindow::UpdateHistoryButtons() {
     undoButton->setEnabled(history_.CanUndo() && !readOnly_);
     redoButton->setEnabled(history_.CanRedo() && !readOnly_);
-    undoButton->setToolTip(history_.CanUndo() ? QStringLiteral("Undo %1 (Ctrl+Z)").arg(QString::fromStdString(history_.UndoName()))
-                                              : QStringLiteral("Undo (Ctrl+Z)"));
-    redoButton->setToolTip(history_.CanRedo() ? QStringLiteral("Redo %1 (Ctrl+Y)").arg(QString::fromStdString(history_.RedoName()))
-                                              : QStringLiteral("Redo (Ctrl+Y)"));
+    undoButton->setToolTip(history_.CanUndo()
+                               ? QStringLiteral("Undo %1 (Ctrl+Z)").arg(QString::fromStdString(history_.UndoName()))
+                               : QStringLiteral("Undo (Ctrl+Z)"));
+    redoButton->setToolTip(history_.CanRedo()
+                               ? QStringLiteral("Redo %1 (Ctrl+Y)").arg(QString::fromStdString(history_.RedoName()))
+                               : QStringLiteral("Redo (Ctrl+Y)"));
 }
 
 void MainWindow::UndoChange() {
@@ -37,10 +39,11 @@ void MainWindow::UndoChange() {
         if (readOnly_) return;
         if (!history_.CanUndo()) {
             if (history_.LostOldest())
-                ShowMessageLater(QStringLiteral("Nothing more to undo: the oldest changes were dropped to keep the history "
-                                                "within %1 MB.")
-                                     .arg(zebtable::UndoHistory::DefaultLimit >> 20),
-                                 Caption(zebtable::messages::InformationCaption), QMessageBox::Information);
+                ShowMessageLater(
+                    QStringLiteral("Nothing more to undo: the oldest changes were dropped to keep the history "
+                                   "within %1 MB.")
+                        .arg(zebtable::UndoHistory::DefaultLimit >> 20),
+                    Caption(zebtable::messages::InformationCaption), QMessageBox::Information);
             return;
         }
         StepThroughHistory([this] { history_.Undo(); });

@@ -1,21 +1,21 @@
 // Importing a CSV, TSV or workbook file into the shown table: the data file
 // is chosen, the import dialog shows what it would change, and accepting
 // writes exactly that, saved once and undone as one step.
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 
-#include "core/ActionError.h"
-#include "exchange/DataFile.h"
 #include "FileDialog.h"
-#include "exchange/Import.h"
 #include "ImportDialog.h"
 #include "MainWindow.h"
+#include "TextConversion.h"
+#include "core/ActionError.h"
 #include "core/NameText.h"
 #include "core/Session.h"
-#include "TextConversion.h"
+#include "exchange/DataFile.h"
+#include "exchange/Import.h"
 
 namespace zebedit {
 namespace {

@@ -5,15 +5,15 @@
 #include <QTableWidget>
 #include <QToolButton>
 
-#include "core/ActionError.h"
-#include "cells/CellHex.h"
-#include "cells/InputRules.h"
 #include "MainWindow.h"
 #include "RecordInspector.h"
-#include "core/Tables.h"
-#include "core/Session.h"
-#include "records/StoredRecord.h"
 #include "TextConversion.h"
+#include "cells/CellHex.h"
+#include "cells/InputRules.h"
+#include "core/ActionError.h"
+#include "core/Session.h"
+#include "core/Tables.h"
+#include "records/StoredRecord.h"
 
 namespace zebedit {
 
@@ -57,17 +57,14 @@ void MainWindow::UpdateInspector() {
         // Said in the panel, not in a box at every move of the cursor.
         return recordInspector->ShowNothing(QString::fromUtf8(Error.what()));
     }
-    if (!stored) return recordInspector->ShowNothing(QStringLiteral("Record %1 is not in the file any more.").arg(record));
+    if (!stored)
+        return recordInspector->ShowNothing(QStringLiteral("Record %1 is not in the file any more.").arg(record));
     std::vector<RecordInspector::FieldLine> lines;
     for (int field = 0; field < grid.FieldCount(); ++field) {
         const zebtable::FieldInfo &info = grid.Cells().Fields()[static_cast<size_t>(field)];
-        lines.push_back({ShownName(info.Name),
-                         FromUtf8(zebtable::FieldTypeText(info.Type)),
-                         grid.ShownText(field, record),
-                         FromUtf8(zebtable::DescribeRange(*ShownField(field))),
-                         FromUtf8(zebtable::FieldHexText(stored->Bytes, info)),
-                         info.BitOffset,
-                         info.BitCount});
+        lines.push_back({ShownName(info.Name), FromUtf8(zebtable::FieldTypeText(info.Type)),
+                         grid.ShownText(field, record), FromUtf8(zebtable::DescribeRange(*ShownField(field))),
+                         FromUtf8(zebtable::FieldHexText(stored->Bytes, info)), info.BitOffset, info.BitCount});
     }
     recordInspector->ShowRecord(record, stored->Deleted, stored->Bytes, lines);
     if (current.isValid()) recordInspector->SelectField(current.column());

@@ -16,9 +16,9 @@
 #include <QToolBar>
 #include <algorithm>
 
-#include "MainWindow.h"
 #include "EditorSettings.h"
 #include "FindBar.h"
+#include "MainWindow.h"
 #include "RecordInspector.h"
 #include "SplitHandle.h"
 
@@ -106,7 +106,8 @@ void MainWindow::SaveSettings() {
     // Hidden by the user, not with the closed window.
     settings.setValue(QStringLiteral("window/inspectorShown"), !recordInspector->isHidden());
     settings.setValue(QStringLiteral("window/inspectorFloating"), inspectorFloating_);
-    if (inspectorFloating_) settings.setValue(QStringLiteral("window/inspectorGeometry"), recordInspector->saveGeometry());
+    if (inspectorFloating_)
+        settings.setValue(QStringLiteral("window/inspectorGeometry"), recordInspector->saveGeometry());
 }
 
 // Column layouts ---------------------------------------------------------------

@@ -7,11 +7,11 @@
 #include <QLabel>
 #include <QMessageBox>
 
-#include "changes/FileCompare.h"
 #include "FileDialog.h"
 #include "MainWindow.h"
 #include "MessageDetail.h"
 #include "TextConversion.h"
+#include "changes/FileCompare.h"
 #include "core/Session.h"
 
 namespace zebedit {
@@ -22,7 +22,9 @@ QString PatchReport(const zebtable::PatchOutcome &Outcome) {
     QStringList lines;
     for (const std::string &change : Outcome.Changes) lines << FromUtf8(change);
     for (const zebtable::PatchConflict &conflict : Outcome.Conflicts)
-        lines << QStringLiteral("conflict, line %1: %2: %3").arg(conflict.Line).arg(FromUtf8(conflict.Change), FromUtf8(conflict.Reason));
+        lines << QStringLiteral("conflict, line %1: %2: %3")
+                     .arg(conflict.Line)
+                     .arg(FromUtf8(conflict.Change), FromUtf8(conflict.Reason));
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -60,7 +62,9 @@ void MainWindow::ApplyPatch() {
             return;
         }
         QMessageBox box(QMessageBox::Question, QStringLiteral("Apply patch"),
-                        QStringLiteral("Apply the %1 change(s) of %2?").arg(preview.Changes.size()).arg(QFileInfo(patchPath).fileName()),
+                        QStringLiteral("Apply the %1 change(s) of %2?")
+                            .arg(preview.Changes.size())
+                            .arg(QFileInfo(patchPath).fileName()),
                         QMessageBox::Yes | QMessageBox::No, this);
         box.setObjectName(QStringLiteral("PatchPreview"));
         SetMessageDetail(box, PatchReport(preview));

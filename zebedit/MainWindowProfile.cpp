@@ -3,19 +3,17 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 
-#include "cells/ColumnProfile.h"
 #include "MainWindow.h"
-#include "WindowPlacement.h"
 #include "ProfilePanel.h"
+#include "WindowPlacement.h"
+#include "cells/ColumnProfile.h"
 
 namespace zebedit {
 
 void MainWindow::ToggleProfile() {
     const bool show = !profilePanel->isVisible();
-    if (show)
-        ShowOnScreen(*profilePanel, *this);
-    else
-        profilePanel->hide();
+    if (show) ShowOnScreen(*profilePanel, *this);
+    else profilePanel->hide();
     {
         const QSignalBlocker quiet(profileButton);
         profileButton->setChecked(show);

@@ -1,7 +1,7 @@
 // Adding a record and removing the current one; each reloads the table.
 #include "MainWindow.h"
-#include "records/RecordCommands.h"
 #include "core/Session.h"
+#include "records/RecordCommands.h"
 
 namespace zebedit {
 

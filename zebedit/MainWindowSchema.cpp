@@ -10,16 +10,16 @@
 #include <QSettings>
 #include <QStatusBar>
 
-#include "core/ActionError.h"
-#include "cells/CellInteger.h"
-#include "core/NameText.h"
-#include "schema/ReferenceTarget.h"
-#include "schema/SchemaCheck.h"
-#include "core/Session.h"
-#include "MainWindow.h"
 #include "EditorSettings.h"
+#include "MainWindow.h"
 #include "RecordInspector.h"
 #include "TextConversion.h"
+#include "cells/CellInteger.h"
+#include "core/ActionError.h"
+#include "core/NameText.h"
+#include "core/Session.h"
+#include "schema/ReferenceTarget.h"
+#include "schema/SchemaCheck.h"
 #include "schema/ValueLabels.h"
 
 namespace zebedit {
@@ -28,7 +28,8 @@ namespace {
 // The settings key of a file's chosen schema: the file's absolute path, in
 // hex so that its slashes make no settings groups.
 QString SchemaKey(const QString &DatabaseFile) {
-    return QStringLiteral("schemas/") + QString::fromLatin1(QFileInfo(DatabaseFile).absoluteFilePath().toUtf8().toHex());
+    return QStringLiteral("schemas/") +
+           QString::fromLatin1(QFileInfo(DatabaseFile).absoluteFilePath().toUtf8().toHex());
 }
 
 QSettings Settings() { return EditorSettings(); }
@@ -47,13 +48,15 @@ QString FieldTip(const zebtable::FieldNotes &Notes) {
     }
     if (!Notes.Flags.empty()) {
         QStringList bits;
-        for (const zebtable::FlagEntry &flag : Notes.Flags) bits << QStringLiteral("bit %1 %2").arg(flag.Bit).arg(FromUtf8(flag.Label));
+        for (const zebtable::FlagEntry &flag : Notes.Flags)
+            bits << QStringLiteral("bit %1 %2").arg(flag.Bit).arg(FromUtf8(flag.Label));
         lines << QStringLiteral("Flags: ") + bits.join(QStringLiteral(", "));
     }
     if (Notes.Reference) {
         const zebtable::FieldReference &target = *Notes.Reference;
         lines << QStringLiteral("Refers to ") + FromUtf8(target.Table) +
-                     (target.Field.empty() ? QStringLiteral(" by record number") : QStringLiteral(" by ") + FromUtf8(target.Field));
+                     (target.Field.empty() ? QStringLiteral(" by record number")
+                                           : QStringLiteral(" by ") + FromUtf8(target.Field));
     }
     return lines.join(QLatin1Char('\n'));
 }
@@ -93,11 +96,13 @@ void MainWindow::UseSchemaOfFile() {
         schema = zebtable::FindSchema(FileArgument(), chosen);
     } catch (const zebtable::ActionError &Error) {
         // The file is shown all the same; the schema's fault is said.
-        ShowMessageLater(FromUtf8(Error.what()) + QStringLiteral("\nThe file is shown without a schema."), QStringLiteral("Schema"),
-                         QMessageBox::Warning);
+        ShowMessageLater(FromUtf8(Error.what()) + QStringLiteral("\nThe file is shown without a schema."),
+                         QStringLiteral("Schema"), QMessageBox::Warning);
         return;
     }
-    if (schema) UseSchema(std::move(*schema), chosen ? remembered : QFile::decodeName(zebtable::SchemaPathBeside(FileArgument()).c_str()));
+    if (schema)
+        UseSchema(std::move(*schema),
+                  chosen ? remembered : QFile::decodeName(zebtable::SchemaPathBeside(FileArgument()).c_str()));
 }
 
 void MainWindow::UseSchema(zebtable::SchemaFile Schema, const QString &Path) {
@@ -111,7 +116,8 @@ void MainWindow::UseSchema(zebtable::SchemaFile Schema, const QString &Path) {
         check = zebtable::CheckAgainstSchema(database, *schema_);
     }
     for (int i = 0; i < tableList->count(); ++i) {
-        const zebtable::TableNotes *notes = schema_->Table(zebtable::NameText(tableList->item(i)->text().toLatin1().toStdString()));
+        const zebtable::TableNotes *notes =
+            schema_->Table(zebtable::NameText(tableList->item(i)->text().toLatin1().toStdString()));
         QStringList tip;
         if (notes && !notes->Label.empty()) tip << FromUtf8(notes->Label);
         if (notes && !notes->Description.empty()) tip << FromUtf8(notes->Description);
@@ -121,7 +127,8 @@ void MainWindow::UseSchema(zebtable::SchemaFile Schema, const QString &Path) {
     QStringList lines;
     for (const std::string &line : mismatches) lines << FromUtf8(line);
     for (const std::string &line : check.Lines) lines << FromUtf8(line);
-    if (check.Unlisted() > 0) lines << FromUtf8(zebtable::messages::MoreProblems(static_cast<uint64_t>(check.Unlisted())));
+    if (check.Unlisted() > 0)
+        lines << FromUtf8(zebtable::messages::MoreProblems(static_cast<uint64_t>(check.Unlisted())));
     ShowMessageLater(QStringLiteral("The schema %1 finds %2 problems in the file and names %3 things it lacks.")
                          .arg(QFileInfo(Path).fileName())
                          .arg(check.ProblemCount)
@@ -173,14 +180,16 @@ void MainWindow::FollowReference() {
             if (target && value) {
                 targetRecord = zebtable::ReferenceTarget(database, reference).Record(*value);
                 const std::vector<zebtable::FieldInfo> fields = zebtable::ReadFields(database, *target);
-                if (const zebtable::FieldInfo *show = zebtable::FindFieldByText(fields, reference.Show)) showField = show->Index;
+                if (const zebtable::FieldInfo *show = zebtable::FindFieldByText(fields, reference.Show))
+                    showField = show->Index;
             }
         }
         // A reference that leads nowhere is a fact about the data, said in
         // the status bar; the focus stays.
         if (!target || !targetRecord)
-            return ShowStatus(FromUtf8("Record " + std::to_string(record) + ", field " + fieldName + " of table " + tableName + ": " +
-                                       grid.CellText(field, record) + " refers to no live record of " + reference.Table + "."));
+            return ShowStatus(FromUtf8("Record " + std::to_string(record) + ", field " + fieldName + " of table " +
+                                       tableName + ": " + grid.CellText(field, record) +
+                                       " refers to no live record of " + reference.Table + "."));
         jumpBack_.push_back({shownTableIndex_, record, field});
         ShowHit(target->Index, *targetRecord, showField);
     });
@@ -203,7 +212,10 @@ void MainWindow::ShowReferringCells(int Record) {
     referringCells_ = incoming_->To(grid.Cells(), Record);
     QStringList lines;
     for (const zebtable::ReferringCell &cell : referringCells_)
-        lines << QStringLiteral("%1 record %2, %3").arg(FromUtf8(cell.TableName)).arg(cell.Record).arg(FromUtf8(cell.FieldName));
+        lines << QStringLiteral("%1 record %2, %3")
+                     .arg(FromUtf8(cell.TableName))
+                     .arg(cell.Record)
+                     .arg(FromUtf8(cell.FieldName));
     recordInspector->ShowReferences(lines, true);
 }
 
@@ -212,7 +224,8 @@ void MainWindow::ShowReferringCell(int Line) {
         if (Line < 0 || static_cast<size_t>(Line) >= referringCells_.size()) return;
         const zebtable::ReferringCell cell = referringCells_[static_cast<size_t>(Line)];
         const QModelIndex current = gridView->currentIndex();
-        if (current.isValid()) jumpBack_.push_back({shownTableIndex_, gridView->Grid().RecordOfRow(current.row()), current.column()});
+        if (current.isValid())
+            jumpBack_.push_back({shownTableIndex_, gridView->Grid().RecordOfRow(current.row()), current.column()});
         ShowHit(cell.Table, cell.Record, cell.Field);
     });
 }
@@ -231,7 +244,8 @@ void MainWindow::ShowFlagsOfRecord(int Record) {
         if (!fieldNotes || !value) continue;
         for (const zebtable::FlagEntry &flag : fieldNotes->Flags)
             if (static_cast<uint32_t>(flag.Bit) < info.BitCount && flag.Bit < 63)
-                flags.push_back({field, flag.Bit, FromUtf8(fieldNotes->Name), FromUtf8(flag.Label), ((*value >> flag.Bit) & 1) != 0});
+                flags.push_back({field, flag.Bit, FromUtf8(fieldNotes->Name), FromUtf8(flag.Label),
+                                 ((*value >> flag.Bit) & 1) != 0});
     }
     recordInspector->ShowFlags(flags, !readOnly_);
 }

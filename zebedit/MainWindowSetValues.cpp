@@ -4,13 +4,13 @@
 #include <QMenu>
 #include <set>
 
-#include "core/ActionError.h"
 #include "MainWindow.h"
-#include "core/NameText.h"
 #include "SetValuesDialog.h"
+#include "TextConversion.h"
+#include "core/ActionError.h"
+#include "core/NameText.h"
 #include "core/Session.h"
 #include "expressions/TableUpdate.h"
-#include "TextConversion.h"
 
 namespace zebedit {
 
@@ -69,7 +69,8 @@ void MainWindow::SetValuesNow() {
 void MainWindow::ShowCellMenu(const QPoint &Global) {
     if (!gridView->Grid().HasTable()) return;
     QMenu menu(this);
-    QAction *set = menu.addAction(QStringLiteral("Set Values\u2026"), this, [this] { PostAction([this] { SetValuesNow(); }); });
+    QAction *set =
+        menu.addAction(QStringLiteral("Set Values\u2026"), this, [this] { PostAction([this] { SetValuesNow(); }); });
     set->setEnabled(!readOnly_ && gridView->currentIndex().isValid());
     menu.exec(Global);
 }

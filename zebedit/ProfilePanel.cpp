@@ -29,8 +29,10 @@ void HistogramView::paintEvent(QPaintEvent *) {
     if (most == 0) return;
     const double barWidth = static_cast<double>(width()) / static_cast<double>(counts_.size());
     for (size_t i = 0; i < counts_.size(); ++i) {
-        const int height = static_cast<int>(static_cast<double>(counts_[i]) / static_cast<double>(most) * (this->height() - 2));
-        const QRectF bar(static_cast<double>(i) * barWidth + 1, this->height() - height, std::max(barWidth - 2, 1.0), height);
+        const int height =
+            static_cast<int>(static_cast<double>(counts_[i]) / static_cast<double>(most) * (this->height() - 2));
+        const QRectF bar(static_cast<double>(i) * barWidth + 1, this->height() - height, std::max(barWidth - 2, 1.0),
+                         height);
         painter.fillRect(bar, palette().highlight());
     }
 }
@@ -61,11 +63,12 @@ ProfilePanel::ProfilePanel(QWidget *Parent) : QWidget(Parent, Qt::Tool) {
 void ProfilePanel::ShowProfile(const zebtable::ColumnProfile &Profile) {
     Title->setText(QStringLiteral("<b>%1</b>").arg(FromUtf8(Profile.Field).toHtmlEscaped()));
     const QString none = QStringLiteral("-");
-    const QString counts = QStringLiteral("Live records: %1\nDistinct values: %2\n").arg(Profile.Live).arg(Profile.Distinct);
+    const QString counts =
+        QStringLiteral("Live records: %1\nDistinct values: %2\n").arg(Profile.Live).arg(Profile.Distinct);
     if (Profile.LongestText)
-        Numbers->setText(counts + QStringLiteral("Shortest text: %1\nLongest text: %2")
-                                      .arg(*Profile.ShortestText)
-                                      .arg(*Profile.LongestText));
+        Numbers->setText(
+            counts +
+            QStringLiteral("Shortest text: %1\nLongest text: %2").arg(*Profile.ShortestText).arg(*Profile.LongestText));
     else
         Numbers->setText(counts + QStringLiteral("Minimum: %1\nMaximum: %2\nMean: %3")
                                       .arg(Profile.Minimum ? FromUtf8(*Profile.Minimum) : none)

@@ -13,7 +13,8 @@ namespace zebedit {
 inline QIcon ProgramIcon() {
     InitialiseProgramIcon();
     QIcon icon;
-    for (int size : {16, 32, 48, 256}) icon.addFile(QStringLiteral(":/icons/zebedit-%1.png").arg(size), QSize(size, size));
+    for (int size : {16, 32, 48, 256})
+        icon.addFile(QStringLiteral(":/icons/zebedit-%1.png").arg(size), QSize(size, size));
     return icon;
 }
 

@@ -1,9 +1,9 @@
 #include "RecordInspector.h"
 
+#include <QCheckBox>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QTableWidget>
@@ -86,20 +86,25 @@ void RecordInspector::ShowRecord(int Record, bool Deleted, const std::vector<uin
     record_ = Record;
     bytes_ = RecordBytes;
     lines_ = Lines;
-    State->setText(QStringLiteral("Record %1: %2, %3 bytes").arg(Record).arg(Deleted ? QStringLiteral("deleted") : QStringLiteral("live")).arg(bytes_.size()));
+    State->setText(QStringLiteral("Record %1: %2, %3 bytes")
+                       .arg(Record)
+                       .arg(Deleted ? QStringLiteral("deleted") : QStringLiteral("live"))
+                       .arg(bytes_.size()));
     quiet_ = true;
     Fields->setRowCount(static_cast<int>(lines_.size()));
     for (size_t i = 0; i < lines_.size(); ++i) {
         const FieldLine &line = lines_[i];
-        const QString texts[] = {line.Name,
-                                 line.Type,
-                                 QString::fromStdString(zebtable::BytePosition(line.BitOffset)),
-                                 QString::number(line.BitCount),
-                                 line.Hex,
-                                 QString::fromStdString(zebtable::FieldBitsBinary(bytes_, line.BitOffset, line.BitCount)),
-                                 line.Value,
-                                 line.Range};
-        for (int column = 0; column < 8; ++column) Fields->setItem(static_cast<int>(i), column, new QTableWidgetItem(texts[column]));
+        const QString texts[] = {
+            line.Name,
+            line.Type,
+            QString::fromStdString(zebtable::BytePosition(line.BitOffset)),
+            QString::number(line.BitCount),
+            line.Hex,
+            QString::fromStdString(zebtable::FieldBitsBinary(bytes_, line.BitOffset, line.BitCount)),
+            line.Value,
+            line.Range};
+        for (int column = 0; column < 8; ++column)
+            Fields->setItem(static_cast<int>(i), column, new QTableWidgetItem(texts[column]));
     }
     Fields->resizeColumnsToContents();
     if (selected >= 0 && selected < Fields->rowCount()) Fields->setCurrentCell(selected, 0);
@@ -141,9 +146,11 @@ void RecordInspector::ShowBytes() {
     // The bytes in hex, 16 to a line; the field's bytes marked.
     QString html = QStringLiteral("<pre style=\"margin:0\">");
     for (size_t i = 0; i < bytes_.size(); ++i) {
-        if (i % 16 == 0) html += QStringLiteral("%1%2  ").arg(i ? QStringLiteral("\n") : QString()).arg(i, 4, 16, QChar(u'0'));
+        if (i % 16 == 0)
+            html += QStringLiteral("%1%2  ").arg(i ? QStringLiteral("\n") : QString()).arg(i, 4, 16, QChar(u'0'));
         const QString hex = ByteHex(bytes_[i]);
-        html += cover[i] ? QStringLiteral("<span style=\"background:%1\">%2</span> ").arg(cover[i] == 2 ? FullByte : PartByte, hex)
+        html += cover[i] ? QStringLiteral("<span style=\"background:%1\">%2</span> ")
+                               .arg(cover[i] == 2 ? FullByte : PartByte, hex)
                          : hex + u' ';
     }
     // The field's bytes bit by bit, most significant first, only its bits
@@ -154,8 +161,10 @@ void RecordInspector::ShowBytes() {
             html += QStringLiteral("\n  byte %1  ").arg(span.Byte);
             for (int bit = 7; bit >= 0; --bit) {
                 const QChar digit = (bytes_[span.Byte] >> bit) & 1 ? u'1' : u'0';
-                const bool inField = static_cast<uint32_t>(bit) >= span.First && static_cast<uint32_t>(bit) <= span.Last;
-                html += inField ? QStringLiteral("<span style=\"background:%1\">%2</span>").arg(FieldBit, digit) : QString(digit);
+                const bool inField =
+                    static_cast<uint32_t>(bit) >= span.First && static_cast<uint32_t>(bit) <= span.Last;
+                html += inField ? QStringLiteral("<span style=\"background:%1\">%2</span>").arg(FieldBit, digit)
+                                : QString(digit);
             }
         }
     }
@@ -166,7 +175,8 @@ void RecordInspector::ShowBytes() {
 void RecordInspector::ShowReferences(const QStringList &Lines, bool Shown) {
     ReferencedBy->clear();
     ReferencedBy->addItems(Lines);
-    ReferencedByTitle->setText(Lines.isEmpty() ? QStringLiteral("Referenced by: nothing") : QStringLiteral("Referenced by:"));
+    ReferencedByTitle->setText(Lines.isEmpty() ? QStringLiteral("Referenced by: nothing")
+                                               : QStringLiteral("Referenced by:"));
     ReferencedByTitle->setVisible(Shown);
     ReferencedBy->setVisible(Shown);
 }
@@ -178,7 +188,8 @@ void RecordInspector::ShowFlags(const std::vector<FlagLine> &Flags, bool Editabl
     for (const FlagLine &flag : Flags) {
         if (flag.FieldName != shownField) {
             shownField = flag.FieldName;
-            FlagsBox->layout()->addWidget(new QLabel(QStringLiteral("<b>%1</b>").arg(shownField.toHtmlEscaped()), FlagsBox));
+            FlagsBox->layout()->addWidget(
+                new QLabel(QStringLiteral("<b>%1</b>").arg(shownField.toHtmlEscaped()), FlagsBox));
         }
         auto *box = new QCheckBox(QStringLiteral("%1: %2").arg(flag.Bit).arg(flag.Label), FlagsBox);
         box->setObjectName(QStringLiteral("InspectorFlag_%1_%2").arg(flag.Field).arg(flag.Bit));

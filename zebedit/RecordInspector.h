@@ -38,14 +38,24 @@ class RecordInspector : public QWidget {
     // of), one check box each, named InspectorFlag_FIELD_BIT.
     QWidget *FlagsBox;
 
-    enum Column { NameColumn, TypeColumn, OffsetColumn, WidthColumn, HexColumn, BinaryColumn, ValueColumn, RangeColumn };
+    enum Column {
+        NameColumn,
+        TypeColumn,
+        OffsetColumn,
+        WidthColumn,
+        HexColumn,
+        BinaryColumn,
+        ValueColumn,
+        RangeColumn
+    };
     struct FieldLine {
         QString Name, Type, Value, Range;
         // A string's bytes in file order, a number's bits as one value.
         QString Hex;
         uint32_t BitOffset = 0, BitCount = 0;
     };
-    void ShowRecord(int Record, bool Deleted, const std::vector<uint8_t> &RecordBytes, const std::vector<FieldLine> &Lines);
+    void ShowRecord(int Record, bool Deleted, const std::vector<uint8_t> &RecordBytes,
+                    const std::vector<FieldLine> &Lines);
     void ShowNothing(const QString &Why);
     // The lines of "Referenced by"; hidden when no schema names a reference
     // to the table (Shown false).

@@ -33,8 +33,8 @@ ReplaceDialog::ReplaceDialog(QWidget *Parent, const QString &ColumnName,
     InColumn->setEnabled(!ColumnName.isEmpty());
     InTable->setChecked(ColumnName.isEmpty());
     Preview = new QTableWidget(0, 4, this);
-    Preview->setHorizontalHeaderLabels({QStringLiteral("Cell"), QStringLiteral("Old"), QStringLiteral("New"),
-                                        QStringLiteral("Refused because")});
+    Preview->setHorizontalHeaderLabels(
+        {QStringLiteral("Cell"), QStringLiteral("Old"), QStringLiteral("New"), QStringLiteral("Refused because")});
     Preview->horizontalHeader()->setStretchLastSection(true);
     Preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Preview->verticalHeader()->hide();
@@ -55,14 +55,16 @@ ReplaceDialog::ReplaceDialog(QWidget *Parent, const QString &ColumnName,
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    for (QLineEdit *edit : {FindText, ReplaceText}) connect(edit, &QLineEdit::textChanged, this, &ReplaceDialog::UpdatePreview);
+    for (QLineEdit *edit : {FindText, ReplaceText})
+        connect(edit, &QLineEdit::textChanged, this, &ReplaceDialog::UpdatePreview);
     for (QAbstractButton *button : std::initializer_list<QAbstractButton *>{MatchCase, WholeCell, InColumn, InTable})
         connect(button, &QAbstractButton::toggled, this, &ReplaceDialog::UpdatePreview);
     UpdatePreview();
 }
 
 ReplaceDialog::Request ReplaceDialog::CurrentRequest() const {
-    return {FindText->text(), ReplaceText->text(), {MatchCase->isChecked(), WholeCell->isChecked()}, InTable->isChecked()};
+    return {
+        FindText->text(), ReplaceText->text(), {MatchCase->isChecked(), WholeCell->isChecked()}, InTable->isChecked()};
 }
 
 void ReplaceDialog::UpdatePreview() {

@@ -29,7 +29,8 @@ class ReplaceDialog : public QDialog {
     };
     // Plan makes the preview of a request; Describe names a cell's place
     // ("record 12, field HP").
-    ReplaceDialog(QWidget *Parent, const QString &ColumnName, std::function<zebtable::ReplacePlan(const Request &)> Plan,
+    ReplaceDialog(QWidget *Parent, const QString &ColumnName,
+                  std::function<zebtable::ReplacePlan(const Request &)> Plan,
                   std::function<QString(const zebtable::CellRef &)> Describe);
 
     QLineEdit *FindText, *ReplaceText;

@@ -71,8 +71,10 @@ void SetValuesDialog::UpdatePreview() {
         return;
     }
     QStringList lines;
-    for (const zebtable::UpdateRefusal &refusal : plan_->Refusals) lines << QString::fromStdString(zebtable::UpdateRefusalLine(refusal));
-    if (const std::string more = zebtable::UnlistedUpdateRefusalsLine(*plan_); !more.empty()) lines << QString::fromStdString(more);
+    for (const zebtable::UpdateRefusal &refusal : plan_->Refusals)
+        lines << QString::fromStdString(zebtable::UpdateRefusalLine(refusal));
+    if (const std::string more = zebtable::UnlistedUpdateRefusalsLine(*plan_); !more.empty())
+        lines << QString::fromStdString(more);
     for (const zebtable::UpdateChange &change : plan_->Changes)
         lines << QString::fromStdString(zebtable::UpdateChangeLine(*plan_, change));
     Preview->setPlainText(lines.join(u'\n'));

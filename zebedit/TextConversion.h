@@ -36,8 +36,9 @@ inline QString MoreLines(uint64_t Count) { return FromUtf8(zebtable::messages::M
 // The window's title: the program's, or the open file's name and whether
 // it is read-only.
 inline QString WindowTitle(const QString &FileName = {}, bool ReadOnly = false) {
-    return FileName.isEmpty() ? QStringLiteral("zebedit - Game Database Editor")
-                              : QStringLiteral("zebedit - %1%2").arg(FileName, ReadOnly ? QStringLiteral(" [read-only]") : QString());
+    return FileName.isEmpty()
+               ? QStringLiteral("zebedit - Game Database Editor")
+               : QStringLiteral("zebedit - %1%2").arg(FileName, ReadOnly ? QStringLiteral(" [read-only]") : QString());
 }
 
 // The user's decimal separator, as cells show and take floats.

@@ -120,10 +120,19 @@ void SheetWithSigns(QPainter &P) {
 }  // namespace
 
 ToolIcons MakeToolIcons() {
-    return {Draw(Folder), Draw(Sheet), Draw([](QPainter &P) { Sign(P, QColor(30, 140, 30), true); }),
-            Draw([](QPainter &P) { Sign(P, QColor(200, 40, 40), false); }), Draw(Cross), Draw(Padlock), Draw(Magnifier), Draw(Bits),
-            Draw([](QPainter &P) { TurningArrow(P, true); }), Draw([](QPainter &P) { TurningArrow(P, false); }),
-            Draw(ArrowIntoSheet), Draw(TwoSheets), Draw(SheetWithSigns)};
+    return {Draw(Folder),
+            Draw(Sheet),
+            Draw([](QPainter &P) { Sign(P, QColor(30, 140, 30), true); }),
+            Draw([](QPainter &P) { Sign(P, QColor(200, 40, 40), false); }),
+            Draw(Cross),
+            Draw(Padlock),
+            Draw(Magnifier),
+            Draw(Bits),
+            Draw([](QPainter &P) { TurningArrow(P, true); }),
+            Draw([](QPainter &P) { TurningArrow(P, false); }),
+            Draw(ArrowIntoSheet),
+            Draw(TwoSheets),
+            Draw(SheetWithSigns)};
 }
 
 }  // namespace zebedit

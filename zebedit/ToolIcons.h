@@ -7,11 +7,11 @@
 namespace zebedit {
 
 struct ToolIcons {
-    QIcon Open;    // a folder
-    QIcon Export;  // a sheet with a grid
-    QIcon Add;     // a plus sign
-    QIcon Remove;  // a minus sign
-    QIcon Exit;    // a cross
+    QIcon Open;      // a folder
+    QIcon Export;    // a sheet with a grid
+    QIcon Add;       // a plus sign
+    QIcon Remove;    // a minus sign
+    QIcon Exit;      // a cross
     QIcon ReadOnly;  // a padlock
     QIcon Find;      // a magnifier
     QIcon Inspect;   // bits under a lens: 0 and 1

@@ -23,7 +23,8 @@ void ShowOnScreen(QWidget &Tool, const QWidget &Owner) {
     if (!Tool.property("zebeditPlaced").toBool()) {
         const QRect owner = Owner.frameGeometry();
         at = QPoint(owner.right() + 1, owner.top());
-        if (at.x() + size.width() + frame.width() > area.right() + 1) at.setX(owner.right() + 1 - size.width() - frame.width());
+        if (at.x() + size.width() + frame.width() > area.right() + 1)
+            at.setX(owner.right() + 1 - size.width() - frame.width());
         Tool.setProperty("zebeditPlaced", true);
     }
     at.setX(std::clamp(at.x(), area.left(), area.right() + 1 - size.width() - frame.width()));

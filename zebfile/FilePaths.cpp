@@ -43,8 +43,8 @@ std::string NewTemporaryName(const std::string &Target) {
 
 bool IsTemporaryOf(std::string_view Entry, std::string_view FileName) {
     const size_t head = 1 + FileName.size();
-    if (Entry.size() < head + TemporarySuffix.size() || Entry[0] != '.' || Entry.substr(1, FileName.size()) != FileName ||
-        !Entry.ends_with(TemporarySuffix))
+    if (Entry.size() < head + TemporarySuffix.size() || Entry[0] != '.' ||
+        Entry.substr(1, FileName.size()) != FileName || !Entry.ends_with(TemporarySuffix))
         return false;
     const std::string_view middle = Entry.substr(head, Entry.size() - head - TemporarySuffix.size());
     if (middle.empty()) return true;  // the fixed name of earlier versions

@@ -134,7 +134,8 @@ FileReplacement::FileReplacement(const std::string &Path) : impl_(std::make_uniq
     f.replaces = CheckTarget(f.target, f.original);
 
     const std::string folder = FolderOf(f.target);
-    if (seam::Fails(FailingStep::Create)) throw FileError("create a temporary file in the folder", folder, Reason(EACCES));
+    if (seam::Fails(FailingStep::Create))
+        throw FileError("create a temporary file in the folder", folder, Reason(EACCES));
     // A name of its own, created exclusively: a replacement never writes
     // into, or removes, another one's temporary file. Private until it is
     // complete; a new file gets the usual permissions less the user's mask
@@ -156,10 +157,8 @@ FileReplacement::~FileReplacement() { impl_->Discard(); }
 // what it buffers.
 void FileReplacement::Write(const void *Data, size_t Length) {
     ThrowIfFailed();
-    if (impl_->stream != nullptr)
-        std::fwrite(Data, 1, Length, impl_->stream);
-    else
-        impl_->WriteSome(Data, Length);
+    if (impl_->stream != nullptr) std::fwrite(Data, 1, Length, impl_->stream);
+    else impl_->WriteSome(Data, Length);
     ThrowIfFailed();
 }
 
@@ -217,7 +216,8 @@ FileStamp FileReplacement::Commit() {
         f.fd = -1;
         if (::close(fd) != 0) f.Fail("close", errno);
         seam::BeforeRename();
-        if (f.expected && !SameVersion(StampOf(f.target), *f.expected)) throw FileError("replace", f.path, ChangedReason);
+        if (f.expected && !SameVersion(StampOf(f.target), *f.expected))
+            throw FileError("replace", f.path, ChangedReason);
         if (seam::Fails(FailingStep::Rename)) f.Fail("rename the new file over", EXDEV);
         if (::rename(f.temporary.c_str(), f.target.c_str()) != 0) f.Fail("rename the new file over", errno);
         f.committed = true;

@@ -63,7 +63,9 @@ struct FileReplacement::Impl {
     bool committed = false;
     std::optional<FileStamp> expected;  // the version the new content was made from
 
-    [[noreturn]] void Fail(const std::string &Action, DWORD Error) const { throw FileError(Action, path, Reason(Error)); }
+    [[noreturn]] void Fail(const std::string &Action, DWORD Error) const {
+        throw FileError(Action, path, Reason(Error));
+    }
 
     void WriteSome(const void *Data, size_t Length) {
         if (writeError != 0) return;
@@ -109,7 +111,8 @@ struct FileReplacement::Impl {
             if (error != ERROR_INVALID_FUNCTION && error != ERROR_NOT_SUPPORTED && error != ERROR_INVALID_PARAMETER)
                 Fail("rename the new file over", error);
         }
-        if (!::MoveFileExW(wideTemporary.c_str(), wideTarget.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        if (!::MoveFileExW(wideTemporary.c_str(), wideTarget.c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             Fail("rename the new file over", ::GetLastError());
     }
 };
@@ -131,7 +134,8 @@ FileReplacement::FileReplacement(const std::string &Path) : impl_(std::make_uniq
     for (int attempt = 0; f.file == INVALID_HANDLE_VALUE; ++attempt) {
         f.temporary = paths::NewTemporaryName(f.target);
         const std::wstring temporary = WidePath(f.temporary);
-        f.file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        f.file =
+            ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (f.file != INVALID_HANDLE_VALUE) {
             f.wideTemporary = temporary;
         } else {
@@ -178,7 +182,8 @@ FileStamp FileReplacement::Commit() {
             !::SetFileAttributesW(f.wideTemporary.c_str(), f.attributes & KeptAttributes))
             f.Fail("set the attributes of", ::GetLastError());
         seam::BeforeRename();
-        if (f.expected && !SameVersion(StampOf(f.target), *f.expected)) throw FileError("replace", f.path, ChangedReason);
+        if (f.expected && !SameVersion(StampOf(f.target), *f.expected))
+            throw FileError("replace", f.path, ChangedReason);
         f.MoveIntoPlace();
         f.committed = true;
     } catch (...) {

@@ -20,9 +20,11 @@ Arguments::Arguments(const std::vector<std::string> &Args, const std::vector<Opt
         }
         const size_t equals = arg.find('=');
         const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-        const auto spec = std::find_if(Options.begin(), Options.end(), [&](const OptionSpec &S) { return S.Name == name; });
+        const auto spec =
+            std::find_if(Options.begin(), Options.end(), [&](const OptionSpec &S) { return S.Name == name; });
         if (name != "help" && name != "version" && spec == Options.end()) throw UsageError("unknown option --" + name);
-        if (Has(name) && (spec == Options.end() || !spec->Repeatable)) throw UsageError("option --" + name + " given twice");
+        if (Has(name) && (spec == Options.end() || !spec->Repeatable))
+            throw UsageError("option --" + name + " given twice");
         const bool takesValue = spec != Options.end() && spec->TakesValue;
         std::optional<std::string> value;
         if (equals != std::string::npos) {

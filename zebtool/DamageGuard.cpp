@@ -1,7 +1,7 @@
 #include "DamageGuard.h"
 
-#include "core/ActionError.h"
 #include "Console.h"
+#include "core/ActionError.h"
 #include "core/DatabaseCheck.h"
 #include "core/Messages.h"
 #include "core/Session.h"

@@ -1,8 +1,8 @@
 #include "Resolve.h"
 
-#include "core/ActionError.h"
 #include "CommandLine.h"
 #include "Console.h"
+#include "core/ActionError.h"
 #include "core/Messages.h"
 #include "core/NameText.h"
 

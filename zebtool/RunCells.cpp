@@ -2,18 +2,18 @@
 #include <string>
 #include <vector>
 
-#include "cells/CellEdit.h"
-#include "cells/CellNumbers.h"
-#include "cells/CellReader.h"
 #include "Commands.h"
 #include "Console.h"
 #include "DamageGuard.h"
+#include "Resolve.h"
+#include "StandardStreams.h"
+#include "cells/CellEdit.h"
+#include "cells/CellNumbers.h"
+#include "cells/CellReader.h"
 #include "core/Messages.h"
 #include "core/NameText.h"
-#include "records/RecordQuery.h"
-#include "Resolve.h"
 #include "core/Session.h"
-#include "StandardStreams.h"
+#include "records/RecordQuery.h"
 
 namespace zebtool {
 namespace {
@@ -47,7 +47,8 @@ int RunSet(const Arguments &Args) {
     const zebtable::FieldInfo field = ResolveField(fields, table, Args.At(2));
     const int record = ResolveRecord(table, Args.At(3));
     const std::string before = zebtable::CellReader(database, table, field, zebtable::FullStop).Text(record);
-    const zebtable::EditResult result = zebtable::EditCell(database, {table.Name, field.Index, record}, field, value, zebtable::FullStop);
+    const zebtable::EditResult result =
+        zebtable::EditCell(database, {table.Name, field.Index, record}, field, value, zebtable::FullStop);
     switch (result.State) {
     case zebtable::EditResult::Written:
         Out() << Where(table, field, record) << ": " << before << " -> " << result.CellText << '\n';

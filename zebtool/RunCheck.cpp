@@ -1,19 +1,20 @@
 // check: the library's check of a file, then the check against its schema.
 #include "Commands.h"
 #include "Console.h"
+#include "SchemaOption.h"
+#include "StandardStreams.h"
 #include "core/DatabaseCheck.h"
 #include "core/Messages.h"
-#include "schema/SchemaCheck.h"
-#include "SchemaOption.h"
 #include "core/Session.h"
-#include "StandardStreams.h"
+#include "schema/SchemaCheck.h"
 
 namespace zebtool {
 namespace {
 
 void PrintProblems(const zebtable::CheckReport &Report) {
     for (const std::string &line : Report.Lines) Out() << line << '\n';
-    if (Report.Unlisted() > 0) Out() << zebtable::messages::MoreProblems(static_cast<uint64_t>(Report.Unlisted())) << '\n';
+    if (Report.Unlisted() > 0)
+        Out() << zebtable::messages::MoreProblems(static_cast<uint64_t>(Report.Unlisted())) << '\n';
 }
 
 }  // namespace

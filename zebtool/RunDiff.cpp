@@ -5,12 +5,12 @@
 
 #include "Commands.h"
 #include "Console.h"
-#include "changes/Diff.h"
-#include "changes/Patch.h"
-#include "core/Tables.h"
-#include "core/Session.h"
 #include "StandardStreams.h"
 #include "TextTable.h"
+#include "changes/Diff.h"
+#include "changes/Patch.h"
+#include "core/Session.h"
+#include "core/Tables.h"
 #include "formats/DelimitedWriter.h"
 #include "formats/JsonWriter.h"
 
@@ -36,8 +36,8 @@ std::string_view KindName(Difference::Kind Kind) {
 
 std::string LayoutText(const zebtable::FieldInfo *Field) {
     if (!Field) return {};
-    return zebtable::FieldTypeText(Field->Type) + ", bit offset " +
-           std::to_string(Field->BitOffset) + ", " + std::to_string(Field->BitCount) + " bits";
+    return zebtable::FieldTypeText(Field->Type) + ", bit offset " + std::to_string(Field->BitOffset) + ", " +
+           std::to_string(Field->BitCount) + " bits";
 }
 
 std::string_view DeletedText(bool Deleted) { return Deleted ? "deleted" : "live"; }
@@ -86,7 +86,8 @@ class TextPrinter : public zebtable::DiffSink {
             out << ", field " << Found.Field << ": only in " << second_ << " (" << LayoutText(Found.NewField) << ")";
             break;
         case Difference::Kind::FieldChanged:
-            out << ", field " << Found.Field << ": " << LayoutText(Found.OldField) << " -> " << LayoutText(Found.NewField);
+            out << ", field " << Found.Field << ": " << LayoutText(Found.OldField) << " -> "
+                << LayoutText(Found.NewField);
             break;
         case Difference::Kind::DeletedChanged:
             out << ", record " << Found.Record << ": " << DeletedText(Found.OldDeleted) << " -> "
@@ -176,21 +177,20 @@ void PrintSummary(const std::vector<zebtable::TableDiffCounts> &Tables, std::str
             const bool same = t.RecordsChanged + t.RecordsAdded + t.RecordsRemoved + t.FieldsAdded + t.FieldsRemoved +
                                   t.FieldsChanged ==
                               0;
-            rows.push_back({t.Table, same ? "same" : "changed", std::to_string(t.RecordsChanged),
-                            std::to_string(t.CellsChanged), std::to_string(t.DeletedChanged),
-                            std::to_string(t.RecordsAdded), std::to_string(t.RecordsRemoved),
-                            std::to_string(t.FieldsAdded), std::to_string(t.FieldsRemoved),
-                            std::to_string(t.FieldsChanged)});
+            rows.push_back(
+                {t.Table, same ? "same" : "changed", std::to_string(t.RecordsChanged), std::to_string(t.CellsChanged),
+                 std::to_string(t.DeletedChanged), std::to_string(t.RecordsAdded), std::to_string(t.RecordsRemoved),
+                 std::to_string(t.FieldsAdded), std::to_string(t.FieldsRemoved), std::to_string(t.FieldsChanged)});
         }
         PrintColumns(Out(), rows);
         return;
     }
-    static constexpr std::string_view Columns[] = {"table", "in first", "in second", "records changed", "cells changed",
-                                                   "deleted changed", "records added", "records removed",
-                                                   "fields added", "fields removed", "fields changed"};
+    static constexpr std::string_view Columns[] = {
+        "table",         "in first",        "in second",    "records changed", "cells changed", "deleted changed",
+        "records added", "records removed", "fields added", "fields removed",  "fields changed"};
     auto values = [](const zebtable::TableDiffCounts &t) {
-        return std::vector<uint64_t>{t.RecordsChanged, t.CellsChanged,  t.DeletedChanged, t.RecordsAdded,
-                                     t.RecordsRemoved, t.FieldsAdded,   t.FieldsRemoved,  t.FieldsChanged};
+        return std::vector<uint64_t>{t.RecordsChanged, t.CellsChanged, t.DeletedChanged, t.RecordsAdded,
+                                     t.RecordsRemoved, t.FieldsAdded,  t.FieldsRemoved,  t.FieldsChanged};
     };
     if (Format == "csv") {
         zebtable::formats::DelimitedWriter csv(Out(), zebtable::formats::DelimitedFormat::Csv);
@@ -210,7 +210,7 @@ void PrintSummary(const std::vector<zebtable::TableDiffCounts> &Tables, std::str
         json.WriteString("table", t.Table);
         json.WriteBoolean("inFirst", t.InFirst);
         json.WriteBoolean("inSecond", t.InSecond);
-        static constexpr std::string_view Names[] = {"recordsChanged", "cellsChanged",  "deletedChanged",
+        static constexpr std::string_view Names[] = {"recordsChanged", "cellsChanged",   "deletedChanged",
                                                      "recordsAdded",   "recordsRemoved", "fieldsAdded",
                                                      "fieldsRemoved",  "fieldsChanged"};
         const std::vector<uint64_t> counts = values(t);
@@ -237,7 +237,8 @@ int RunDiff(const Arguments &Args) {
         throw UsageError("only one of the files can be standard input");
     const std::string first = InputPath(Args.At(0)), second = InputPath(Args.At(1));
     if (format == "patch") {
-        if (Args.Has("summary") || Args.Has("table")) throw UsageError("a patch holds every table; no --summary or --table");
+        if (Args.Has("summary") || Args.Has("table"))
+            throw UsageError("a patch holds every table; no --summary or --table");
         zebtable::MakePatchOptions options;
         if (const auto key = Args.Value("key")) options.Key = ArgumentText(*key);
         const zebtable::FirstDatabase old = ReadFirst(first, {});

@@ -3,16 +3,16 @@
 #include <optional>
 #include <string>
 
-#include "core/ActionError.h"
 #include "Commands.h"
 #include "Console.h"
-#include "exchange/ExportName.h"
-#include "exchange/FileOutput.h"
-#include "core/NameText.h"
 #include "Resolve.h"
 #include "SchemaOption.h"
-#include "core/Session.h"
 #include "StandardStreams.h"
+#include "core/ActionError.h"
+#include "core/NameText.h"
+#include "core/Session.h"
+#include "exchange/ExportName.h"
+#include "exchange/FileOutput.h"
 #include "exchange/TableExport.h"
 
 namespace zebtool {
@@ -57,7 +57,8 @@ int RunExport(const Arguments &Args) {
     const zebtable::ExportFormat format = FormatAsked(Args);
     std::optional<std::string> output = Args.Value("output");
     if (output && IsStandardStream(*output)) {
-        if (FormatAsked(Args) == zebtable::ExportFormat::Workbook) throw UsageError("a workbook cannot go to standard output");
+        if (FormatAsked(Args) == zebtable::ExportFormat::Workbook)
+            throw UsageError("a workbook cannot go to standard output");
         output.reset();  // standard output
     }
     if (format == zebtable::ExportFormat::Workbook && !zebtable::WorkbookExportAvailable())

@@ -2,16 +2,16 @@
 #include <memory>
 #include <string>
 
-#include "core/ActionError.h"
 #include "Commands.h"
 #include "Console.h"
 #include "DamageGuard.h"
+#include "SchemaOption.h"
+#include "StandardStreams.h"
+#include "core/ActionError.h"
+#include "core/Session.h"
 #include "exchange/DataFile.h"
 #include "exchange/Import.h"
 #include "exchange/ImportReport.h"
-#include "SchemaOption.h"
-#include "core/Session.h"
-#include "StandardStreams.h"
 
 namespace zebtool {
 namespace {
@@ -42,7 +42,8 @@ int RunImport(const Arguments &Args) {
     }
     if (const auto key = Args.Value("key")) request.KeyField = ArgumentText(*key);
     request.AddUnmatched = Args.Has("add");
-    if (auto schema = LabelSchema(Args, path)) request.Labels = std::make_shared<const zebtable::SchemaFile>(std::move(*schema));
+    if (auto schema = LabelSchema(Args, path))
+        request.Labels = std::make_shared<const zebtable::SchemaFile>(std::move(*schema));
     if (IsStandardStream(request.DataPath)) {
         // Standard input has no name to tell its format by, and holds one thing.
         if (!request.Format) throw UsageError("data on standard input (-) needs --format csv, tsv or xls");
@@ -76,10 +77,8 @@ int RunImport(const Arguments &Args) {
         PrintRefusals(plan);
         return ExitFound;
     }
-    if (Args.Has("dry-run"))
-        Out() << "dry run: nothing was written\n";
-    else
-        Out() << (saved ? "saved " + path : std::string("nothing to change: the file was not touched")) << '\n';
+    if (Args.Has("dry-run")) Out() << "dry run: nothing was written\n";
+    else Out() << (saved ? "saved " + path : std::string("nothing to change: the file was not touched")) << '\n';
     return ExitDone;
 }
 

@@ -2,18 +2,18 @@
 #include <string>
 #include <vector>
 
-#include "core/ActionError.h"
 #include "Commands.h"
-#include "core/DatabaseCheck.h"
 #include "Console.h"
+#include "Resolve.h"
+#include "StandardStreams.h"
+#include "TextTable.h"
+#include "core/ActionError.h"
+#include "core/DatabaseCheck.h"
 #include "core/FileLayout.h"
 #include "core/Latin1.h"
 #include "core/NameText.h"
-#include "Resolve.h"
-#include "core/Tables.h"
 #include "core/Session.h"
-#include "StandardStreams.h"
-#include "TextTable.h"
+#include "core/Tables.h"
 #include "formats/JsonWriter.h"
 #include "formats/Utf8.h"
 
@@ -51,10 +51,8 @@ int RunInfo(const Arguments &Args) {
             json.WriteInteger("records", table.RecordCount);
             json.WriteInteger("capacity", table.Capacity);
             json.WriteInteger("deleted", table.DeletedCount);
-            if (table.FirstDeleted == zebtable::NoRecord)
-                json.WriteNull("firstDeleted");
-            else
-                json.WriteInteger("firstDeleted", table.FirstDeleted);
+            if (table.FirstDeleted == zebtable::NoRecord) json.WriteNull("firstDeleted");
+            else json.WriteInteger("firstDeleted", table.FirstDeleted);
             json.EndObject();
         }
         json.Finish();
@@ -65,8 +63,9 @@ int RunInfo(const Arguments &Args) {
     if (tables.empty()) return ExitDone;
     std::vector<std::vector<std::string>> rows{{"TABLE", "FIELDS", "RECORDS", "CAPACITY", "DELETED", "FIRST DELETED"}};
     for (const zebtable::TableInfo &table : tables)
-        rows.push_back({zebtable::NameText(table.Name), std::to_string(table.FieldCount), std::to_string(table.RecordCount),
-                        std::to_string(table.Capacity), std::to_string(table.DeletedCount),
+        rows.push_back({zebtable::NameText(table.Name), std::to_string(table.FieldCount),
+                        std::to_string(table.RecordCount), std::to_string(table.Capacity),
+                        std::to_string(table.DeletedCount),
                         table.FirstDeleted == zebtable::NoRecord ? "-" : std::to_string(table.FirstDeleted)});
     Out() << '\n';
     PrintColumns(Out(), rows);
@@ -94,8 +93,9 @@ int RunFields(const Arguments &Args) {
     }
     std::vector<std::vector<std::string>> rows{{"INDEX", "NAME", "TYPE", "BIT OFFSET", "BIT COUNT"}};
     for (const zebtable::FieldInfo &field : fields)
-        rows.push_back({std::to_string(field.Index), zebtable::NameText(field.Name), zebtable::FieldTypeText(field.Type),
-                        std::to_string(field.BitOffset), std::to_string(field.BitCount)});
+        rows.push_back({std::to_string(field.Index), zebtable::NameText(field.Name),
+                        zebtable::FieldTypeText(field.Type), std::to_string(field.BitOffset),
+                        std::to_string(field.BitCount)});
     PrintColumns(Out(), rows);
     return ExitDone;
 }

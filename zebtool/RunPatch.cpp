@@ -3,18 +3,18 @@
 #include <fstream>
 #include <iostream>
 
-#include "core/ActionError.h"
 #include "Commands.h"
 #include "Console.h"
 #include "DamageGuard.h"
+#include "StandardStreams.h"
 #include "changes/DatabaseDump.h"
 #include "changes/Diff.h"
-#include "core/FileAccess.h"
 #include "changes/Merge.h"
 #include "changes/Patch.h"
 #include "changes/PatchApply.h"
+#include "core/ActionError.h"
+#include "core/FileAccess.h"
 #include "core/Session.h"
-#include "StandardStreams.h"
 
 namespace zebtool {
 namespace {
@@ -51,9 +51,9 @@ int RunApply(const Arguments &Args) {
     }
     if (Args.Has("list"))
         for (const std::string &change : outcome.Changes) Out() << change << '\n';
-    PrintMessage(std::to_string(outcome.Changes.size()) + (dryRun ? " changes would be made (dry run)."
-                                                                   : outcome.Saved ? " changes made and saved."
-                                                                                   : " changes; nothing to save."));
+    PrintMessage(std::to_string(outcome.Changes.size()) + (dryRun          ? " changes would be made (dry run)."
+                                                           : outcome.Saved ? " changes made and saved."
+                                                                           : " changes; nothing to save."));
     return ExitDone;
 }
 
@@ -73,13 +73,13 @@ int RunMerge(const Arguments &Args) {
     for (const zebtable::MergeConflict &conflict : outcome.Conflicts)
         PrintMessage("conflict: " + conflict.Where + ": base " + conflict.Base + ", ours " + conflict.Ours +
                      ", theirs " + conflict.Theirs +
-                     (prefer == zebtable::MergePreference::None ? ""
+                     (prefer == zebtable::MergePreference::None   ? ""
                       : prefer == zebtable::MergePreference::Ours ? " (ours kept)"
-                                                                   : " (theirs taken)"));
+                                                                  : " (theirs taken)"));
     for (const zebtable::PatchConflict &refused : outcome.Refused) PrintMessage("refused: " + ConflictLine(refused));
     if (!outcome.Written) {
-        PrintMessage(std::to_string(outcome.Conflicts.size() + outcome.Refused.size()) +
-                     " conflicts; " + *output + " was not written.");
+        PrintMessage(std::to_string(outcome.Conflicts.size() + outcome.Refused.size()) + " conflicts; " + *output +
+                     " was not written.");
         return ExitFound;
     }
     if (toOutput) CopyToOutput(out);

@@ -5,10 +5,10 @@
 #include "Commands.h"
 #include "Console.h"
 #include "DamageGuard.h"
-#include "core/NameText.h"
-#include "records/RecordCommands.h"
 #include "Resolve.h"
+#include "core/NameText.h"
 #include "core/Session.h"
+#include "records/RecordCommands.h"
 
 namespace zebtool {
 namespace {
@@ -31,11 +31,11 @@ int ChangeDeleted(const Arguments &Args, bool Deleted) {
     zebtable::Session database(Args.At(0), zebtable::Session::Access::Write);
     RefuseDamagedFile(database, Args);
     const Target target = ResolveTarget(database, Args);
-    const std::string what = "record " + std::to_string(target.Record) + " of table " + zebtable::NameText(target.Table.Name);
+    const std::string what =
+        "record " + std::to_string(target.Record) + " of table " + zebtable::NameText(target.Table.Name);
     if (zebtable::SetRecordDeleted(database, target.Table.Name, target.Record, Deleted))
         Out() << what << (Deleted ? " marked deleted\n" : " marked live\n");
-    else
-        Out() << what << (Deleted ? " is deleted already" : " is live already") << ": nothing changed\n";
+    else Out() << what << (Deleted ? " is deleted already" : " is live already") << ": nothing changed\n";
     return ExitDone;
 }
 

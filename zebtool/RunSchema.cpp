@@ -3,10 +3,10 @@
 
 #include "Commands.h"
 #include "Console.h"
+#include "StandardStreams.h"
+#include "core/Session.h"
 #include "exchange/FileOutput.h"
 #include "schema/SchemaDraft.h"
-#include "core/Session.h"
-#include "StandardStreams.h"
 
 namespace zebtool {
 

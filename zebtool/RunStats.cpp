@@ -1,13 +1,13 @@
 // stats: the profile of a table's columns.
 #include <string>
 
-#include "cells/ColumnProfile.h"
 #include "Commands.h"
 #include "Console.h"
 #include "Resolve.h"
-#include "core/Session.h"
 #include "StandardStreams.h"
+#include "cells/ColumnProfile.h"
 #include "cells/TableCells.h"
+#include "core/Session.h"
 #include "formats/JsonWriter.h"
 
 namespace zebtool {
@@ -57,7 +57,8 @@ std::string JsonOf(const zebtable::ColumnProfile &Profile) {
         json += ",\"count\":" + std::to_string(Profile.Top[i].Count) + "}";
     }
     json += "],\"histogram\":[";
-    for (size_t i = 0; i < Profile.Histogram.size(); ++i) json += (i > 0 ? "," : "") + std::to_string(Profile.Histogram[i]);
+    for (size_t i = 0; i < Profile.Histogram.size(); ++i)
+        json += (i > 0 ? "," : "") + std::to_string(Profile.Histogram[i]);
     return json + "]}";
 }
 
@@ -70,8 +71,7 @@ int RunStats(const Arguments &Args) {
     std::vector<zebtable::ColumnProfile> profiles;
     if (const auto field = Args.Value("field"))
         profiles.push_back(zebtable::ProfileColumn(cells, ResolveField(cells.Fields(), table, *field).Index));
-    else
-        profiles = zebtable::ProfileTable(cells);
+    else profiles = zebtable::ProfileTable(cells);
     if (Args.Has("json")) {
         Out() << "[";
         for (size_t i = 0; i < profiles.size(); ++i) Out() << (i > 0 ? ",\n" : "\n") << JsonOf(profiles[i]);

@@ -4,8 +4,8 @@
 #include "Commands.h"
 #include "Console.h"
 #include "DamageGuard.h"
-#include "expressions/Expression.h"
 #include "core/Session.h"
+#include "expressions/Expression.h"
 #include "expressions/TableUpdate.h"
 #include "expressions/UpdateReport.h"
 
@@ -64,10 +64,8 @@ int RunUpdate(const Arguments &Args) {
         PrintMessage(zebtable::UpdateNothingWrittenLine(plan));
         return ExitFound;
     }
-    if (Args.Has("dry-run"))
-        Out() << "dry run: nothing was written\n";
-    else
-        Out() << (saved ? "saved " + path : std::string("nothing to change: the file was not touched")) << '\n';
+    if (Args.Has("dry-run")) Out() << "dry run: nothing was written\n";
+    else Out() << (saved ? "saved " + path : std::string("nothing to change: the file was not touched")) << '\n';
     return ExitDone;
 }
 

@@ -17,7 +17,8 @@ std::optional<zebtable::SchemaFile> LabelSchema(const Arguments &Args, const std
         return std::nullopt;
     }
     std::optional<zebtable::SchemaFile> schema = SchemaInUse(Args, DatabasePath);
-    if (!schema) throw UsageError("--labels needs a schema: --schema S, or " + zebtable::SchemaPathBeside(DatabasePath));
+    if (!schema)
+        throw UsageError("--labels needs a schema: --schema S, or " + zebtable::SchemaPathBeside(DatabasePath));
     return schema;
 }
 

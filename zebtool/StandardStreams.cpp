@@ -11,8 +11,8 @@
 #include <random>
 #include <vector>
 
-#include "core/ActionError.h"
 #include "Console.h"
+#include "core/ActionError.h"
 
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -45,7 +45,8 @@ std::FILE *NewTemporaryFile(std::string &Path) {
         for (int i = 0; i < 4; ++i) name += std::to_string(random() % 10000);
         const std::string path = (folder / name).string();
         int fd = -1;
-        if (_sopen_s(&fd, path.c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY, _SH_DENYNO, _S_IREAD | _S_IWRITE) != 0)
+        if (_sopen_s(&fd, path.c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY, _SH_DENYNO, _S_IREAD | _S_IWRITE) !=
+            0)
             continue;
         TemporaryFiles().push_back(path);
         std::FILE *file = _fdopen(fd, "wb");
@@ -93,7 +94,8 @@ std::string InputPath(const std::string &Path) {
         written = std::fwrite(block.data(), 1, static_cast<size_t>(std::cin.gcount()), file) ==
                   static_cast<size_t>(std::cin.gcount());
     written = std::fclose(file) == 0 && written;
-    if (std::cin.bad() || !written) throw zebtable::FileActionError("Standard input could not be kept in " + path + ".");
+    if (std::cin.bad() || !written)
+        throw zebtable::FileActionError("Standard input could not be kept in " + path + ".");
     standardInput = path;
     return path;
 }

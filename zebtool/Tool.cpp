@@ -3,9 +3,9 @@
 #include <iostream>
 #include <new>
 
-#include "core/ActionError.h"
 #include "Commands.h"
 #include "Console.h"
+#include "core/ActionError.h"
 
 #ifndef ZEBTOOL_VERSION
 #define ZEBTOOL_VERSION "unknown"
@@ -50,7 +50,8 @@ int PrintVersion() {
 
 int Usage(const Command *Command, const std::string &Message) {
     PrintMessage((Command ? std::string(Command->Name) + ": " : std::string()) + Message);
-    PrintMessage(Command ? "usage: zebtool " + std::string(Command->Usage) + "  (zebtool help " + std::string(Command->Name) + ")"
+    PrintMessage(Command ? "usage: zebtool " + std::string(Command->Usage) + "  (zebtool help " +
+                               std::string(Command->Name) + ")"
                          : std::string("usage: zebtool COMMAND ARGUMENTS...  (zebtool help)"));
     return ExitFailed;
 }

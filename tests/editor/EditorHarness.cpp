@@ -70,9 +70,11 @@ int EditorHarness::RunDialog(QDialog &Dialog) {
     }
     auto *box = qobject_cast<QMessageBox *>(&Dialog);
     if (!box) return OtherDialogAnswer;
-    shown_.push_back({box->windowTitle(), box->text(), box->informativeText(), box->icon(), box->standardButtons(), box->detailedText()});
+    shown_.push_back({box->windowTitle(), box->text(), box->informativeText(), box->icon(), box->standardButtons(),
+                      box->detailedText()});
     if (RunDialogsForReal) {
-        const QMessageBox::StandardButton answer = box->standardButtons() & QMessageBox::Yes ? QMessageBox::No : QMessageBox::Ok;
+        const QMessageBox::StandardButton answer =
+            box->standardButtons() & QMessageBox::Yes ? QMessageBox::No : QMessageBox::Ok;
         QTimer::singleShot(20, box, [box, answer] { box->done(answer); });
         return box->exec();
     }
@@ -114,7 +116,8 @@ void EditorHarness::ClickCell(int ARow, int ACol) {
     } else if (ACol == 0) {
         QHeaderView *header = grid->verticalHeader();
         grid->scrollTo(grid->model()->index(ARow - 1, 0));
-        const QPoint at(header->width() / 2, header->sectionViewportPosition(ARow - 1) + header->sectionSize(ARow - 1) / 2);
+        const QPoint at(header->width() / 2,
+                        header->sectionViewportPosition(ARow - 1) + header->sectionSize(ARow - 1) / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
     } else {
         const QModelIndex index = grid->model()->index(ARow - 1, ACol - 1);

@@ -93,7 +93,7 @@ class EditorHarness {
     zebtest::TempDir dir_;
     zebtest::TempDir probeDir_;
     zebtest::TempDir settingsDir_;  // the window's remembered settings, never the user's
-    std::string probe_;  // a database opened to tell whether any other is open
+    std::string probe_;             // a database opened to tell whether any other is open
     std::unique_ptr<zebedit::MainWindow> form_;
     QString fileToChoose_;
     std::vector<ShownMessage> shown_;

@@ -27,7 +27,8 @@ Q_DECLARE_METATYPE(Bytes)
 
 namespace {
 
-TableSpec Table(const std::string &Name, uint16_t RecordSize, std::vector<FieldSpec> Fields, std::vector<Bytes> Records = {}) {
+TableSpec Table(const std::string &Name, uint16_t RecordSize, std::vector<FieldSpec> Fields,
+                std::vector<Bytes> Records = {}) {
     TableSpec t;
     t.Name = Name;
     t.RecordSize = RecordSize;
@@ -95,27 +96,48 @@ void BrowseTest::windowHasItsComponents_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("enabled");
     const QRect any;
-    QTest::newRow("ToolBar1") << "ToolBar1" << "QToolBar" << QRect(0, 0, 1009, 33) << "" << true;
-    QTest::newRow("ToolButton1") << "ToolButton1" << "QToolButton" << any << "Open Any Korvex DB" << true;
-    QTest::newRow("ToolButton4") << "ToolButton4" << "QToolButton" << any << "Save DB to XLS" << false;
-    QTest::newRow("ToolButton9") << "ToolButton9" << "QToolButton" << any << "Add Record" << false;
-    QTest::newRow("ToolButton7") << "ToolButton7" << "QToolButton" << any << "Remove Record" << false;
-    QTest::newRow("ToolButton5") << "ToolButton5" << "QToolButton" << any << "Close/Exit" << true;
-    QTest::newRow("GroupBox1") << "GroupBox1" << "QGroupBox" << QRect(10, 48, 150, 50) << "DB Info: " << true;
-    QTest::newRow("Label2") << "Label2" << "QLabel" << QRect(8, 24, -1, -1) << "Table Count:" << true;
-    QTest::newRow("GroupBox2") << "GroupBox2" << "QGroupBox" << QRect(168, 48, 601, 50) << "Table Info:" << true;
-    QTest::newRow("Label4") << "Label4" << "QLabel" << QRect(8, 24, -1, -1) << "Field Count:" << true;
-    QTest::newRow("Label6") << "Label6" << "QLabel" << QRect(120, 24, -1, -1) << "Record Count:" << true;
-    QTest::newRow("Label8") << "Label8" << "QLabel" << QRect(248, 24, -1, -1) << "Capacity:" << true;
-    QTest::newRow("Label1") << "Label1" << "QLabel" << QRect(352, 24, -1, -1) << "Deleted:" << true;
-    QTest::newRow("ProgressBar1") << "ProgressBar1" << "QProgressBar" << QRect(456, 24, 129, 15) << "" << true;
-    QTest::newRow("GroupBox3") << "GroupBox3" << "QGroupBox" << QRect(776, 48, 225, 50) << "Fieald Info:" << true;
-    QTest::newRow("Label3") << "Label3" << "QLabel" << QRect(10, 24, -1, -1) << "Size:" << true;
-    QTest::newRow("Label9") << "Label9" << "QLabel" << QRect(74, 24, -1, -1) << "Type:" << true;
-    QTest::newRow("ListBox1") << "ListBox1" << "QListWidget" << QRect(10, 112, 150, 545) << "" << true;
-    QTest::newRow("StringGrid1") << "StringGrid1" << "QTableView" << QRect(168, 112, 833, 545) << "" << false;
-    QTest::newRow("StatusBar1") << "StatusBar1" << "QStatusBar" << QRect(0, 667, 1009, 22) << "" << true;
-    QTest::newRow("OpenDialog1") << "OpenDialog1" << "QFileDialog" << any << "" << true;
+    QTest::newRow("ToolBar1") << "ToolBar1"
+                              << "QToolBar" << QRect(0, 0, 1009, 33) << "" << true;
+    QTest::newRow("ToolButton1") << "ToolButton1"
+                                 << "QToolButton" << any << "Open Any Korvex DB" << true;
+    QTest::newRow("ToolButton4") << "ToolButton4"
+                                 << "QToolButton" << any << "Save DB to XLS" << false;
+    QTest::newRow("ToolButton9") << "ToolButton9"
+                                 << "QToolButton" << any << "Add Record" << false;
+    QTest::newRow("ToolButton7") << "ToolButton7"
+                                 << "QToolButton" << any << "Remove Record" << false;
+    QTest::newRow("ToolButton5") << "ToolButton5"
+                                 << "QToolButton" << any << "Close/Exit" << true;
+    QTest::newRow("GroupBox1") << "GroupBox1"
+                               << "QGroupBox" << QRect(10, 48, 150, 50) << "DB Info: " << true;
+    QTest::newRow("Label2") << "Label2"
+                            << "QLabel" << QRect(8, 24, -1, -1) << "Table Count:" << true;
+    QTest::newRow("GroupBox2") << "GroupBox2"
+                               << "QGroupBox" << QRect(168, 48, 601, 50) << "Table Info:" << true;
+    QTest::newRow("Label4") << "Label4"
+                            << "QLabel" << QRect(8, 24, -1, -1) << "Field Count:" << true;
+    QTest::newRow("Label6") << "Label6"
+                            << "QLabel" << QRect(120, 24, -1, -1) << "Record Count:" << true;
+    QTest::newRow("Label8") << "Label8"
+                            << "QLabel" << QRect(248, 24, -1, -1) << "Capacity:" << true;
+    QTest::newRow("Label1") << "Label1"
+                            << "QLabel" << QRect(352, 24, -1, -1) << "Deleted:" << true;
+    QTest::newRow("ProgressBar1") << "ProgressBar1"
+                                  << "QProgressBar" << QRect(456, 24, 129, 15) << "" << true;
+    QTest::newRow("GroupBox3") << "GroupBox3"
+                               << "QGroupBox" << QRect(776, 48, 225, 50) << "Fieald Info:" << true;
+    QTest::newRow("Label3") << "Label3"
+                            << "QLabel" << QRect(10, 24, -1, -1) << "Size:" << true;
+    QTest::newRow("Label9") << "Label9"
+                            << "QLabel" << QRect(74, 24, -1, -1) << "Type:" << true;
+    QTest::newRow("ListBox1") << "ListBox1"
+                              << "QListWidget" << QRect(10, 112, 150, 545) << "" << true;
+    QTest::newRow("StringGrid1") << "StringGrid1"
+                                 << "QTableView" << QRect(168, 112, 833, 545) << "" << false;
+    QTest::newRow("StatusBar1") << "StatusBar1"
+                                << "QStatusBar" << QRect(0, 667, 1009, 22) << "" << true;
+    QTest::newRow("OpenDialog1") << "OpenDialog1"
+                                 << "QFileDialog" << any << "" << true;
 }
 
 void BrowseTest::windowHasItsComponents() {
@@ -157,10 +179,10 @@ void BrowseTest::windowOpensAtTheDesignersSizeAndResizes() {
     // Buttons in the tool bar's order, each after a separator; the ones
     // beyond the designer's five after them.
     const QList<QAction *> actions = form.toolBar->actions();
-    const QList<QToolButton *> order = {form.openButton,    form.exportButton,   form.addRecordButton, form.removeRecordButton,
-                                        form.exitButton,    form.readOnlyButton, form.findButton,      form.inspectorButton,
-                                        form.undoButton,    form.redoButton,     form.importButton,
-                                        form.compareButton, form.patchButton,    form.schemaButton,    form.profileButton};
+    const QList<QToolButton *> order = {
+        form.openButton,     form.exportButton,  form.addRecordButton, form.removeRecordButton, form.exitButton,
+        form.readOnlyButton, form.findButton,    form.inspectorButton, form.undoButton,         form.redoButton,
+        form.importButton,   form.compareButton, form.patchButton,     form.schemaButton,       form.profileButton};
     QCOMPARE(actions.size(), 2 * order.size());
     for (int i = 0; i < order.size(); ++i) {
         QVERIFY(actions[2 * i]->isSeparator());
@@ -190,7 +212,8 @@ void BrowseTest::openingAFileListsItsTables() {
     QCOMPARE(form.statusPanel->text(), QDir::toNativeSeparators(path));
     QCOMPARE(form.databaseInfoBox->title(), "DB: game.db");
     QCOMPARE(form.tableCountLabel->text(), "Table Count: 3");
-    QVERIFY(!form.exportButton->isEnabled() && !form.addRecordButton->isEnabled() && !form.removeRecordButton->isEnabled());
+    QVERIFY(!form.exportButton->isEnabled() && !form.addRecordButton->isEnabled() &&
+            !form.removeRecordButton->isEnabled());
     QVERIFY(!form.gridView->isEnabled());
     QCOMPARE(editor.Grid().GridColumnCount(), 2);
     QCOMPARE(editor.Grid().GridRowCount(), 2);
@@ -202,8 +225,8 @@ void BrowseTest::gridShowsEachTypeAsTheFileHoldsIt_data() {
     QTest::addColumn<int>("type");
     QTest::addColumn<int>("bitOffset");
     QTest::addColumn<int>("bitCount");
-    QTest::addColumn<quint64>("number");  // numeric fields
-    QTest::addColumn<QByteArray>("text"); // string fields
+    QTest::addColumn<quint64>("number");   // numeric fields
+    QTest::addColumn<QByteArray>("text");  // string fields
     QTest::addColumn<QString>("shown");
 
     struct Case {
@@ -235,7 +258,10 @@ void BrowseTest::gridShowsEachTypeAsTheFileHoldsIt_data() {
         {"float infinity", 4, 8, 32, 0x7F800000, {}, "INF"},
         {"string plain", 0, 8, 64, 0, "Knight", "Knight"},
         {"string filling its field", 0, 8, 32, 0, "ABCD", "ABCD"},
-        {"string with a control character", 0, 8, 32, 0, QByteArray("A\x1F" "B"), "$411F42"},
+        {"string with a control character", 0, 8, 32, 0,
+         QByteArray("A\x1F"
+                    "B"),
+         "$411F42"},
         {"string with a zero byte ends there", 0, 8, 32, 0, QByteArray("AB\0\x1F", 4), "AB"},
         {"string with non-ASCII bytes", 0, 8, 32, 0, "\xE9t\xE9", QString::fromUtf8("\xC3\xA9t\xC3\xA9")},
         {"string beginning with a dollar shows its hex form", 0, 8, 32, 0, "$12", "$243132"},
@@ -259,18 +285,18 @@ void BrowseTest::gridShowsEachTypeAsTheFileHoldsIt() {
 
     // Record 0 holds the value, record 1 nothing, record 2 the value and the
     // deleted mark; a neighbour field sits in the bits before the value.
-    const FieldSpec field{static_cast<uint16_t>(type), "VAL", static_cast<uint32_t>(bitOffset), static_cast<uint32_t>(bitCount)};
+    const FieldSpec field{static_cast<uint16_t>(type), "VAL", static_cast<uint32_t>(bitOffset),
+                          static_cast<uint32_t>(bitCount)};
     std::vector<Bytes> records(3, zebtest::Record(12));
     for (int r : {0, 2}) {
-        if (type == 0)
-            PutText(records[r], field.BitOffset / 8, (field.BitCount + 7) / 8, text.toStdString());
-        else
-            zebtest::SetBits(records[r], field.BitOffset, field.BitCount, number);
+        if (type == 0) PutText(records[r], field.BitOffset / 8, (field.BitCount + 7) / 8, text.toStdString());
+        else zebtest::SetBits(records[r], field.BitOffset, field.BitCount, number);
         zebtest::SetBits(records[r], 0, 8, 0xFF);
     }
     zebtest::MarkDeleted(records[2]);
     EditorHarness editor;
-    editor.OpenFile(editor.WriteDatabase("types.db", Database(crc, {Table("T", 12, {{3, "PAD", 0, 8}, field}, records)})));
+    editor.OpenFile(
+        editor.WriteDatabase("types.db", Database(crc, {Table("T", 12, {{3, "PAD", 0, 8}, field}, records)})));
     editor.ClickTable(0);
 
     QCOMPARE(editor.GridRow(0), QStringList({"REC #", "PAD", "VAL"}));
@@ -312,7 +338,8 @@ void BrowseTest::gridShowsEveryRecordWithCounts() {
     QCOMPARE(form.fieldInfoBox->title(), "Field: A");
     QCOMPARE(form.loadProgress->value(), 0);
     QVERIFY(form.gridView->isEnabled() && form.tableList->isEnabled());
-    QVERIFY(form.exportButton->isEnabled() && form.addRecordButton->isEnabled() && form.removeRecordButton->isEnabled());
+    QVERIFY(form.exportButton->isEnabled() && form.addRecordButton->isEnabled() &&
+            form.removeRecordButton->isEnabled());
     QCOMPARE(form.gridView->columnWidth(0), 64);
     QCOMPARE(form.gridView->verticalHeader()->defaultSectionSize(), 21);
 }
@@ -399,7 +426,8 @@ void BrowseTest::anotherFileAfterATableWasShown() {
     QCOMPARE(editor.GridRow(0), QStringList({"", ""}));
     QCOMPARE(editor.GridRow(1), QStringList({"", ""}));
     QVERIFY(!form.gridView->isEnabled());
-    QVERIFY(!form.exportButton->isEnabled() && !form.addRecordButton->isEnabled() && !form.removeRecordButton->isEnabled());
+    QVERIFY(!form.exportButton->isEnabled() && !form.addRecordButton->isEnabled() &&
+            !form.removeRecordButton->isEnabled());
     QCOMPARE(form.tableInfoBox->title(), "Table Info:");
     QCOMPARE(LabelText(&form, "Label6"), "Record Count:");
     // Nothing of the file shown before stays: the field information too.
@@ -414,11 +442,15 @@ void BrowseTest::failedOpenKeepsTheShownFile_data() {
     QTest::addColumn<QString>("reason");
 #if defined(_WIN32)
     // The system's words; wine has none for a folder opened as a file.
-    QTest::newRow("missing file") << "missing.db" << "File not found";
-    QTest::newRow("a folder") << "folder" << "";
+    QTest::newRow("missing file") << "missing.db"
+                                  << "File not found";
+    QTest::newRow("a folder") << "folder"
+                              << "";
 #else
-    QTest::newRow("missing file") << "missing.db" << "No such file or directory";
-    QTest::newRow("a folder") << "folder" << "Is a directory";
+    QTest::newRow("missing file") << "missing.db"
+                                  << "No such file or directory";
+    QTest::newRow("a folder") << "folder"
+                              << "Is a directory";
 #endif
 }
 
@@ -439,10 +471,8 @@ void BrowseTest::failedOpenKeepsTheShownFile() {
     QCOMPARE(shown.size(), size_t{1});
     QCOMPARE(shown[0].Caption, "Error!");
     const QString cannotOpen = QString("The database file %1 cannot be opened: ").arg(QDir::toNativeSeparators(bad));
-    if (reason.isEmpty())
-        QVERIFY2(shown[0].Text.startsWith(cannotOpen), qPrintable(shown[0].Text));
-    else
-        QCOMPARE(shown[0].Text, cannotOpen + reason + ".");
+    if (reason.isEmpty()) QVERIFY2(shown[0].Text.startsWith(cannotOpen), qPrintable(shown[0].Text));
+    else QCOMPARE(shown[0].Text, cannotOpen + reason + ".");
     QCOMPARE(form.DatabaseFileName, good);
     QCOMPARE(form.tableList->count(), 3);
     QCOMPARE(form.statusPanel->text(), QDir::toNativeSeparators(good));
@@ -517,14 +547,16 @@ void BrowseTest::namesInAnyScriptOpenAndSave() {
     editor.OpenFile(missing);
     const auto shown = editor.TakeShown();
     QCOMPARE(shown.size(), size_t{1});
-    QVERIFY2(shown[0].Text.startsWith(QString("The database file %1 cannot be opened: ").arg(QDir::toNativeSeparators(missing))),
+    QVERIFY2(shown[0].Text.startsWith(
+                 QString("The database file %1 cannot be opened: ").arg(QDir::toNativeSeparators(missing))),
              qPrintable(shown[0].Text));
 }
 
 void BrowseTest::windowCarriesTheProgramsIcon() {
     EditorHarness editor;
     const QList<QSize> sizes = editor.Form().windowIcon().availableSizes();
-    for (const int size : {16, 32, 48, 256}) QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
+    for (const int size : {16, 32, 48, 256})
+        QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
 }
 
 void BrowseTest::choosingTheSameTableAgainRereadsTheFile() {
@@ -592,7 +624,8 @@ void BrowseTest::screenshotOfALoadedTable() {
         if (r % 7 == 3) zebtest::MarkDeleted(record);
         records.push_back(record);
     }
-    TableSpec units = Table("UNIT", 16, {{0, "NAME", 0, 64}, {3, "HP", 64, 16}, {2, "ATK", 80, 12}, {4, "SPD", 92, 32}}, records);
+    TableSpec units =
+        Table("UNIT", 16, {{0, "NAME", 0, 64}, {3, "HP", 64, 16}, {2, "ATK", 80, 12}, {4, "SPD", 92, 32}}, records);
     EditorHarness editor;
     editor.OpenFile(editor.WriteDatabase("demo.db", Database(true, {units, Table("ITEM", 2, {{3, "X", 0, 8}})})));
     editor.ClickTable(0);

@@ -76,7 +76,8 @@ void CompareTest::differingCellsAreMarkedAndSteppedThrough() {
     const std::vector<std::pair<int, int>> differing = {{0, 1}, {2, 0}, {2, 2}};
     for (int record = 0; record < 4; ++record)
         for (int field = 0; field < 3; ++field) {
-            const bool expected = std::find(differing.begin(), differing.end(), std::pair(record, field)) != differing.end();
+            const bool expected =
+                std::find(differing.begin(), differing.end(), std::pair(record, field)) != differing.end();
             QCOMPARE(editor.Grid().IsDifferent(field, record), expected);
         }
     editor.FocusCell(1, 0);
@@ -115,14 +116,13 @@ void CompareTest::aValueOrARecordIsCopiedAsOneUndoStep() {
         CompareSession editor;
         const Bytes before = editor.File();
         editor.FocusCell(c.Record, c.Field);
-        if (c.WholeRecord)
-            editor.Form().CopyRecordFromOther();
-        else
-            editor.Form().CopyValueFromOther();
+        if (c.WholeRecord) editor.Form().CopyRecordFromOther();
+        else editor.Form().CopyValueFromOther();
         editor.Settle();
         QCOMPARE(editor.Focus(), std::pair(c.Record, c.Field));  // the copied cell stays focused
         QVERIFY(editor.TakeShown().empty());
-        for (const auto &[field, value] : c.Expected) QCOMPARE(ReadInteger(editor.Path, "UNIT", field, c.Record), value);
+        for (const auto &[field, value] : c.Expected)
+            QCOMPARE(ReadInteger(editor.Path, "UNIT", field, c.Record), value);
         QCOMPARE(ReadInteger(editor.Path, "UNIT", "C", 0), 2);  // the other differences stay
         QCOMPARE(CheckWordProblems(editor.File(), true), std::string());
         QVERIFY(editor.Grid().IsDifferent(1, 0));
@@ -141,7 +141,8 @@ void CompareTest::aPatchIsPreviewedAndAConflictWritesNothing() {
     const auto patch = [&](const std::string &Name, const std::string &Text) {
         return QString::fromStdString(editor.Dir().Write(Name, Bytes(Text.begin(), Text.end())));
     };
-    editor.DataFileToChoose = patch("conflict.zebpatch", "zebpatch 1\ntable\tUNIT\ncell\t0\tB\t1\t5\ncell\t1\tC\t9\t6\n");
+    editor.DataFileToChoose =
+        patch("conflict.zebpatch", "zebpatch 1\ntable\tUNIT\ncell\t0\tB\t1\t5\ncell\t1\tC\t9\t6\n");
     editor.Click(editor.Form().patchButton);
     editor.Settle();
     std::vector<ShownMessage> shown = editor.TakeShown();

@@ -4,14 +4,15 @@
 // each field type, a window that resizes and remembers its layout, and
 // frozen columns. Each case is driven through the real window and reads the
 // file back.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QAbstractItemView>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -20,7 +21,6 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTableWidget>
-#include <QDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -74,7 +74,8 @@ struct GameSession : EditorHarness {
     GameSession() : Path(WriteDatabase("game.db", Game())) {
         OpenFile(Path);
         ClickTable(0);
-        if (!TakeShown().empty() || Form().IsReadOnly()) throw std::logic_error("the test database did not open for editing");
+        if (!TakeShown().empty() || Form().IsReadOnly())
+            throw std::logic_error("the test database did not open for editing");
     }
 };
 
@@ -225,7 +226,8 @@ void DesktopTest::fileDialogsDeleteNothing() {
         // read by a thread of its own, lists the file; the file focused.
         QAbstractItemView *view = nullptr;
         for (auto *candidate : files->findChildren<QAbstractItemView *>())
-            if (candidate->isVisible() && (candidate->objectName() == "listView" || candidate->objectName() == "treeView"))
+            if (candidate->isVisible() &&
+                (candidate->objectName() == "listView" || candidate->objectName() == "treeView"))
                 view = candidate;
         QVERIFY(view);
         const auto victimIndex = [&] {
@@ -246,12 +248,14 @@ void DesktopTest::fileDialogsDeleteNothing() {
         QTest::keyClick(view, Qt::Key_Delete);
         QCoreApplication::processEvents();
         QVERIFY(QFileInfo::exists(victim));
-        if (auto *rename = files->findChild<QAction *>(QStringLiteral("qt_rename_action"))) QVERIFY(!rename->isEnabled());
-        if (auto *remove = files->findChild<QAction *>(QStringLiteral("qt_delete_action"))) QVERIFY(!remove->isEnabled());
+        if (auto *rename = files->findChild<QAction *>(QStringLiteral("qt_rename_action")))
+            QVERIFY(!rename->isEnabled());
+        if (auto *remove = files->findChild<QAction *>(QStringLiteral("qt_delete_action")))
+            QVERIFY(!remove->isEnabled());
         files->hide();
         ++checked;
     };
-    editor.OpenFile({});  // the open dialog, cancelled
+    editor.OpenFile({});              // the open dialog, cancelled
     editor.Click(form.importButton);  // the import's, cancelled
     QCOMPARE(checked, 2);
     QVERIFY(QFileInfo::exists(victim));
@@ -264,7 +268,8 @@ void DesktopTest::fieldTypesHaveOneName() {
     editor.Settle();
     editor.ClickCell(1, 4);
     QCOMPARE(form.fieldTypeLabel->text(), "Type 9 (read as unsigned)");
-    QCOMPARE(form.recordInspector->Fields->item(3, zebedit::RecordInspector::TypeColumn)->text(), "Type 9 (read as unsigned)");
+    QCOMPARE(form.recordInspector->Fields->item(3, zebedit::RecordInspector::TypeColumn)->text(),
+             "Type 9 (read as unsigned)");
     editor.ClickCell(1, 2);
     QCOMPARE(form.fieldTypeLabel->text(), "Unsigned Integer");
     QCOMPARE(form.recordInspector->Fields->item(1, zebedit::RecordInspector::TypeColumn)->text(), "Unsigned Integer");
@@ -392,7 +397,9 @@ void DesktopTest::panelsFollowEveryActionAndClearForAnotherFile() {
 void DesktopTest::namesInTheListAndTheTitleAlike() {
     EditorHarness editor;
     zebtest::DatabaseSpec spec = Game();
-    spec.Tables[1].Name = "\x01" "AB";
+    spec.Tables[1].Name =
+        "\x01"
+        "AB";
     const QString path = editor.WriteDatabase("names.db", spec);
     editor.OpenFile(path);
     QCOMPARE(editor.Form().tableList->item(1)->text(), "$014142");
@@ -416,7 +423,8 @@ void DesktopTest::windowResizesAndRemembersItsLayout() {
     QWidget *bar = form.findChild<QWidget *>(QStringLiteral("InspectorSplitHandle"));
     QVERIFY(bar && bar->isVisible());
     QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(2, 10));
-    QMouseEvent move(QEvent::MouseMove, QPointF(-98, 10), bar->mapToGlobal(QPointF(-98, 10)), Qt::NoButton, Qt::LeftButton, {});
+    QMouseEvent move(QEvent::MouseMove, QPointF(-98, 10), bar->mapToGlobal(QPointF(-98, 10)), Qt::NoButton,
+                     Qt::LeftButton, {});
     QApplication::sendEvent(bar, &move);
     QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(-98, 10));
     QCOMPARE(form.recordInspector->width(), inspectorWidth + 100);
@@ -511,7 +519,8 @@ zebtest::DatabaseSpec Armoury(const std::vector<std::string> &UnitFields) {
     unit.RecordSize = 13;
     uint32_t offset = 0;
     for (const std::string &name : UnitFields) {
-        unit.Fields.push_back(name == "NAME" ? zebtest::FieldSpec{0, name, offset, 64} : zebtest::FieldSpec{3, name, offset, 8});
+        unit.Fields.push_back(name == "NAME" ? zebtest::FieldSpec{0, name, offset, 64}
+                                             : zebtest::FieldSpec{3, name, offset, 8});
         offset += name == "NAME" ? 64 : 8;
     }
     unit.Records = {zebtest::Record(13)};

@@ -22,15 +22,15 @@ namespace {
 // Table E: one field of every kind the tests type into; record 0 holds the
 // starting values, record 1 zeros.
 const std::vector<FieldSpec> EditFields = {
-    {0, "S", 0, 32},         // string of 4 bytes
-    {2, "I", 32, 8},         // signed integer
-    {3, "U", 40, 16},        // unsigned integer
-    {0, "T", 56, 4},         // string of 4 bits: one byte
-    {4, "F", 64, 32},        // float
-    {4, "G", 96, 3},         // float too narrow for a number
-    {718, "B", 99, 1},       // integer of one bit
-    {0, "W", 104, 72},       // string of 9 bytes
-    {9, "X", 176, 8},        // a type without a rendering
+    {0, "S", 0, 32},    // string of 4 bytes
+    {2, "I", 32, 8},    // signed integer
+    {3, "U", 40, 16},   // unsigned integer
+    {0, "T", 56, 4},    // string of 4 bits: one byte
+    {4, "F", 64, 32},   // float
+    {4, "G", 96, 3},    // float too narrow for a number
+    {718, "B", 99, 1},  // integer of one bit
+    {0, "W", 104, 72},  // string of 9 bytes
+    {9, "X", 176, 8},   // a type without a rendering
 };
 constexpr uint16_t EditRecordSize = 24;
 
@@ -111,36 +111,50 @@ void EditTest::everyKeyWritesAndSaves_data() {
     QTest::addColumn<QList<bool>>("refused");      // per key
     QTest::addColumn<QStringList>("stored");       // the file's value after each key
     QTest::addColumn<QString>("cell");             // the grid's text once the edit ends
-    QTest::newRow("$, 4, 1 into a string")
-        << "S" << "$41" << QStringList{"$", "$4", "$41"} << QList<bool>{false, false, false} << QStringList{"old", "old", "A"} << "A";
+    QTest::newRow("$, 4, 1 into a string") << "S"
+                                           << "$41" << QStringList{"$", "$4", "$41"} << QList<bool>{false, false, false}
+                                           << QStringList{"old", "old", "A"} << "A";
     QTest::newRow("-5 into a signed integer: the sign waits")
-        << "I" << "-5" << QStringList{"-", "-5"} << QList<bool>{false, false} << QStringList{"7", "-5"} << "-5";
+        << "I"
+        << "-5" << QStringList{"-", "-5"} << QList<bool>{false, false} << QStringList{"7", "-5"} << "-5";
     QTest::newRow("a sign then a letter is refused")
-        << "I" << "-q" << QStringList{"-", "7"} << QList<bool>{false, true} << QStringList{"7", "7"} << "7";
+        << "I"
+        << "-q" << QStringList{"-", "7"} << QList<bool>{false, true} << QStringList{"7", "7"} << "7";
     QTest::newRow("$FF into an unsigned integer: the prefix waits")
-        << "U" << "$FF" << QStringList{"$", "$F", "$FF"} << QList<bool>{false, false, false} << QStringList{"1", "15", "255"} << "255";
+        << "U"
+        << "$FF" << QStringList{"$", "$F", "$FF"} << QList<bool>{false, false, false} << QStringList{"1", "15", "255"}
+        << "255";
     QTest::newRow("0x hex into an unsigned integer")
-        << "U" << "0x1f" << QStringList{"0", "0x", "0x1", "0x1f"} << QList<bool>{false, false, false, false}
+        << "U"
+        << "0x1f" << QStringList{"0", "0x", "0x1", "0x1f"} << QList<bool>{false, false, false, false}
         << QStringList{"0", "0", "1", "31"} << "31";
     QTest::newRow("a number beyond 16 bits is refused")
-        << "U" << "70000" << QStringList{"7", "70", "700", "7000", "7000"} << QList<bool>{false, false, false, false, true}
+        << "U"
+        << "70000" << QStringList{"7", "70", "700", "7000", "7000"} << QList<bool>{false, false, false, false, true}
         << QStringList{"7", "70", "700", "7000", "7000"} << "7000";
     QTest::newRow("a string longer than its one byte is refused")
-        << "T" << "XYZ" << QStringList{"X", "X", "X"} << QList<bool>{false, true, true} << QStringList{"X", "X", "X"} << "X";
+        << "T"
+        << "XYZ" << QStringList{"X", "X", "X"} << QList<bool>{false, true, true} << QStringList{"X", "X", "X"} << "X";
     QTest::newRow("a number too wide for one bit is refused")
-        << "B" << "10" << QStringList{"1", "1"} << QList<bool>{false, true} << QStringList{"1", "1"} << "1";
+        << "B"
+        << "10" << QStringList{"1", "1"} << QList<bool>{false, true} << QStringList{"1", "1"} << "1";
     QTest::newRow("a float in a narrow field is refused")
-        << "G" << "1" << QStringList{"0"} << QList<bool>{true} << QStringList{"0"} << "0";
+        << "G"
+        << "1" << QStringList{"0"} << QList<bool>{true} << QStringList{"0"} << "0";
     QTest::newRow("a float waits at its separator and exponent mark")
-        << "F" << "2.5e" << QStringList{"2", "2.", "2.5", "2.5e"} << QList<bool>{false, false, false, false}
+        << "F"
+        << "2.5e" << QStringList{"2", "2.", "2.5", "2.5e"} << QList<bool>{false, false, false, false}
         << QStringList{"2", "2", "2.5", "2.5"} << "2.5";
     QTest::newRow("text that is no float is refused")
-        << "F" << "2x" << QStringList{"2", "2"} << QList<bool>{false, true} << QStringList{"2", "2"} << "2";
+        << "F"
+        << "2x" << QStringList{"2", "2"} << QList<bool>{false, true} << QStringList{"2", "2"} << "2";
     QTest::newRow("a string beginning with $ is hex input")
-        << "W" << "$2441" << QStringList{"$", "$2", "$24", "$244", "$2441"} << QList<bool>{false, false, false, false, false}
+        << "W"
+        << "$2441" << QStringList{"$", "$2", "$24", "$244", "$2441"} << QList<bool>{false, false, false, false, false}
         << QStringList{"nine", "nine", "$", "$", "$A"} << "$2441";
     QTest::newRow("a $ text that is not hex is refused")
-        << "W" << "$US" << QStringList{"$", "nine"} << QList<bool>{false, true} << QStringList{"nine", "nine"} << "nine";
+        << "W"
+        << "$US" << QStringList{"$", "nine"} << QList<bool>{false, true} << QStringList{"nine", "nine"} << "nine";
 }
 
 void EditTest::everyKeyWritesAndSaves() {
@@ -196,11 +210,26 @@ void EditTest::endingTheEditShowsWhatTheFileHolds_data() {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("stored");  // the file's value
-    QTest::newRow("hex shows as the number") << "U" << "$2a" << "42" << "42";
-    QTest::newRow("an unfinished number shows the old value") << "I" << "-" << "7" << "7";
-    QTest::newRow("hex bytes show as text") << "S" << "$4142" << "AB" << "AB";
-    QTest::newRow("a float shows as stored") << "F" << "1.1" << "1.10000002384186" << "1.1";
-    QTest::newRow("a float ending in its separator") << "F" << "3." << "3" << "3";
+    QTest::newRow("hex shows as the number") << "U"
+                                             << "$2a"
+                                             << "42"
+                                             << "42";
+    QTest::newRow("an unfinished number shows the old value") << "I"
+                                                              << "-"
+                                                              << "7"
+                                                              << "7";
+    QTest::newRow("hex bytes show as text") << "S"
+                                            << "$4142"
+                                            << "AB"
+                                            << "AB";
+    QTest::newRow("a float shows as stored") << "F"
+                                             << "1.1"
+                                             << "1.10000002384186"
+                                             << "1.1";
+    QTest::newRow("a float ending in its separator") << "F"
+                                                     << "3."
+                                                     << "3"
+                                                     << "3";
 }
 
 void EditTest::endingTheEditShowsWhatTheFileHolds() {
@@ -295,7 +324,9 @@ void EditTest::aFileThatCannotBeSavedIsReported() {
     editor.TypeIntoCell(1, ColumnOf("U"), "9");
     const std::vector<ShownMessage> shown = editor.TakeShown();
     QCOMPARE(shown.size(), size_t(1));
-    QVERIFY2(shown[0].Text.startsWith("The database could not be saved to " + QDir::toNativeSeparators(editor.Path) + ": "), qPrintable(shown[0].Text));
+    QVERIFY2(
+        shown[0].Text.startsWith("The database could not be saved to " + QDir::toNativeSeparators(editor.Path) + ": "),
+        qPrintable(shown[0].Text));
     QVERIFY2(shown[0].Text.contains("read-only"), qPrintable(shown[0].Text));
     QCOMPARE(shown[0].Caption, "Error!");
     QCOMPARE(Stored(editor.Path, "U"), "1");
@@ -317,13 +348,27 @@ void EditTest::clickShowsFieldInformation_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("size");
-    QTest::newRow("string") << 1 << "S" << "String" << "Size: 32";
-    QTest::newRow("signed integer") << 2 << "I" << "Signed Integer" << "Size: 8";
-    QTest::newRow("unsigned integer") << 1 << "U" << "Unsigned Integer" << "Size: 16";
-    QTest::newRow("float") << 1 << "G" << "Float" << "Size: 3";
-    QTest::newRow("integer") << 1 << "B" << "Integer" << "Size: 1";
-    QTest::newRow("field name cell") << 0 << "W" << "String" << "Size: 72";
-    QTest::newRow("other type shows its code and how it reads") << 1 << "X" << "Type 9 (read as unsigned)" << "Size: 8";
+    QTest::newRow("string") << 1 << "S"
+                            << "String"
+                            << "Size: 32";
+    QTest::newRow("signed integer") << 2 << "I"
+                                    << "Signed Integer"
+                                    << "Size: 8";
+    QTest::newRow("unsigned integer") << 1 << "U"
+                                      << "Unsigned Integer"
+                                      << "Size: 16";
+    QTest::newRow("float") << 1 << "G"
+                           << "Float"
+                           << "Size: 3";
+    QTest::newRow("integer") << 1 << "B"
+                             << "Integer"
+                             << "Size: 1";
+    QTest::newRow("field name cell") << 0 << "W"
+                                     << "String"
+                                     << "Size: 72";
+    QTest::newRow("other type shows its code and how it reads") << 1 << "X"
+                                                                << "Type 9 (read as unsigned)"
+                                                                << "Size: 8";
 }
 
 void EditTest::clickShowsFieldInformation() {

@@ -44,7 +44,8 @@ Workbook ReadWorkbook(const QString &Path) {
     for (const QJsonValue &sheet : sheets) book.SheetNames << sheet.toObject()["name"].toString();
     for (const QJsonValue &row : sheets.first().toObject()["cells"].toArray()) {
         QStringList texts;
-        for (const QJsonValue &cell : row.toArray()) texts << (cell.isDouble() ? NumberCell(cell.toDouble()) : cell.toString());
+        for (const QJsonValue &cell : row.toArray())
+            texts << (cell.isDouble() ? NumberCell(cell.toDouble()) : cell.toString());
         book.Cells << texts;
     }
     return book;
@@ -81,10 +82,13 @@ void CompareWithGrid(EditorHarness &Editor, const Workbook &Book) {
             QVERIFY(cells.size() <= grid.GridColumnCount());
             const QString inBook = column < cells.size() ? cells[column] : QString();
             // A number cell holds the value of the grid's text.
-            const QString shown = inBook.startsWith('#') ? NumberCell(grid.GridCell(column, row).toDouble()) : grid.GridCell(column, row);
+            const QString shown =
+                inBook.startsWith('#') ? NumberCell(grid.GridCell(column, row).toDouble()) : grid.GridCell(column, row);
             if (inBook != shown)
                 QFAIL(qPrintable(QString("cell (%1, %2): workbook '%3', grid '%4'")
-                                     .arg(column).arg(row).arg(inBook, grid.GridCell(column, row))));
+                                     .arg(column)
+                                     .arg(row)
+                                     .arg(inBook, grid.GridCell(column, row))));
         }
     }
 }
@@ -176,7 +180,7 @@ void ExportTest::sortedAndEditedGridIsExportedAsShown() {
     ExportSession editor;
     editor.ClickTable(0);
     editor.ClickHeader(4);
-    editor.ClickHeader(4);  // ID descending
+    editor.ClickHeader(4);            // ID descending
     editor.TypeIntoCell(3, 2, "-7");  // a record's ATK written through the grid
     QVERIFY(editor.TakeShown().empty());
     QCOMPARE(editor.Cell(2, 3), "-7");

@@ -3,7 +3,6 @@
 // replace with its preview, and the record inspector's bits.
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QToolButton>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +13,7 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include "EditorHarness.h"
@@ -35,7 +35,8 @@ zebtest::DatabaseSpec Game(bool Crc) {
     TableSpec unit;
     unit.Name = "UNIT";
     unit.RecordSize = 20;
-    unit.Fields = {{0, "NAME", 0, 64}, {718, "LVL", 64, 7}, {2, "ATK", 71, 12}, {4, "SPD", 83, 32}, {3, "GOLD", 115, 32}};
+    unit.Fields = {
+        {0, "NAME", 0, 64}, {718, "LVL", 64, 7}, {2, "ATK", 71, 12}, {4, "SPD", 83, 32}, {3, "GOLD", 115, 32}};
     const char *names[] = {"Archer", "Knight", "Golem", "Archmage", "Rat", "Ogre"};
     const int levels[] = {10, 20, 30, 40, 50, 127};
     const int attacks[] = {-5, 0, 2047, -2048, 100, -1};
@@ -139,7 +140,8 @@ void FindTest::everyFilterOperator_data() {
     };
     for (const bool crc : {true, false})
         for (const Case &c : cases)
-            QTest::newRow(qPrintable(QString("%1, %2").arg(c.Name, crc ? "CRC" : "sum"))) << crc << c.Field << c.Filter << c.Records;
+            QTest::newRow(qPrintable(QString("%1, %2").arg(c.Name, crc ? "CRC" : "sum")))
+                << crc << c.Field << c.Filter << c.Records;
 }
 
 void FindTest::everyFilterOperator() {
@@ -304,10 +306,17 @@ void FindTest::inspectorShowsTheBits_data() {
     QTest::addColumn<QString>("hex");
     QTest::addColumn<QString>("binary");
     QTest::addColumn<QList<int>>("spans");  // byte, first bit, last bit, ...
-    QTest::newRow("LVL: 7 bits from byte 8") << 1 << "8.0" << "0A" << "0001010" << QList<int>{8, 0, 6};
+    QTest::newRow("LVL: 7 bits from byte 8") << 1 << "8.0"
+                                             << "0A"
+                                             << "0001010" << QList<int>{8, 0, 6};
     QTest::newRow("ATK: 12 bits from bit 7 of byte 8, across two bytes")
-        << 2 << "8.7" << "FFB" << "111111111011" << QList<int>{8, 7, 7, 9, 0, 7, 10, 0, 2};
-    QTest::newRow("NAME: whole bytes") << 0 << "0.0" << "41 72 63 68 65 72 00 00" << QString() << QList<int>{0, 0, 7, 1, 0, 7, 2, 0, 7, 3, 0, 7, 4, 0, 7, 5, 0, 7, 6, 0, 7, 7, 0, 7};
+        << 2 << "8.7"
+        << "FFB"
+        << "111111111011" << QList<int>{8, 7, 7, 9, 0, 7, 10, 0, 2};
+    QTest::newRow("NAME: whole bytes") << 0 << "0.0"
+                                       << "41 72 63 68 65 72 00 00" << QString()
+                                       << QList<int>{0, 0, 7, 1, 0, 7, 2, 0, 7, 3, 0, 7,
+                                                     4, 0, 7, 5, 0, 7, 6, 0, 7, 7, 0, 7};
 }
 
 void FindTest::inspectorShowsTheBits() {
@@ -328,7 +337,8 @@ void FindTest::inspectorShowsTheBits() {
     QCOMPARE(inspector.SelectedField(), field);
     QCOMPARE(inspector.Fields->item(field, zebedit::RecordInspector::OffsetColumn)->text(), offset);
     QCOMPARE(inspector.Fields->item(field, zebedit::RecordInspector::HexColumn)->text(), hex);
-    if (!binary.isEmpty()) QCOMPARE(inspector.Fields->item(field, zebedit::RecordInspector::BinaryColumn)->text(), binary);
+    if (!binary.isEmpty())
+        QCOMPARE(inspector.Fields->item(field, zebedit::RecordInspector::BinaryColumn)->text(), binary);
     QCOMPARE(inspector.Fields->item(field, zebedit::RecordInspector::ValueColumn)->text(), editor.Cell(field + 1, 1));
     QList<int> highlighted;
     for (const zebtable::BitSpan &span : inspector.HighlightedBits())

@@ -6,17 +6,17 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QLocale>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 
 #include "EditorHarness.h"
 #include "ReplaceDialog.h"
-#include "expressions/Expression.h"
 #include "SetValuesDialog.h"
+#include "expressions/Expression.h"
 #include "zebcore.h"
 
 using namespace zebedittest;
@@ -132,7 +132,8 @@ void HistoryTest::everyKindOfStepUndoesToTheSameBytes() {
     QVERIFY(!form.undoButton->isEnabled());
     QCOMPARE(editor.Cell(LvlColumn, 1), "0");  // the grid shows the file
     for (size_t i = 1; i < files.size(); ++i) {
-        editor.Key(i % 2 ? Qt::Key_Y : Qt::Key_Z, i % 2 ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
+        editor.Key(i % 2 ? Qt::Key_Y : Qt::Key_Z,
+                   i % 2 ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY2(editor.File() == files[i], qPrintable(QString("redo to %1").arg(i)));
     }
     QVERIFY(!form.redoButton->isEnabled());
@@ -226,7 +227,8 @@ void HistoryTest::copyAndPasteBack() {
     grid->clearSelection();
     grid->selectColumn(2);
     editor.Key(Qt::Key_C);
-    QVERIFY2(QApplication::clipboard()->text().startsWith("ATK\r\n0\r\n"), qPrintable(QApplication::clipboard()->text().left(40)));
+    QVERIFY2(QApplication::clipboard()->text().startsWith("ATK\r\n0\r\n"),
+             qPrintable(QApplication::clipboard()->text().left(40)));
     // Pasted at record 4: NAME and LVL of records 4 and 5 become those of 0 and 1.
     QApplication::clipboard()->setText("U0\t0\r\nU1\t1\r\n");
     editor.ClickCell(5, NameColumn);
@@ -269,8 +271,8 @@ void HistoryTest::oneRefusedCellAmongHundredsWritesNothing() {
 
 void HistoryTest::aSingleValueFillsTheSelection() {
     GameSession editor;
-    editor.Form().gridView->selectionModel()->select(QItemSelection(editor.Grid().index(1, 1), editor.Grid().index(3, 2)),
-                                                         QItemSelectionModel::ClearAndSelect);
+    editor.Form().gridView->selectionModel()->select(
+        QItemSelection(editor.Grid().index(1, 1), editor.Grid().index(3, 2)), QItemSelectionModel::ClearAndSelect);
     QApplication::clipboard()->setText("9");
     editor.Key(Qt::Key_V);
     for (int r = 1; r <= 3; ++r) {
@@ -349,7 +351,8 @@ void HistoryTest::setValuesPreviewsThenWritesOneStep() {
     selectLevels();
     editor.Form().SetValues();
     editor.Settle();
-    QVERIFY2(preview.startsWith("record 3, LVL: out of range: the field holds 0 to 127\nrecord 1, LVL: 1 -> 50"), qPrintable(preview));
+    QVERIFY2(preview.startsWith("record 3, LVL: out of range: the field holds 0 to 127\nrecord 1, LVL: 1 -> 50"),
+             qPrintable(preview));
     QVERIFY(!applicable);
     QVERIFY(editor.File() == before);
 

@@ -112,7 +112,8 @@ void ImportTest::aRefusedValueWritesNothing() {
         QVERIFY(Dialog.Plan() && Dialog.Plan()->RefusalCount == 1);
         QVERIFY(!Dialog.ImportButton->isEnabled());
         const QString report = Dialog.Report->toPlainText();
-        QVERIFY2(report.contains("line 3, column \"LVL\", value \"200\"") && report.contains("Nothing was written: 1 refusal."),
+        QVERIFY2(report.contains("line 3, column \"LVL\", value \"200\"") &&
+                     report.contains("Nothing was written: 1 refusal."),
                  qPrintable(report));
     });
     QCOMPARE(FileIdentity(editor.Path), identity);

@@ -15,8 +15,8 @@
 
 #include "EditorHarness.h"
 #include "cells/InputRules.h"
-#include "core/Session.h"
 #include "cells/TableCells.h"
+#include "core/Session.h"
 
 using namespace zebedittest;
 using zebtest::Bytes;
@@ -29,9 +29,9 @@ TableSpec EveryKind() {
     TableSpec t;
     t.Name = "KEYS";
     t.RecordSize = 32;
-    t.Fields = {{0, "NAME", 0, 64},     {0, "TAG", 64, 4},     {2, "ATK", 75, 12},   {3, "HP", 87, 16},
-                {718, "LVL", 103, 7},   {3, "ELIT", 110, 1},   {3, "GOLD", 111, 32}, {4, "SPD", 143, 32},
-                {4, "TINY", 175, 3},    {9, "ODD", 178, 6},    {2, "BIG", 184, 40},  {0, "DOL", 224, 24}};
+    t.Fields = {{0, "NAME", 0, 64},   {0, "TAG", 64, 4},   {2, "ATK", 75, 12},   {3, "HP", 87, 16},
+                {718, "LVL", 103, 7}, {3, "ELIT", 110, 1}, {3, "GOLD", 111, 32}, {4, "SPD", 143, 32},
+                {4, "TINY", 175, 3},  {9, "ODD", 178, 6},  {2, "BIG", 184, 40},  {0, "DOL", 224, 24}};
     for (int r = 0; r < 4; ++r) {
         Bytes record = zebtest::Record(32);
         PutText(record, 0, 8, "Unit" + std::to_string(r));
@@ -111,8 +111,9 @@ void KeysTest::randomKeysLandAsShownOrAreRefused() {
                 // The cell shows what the file holds.
                 zebtable::Session database(path.toStdString(), zebtable::Session::Access::Read);
                 const zebtable::TableCells file = zebtable::ReadTableCells(database, 0, {});
-                QVERIFY2(editor.Cell(field + 1, row) == QString::fromStdString(std::string(file.CellText(field, record))),
-                         qPrintable(context));
+                QVERIFY2(
+                    editor.Cell(field + 1, row) == QString::fromStdString(std::string(file.CellText(field, record))),
+                    qPrintable(context));
                 // The open editor shows the file's value, or typed text that
                 // the rules do not refuse and that stands for the file's value
                 // once it is a value.
@@ -120,9 +121,11 @@ void KeysTest::randomKeysLandAsShownOrAreRefused() {
                 if (open && open->text() != editor.Cell(field + 1, row)) {
                     const QByteArray text = open->text().toUtf8();
                     const zebtable::CellInput input = zebtable::ParseCellInput(info, text.toStdString(), ".");
-                    QVERIFY2(input.State != zebtable::CellInput::Refused, qPrintable(context + " shows " + open->text()));
+                    QVERIFY2(input.State != zebtable::CellInput::Refused,
+                             qPrintable(context + " shows " + open->text()));
                     if (input.State == zebtable::CellInput::Accepted) {
-                        QVERIFY2(input.CellText == file.CellText(field, record), qPrintable(context + " shows " + open->text()));
+                        QVERIFY2(input.CellText == file.CellText(field, record),
+                                 qPrintable(context + " shows " + open->text()));
                     }
                 }
             }

@@ -5,11 +5,11 @@
 #include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollBar>
 #include <QListWidget>
-#include <QTableWidget>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -62,7 +62,9 @@ const char *const ArmySchema = R"({"format": "zeb-schema", "version": 1, "tables
     "WPN": {"reference": {"table": "ITEM", "show": "NAME"}},
     "FLAG": {"flags": {"0": "Flying", "3": "Boss"}}}}}})";
 
-void WriteText(const QString &Path, const std::string &Text) { zebtest::WriteFile(Path.toStdString(), Bytes(Text.begin(), Text.end())); }
+void WriteText(const QString &Path, const std::string &Text) {
+    zebtest::WriteFile(Path.toStdString(), Bytes(Text.begin(), Text.end()));
+}
 
 QString Shown(EditorHarness &Editor, int Record, int Field) {
     return Editor.Grid().data(Editor.Grid().index(Editor.Grid().RowOfRecord(Record), Field)).toString();
@@ -96,9 +98,11 @@ void SchemaTest::aSchemaBesideTheFileLabelsItsValues() {
     const std::vector<ShownMessage> shown = editor.TakeShown();
     QCOMPARE(shown.size(), size_t{1});
     QCOMPARE(shown[0].Caption, QStringLiteral("Schema"));
-    QVERIFY2(shown[0].Detail.contains(QStringLiteral("table UNIT, record 2, field CLS: 7 is none of the enum's values")),
-             qPrintable(shown[0].Detail));
-    QVERIFY(shown[0].Detail.contains(QStringLiteral("table UNIT, record 2, field WPN: 9 refers to no live record of ITEM")));
+    QVERIFY2(
+        shown[0].Detail.contains(QStringLiteral("table UNIT, record 2, field CLS: 7 is none of the enum's values")),
+        qPrintable(shown[0].Detail));
+    QVERIFY(shown[0].Detail.contains(
+        QStringLiteral("table UNIT, record 2, field WPN: 9 refers to no live record of ITEM")));
     QCOMPARE(editor.Form().tableList->item(0)->toolTip(), QStringLiteral("Units"));
 
     editor.ClickTable(0);
@@ -113,7 +117,8 @@ void SchemaTest::aSchemaBesideTheFileLabelsItsValues() {
     QCOMPARE(editor.Grid().data(cls, Qt::EditRole).toString(), QStringLiteral("0"));
     const QString tip = editor.Grid().headerData(1, Qt::Horizontal, Qt::ToolTipRole).toString();
     QCOMPARE(tip, QStringLiteral("Class\nWhat the unit fights as\nValues: 0 Archer, 1 Knight"));
-    QCOMPARE(editor.Grid().headerData(2, Qt::Horizontal, Qt::ToolTipRole).toString(), QStringLiteral("Refers to ITEM by record number"));
+    QCOMPARE(editor.Grid().headerData(2, Qt::Horizontal, Qt::ToolTipRole).toString(),
+             QStringLiteral("Refers to ITEM by record number"));
     QVERIFY(editor.Grid().headerData(0, Qt::Horizontal, Qt::ToolTipRole).isNull());
 
     // An edit typed as a number shows its label at once.
@@ -179,10 +184,12 @@ void SchemaTest::manyProblemsAreListedInAViewThatFitsTheScreen() {
     editor.OpenFile(path);
     const std::vector<ShownMessage> shown = editor.TakeShown();
     QCOMPARE(shown.size(), size_t{1});
-    QVERIFY2(height > 0 && height <= editor.Form().screen()->availableGeometry().height(), qPrintable(QString::number(height)));
+    QVERIFY2(height > 0 && height <= editor.Form().screen()->availableGeometry().height(),
+             qPrintable(QString::number(height)));
     QCOMPARE(shown[0].Detail.count(QLatin1Char('\n')), 8);  // the first lines, and how many more
-    QVERIFY2(shown[0].Details.contains(QStringLiteral("table UNIT, record 302, field CLS: 9 is none of the enum's values")),
-             qPrintable(shown[0].Details.right(300)));
+    QVERIFY2(
+        shown[0].Details.contains(QStringLiteral("table UNIT, record 302, field CLS: 9 is none of the enum's values")),
+        qPrintable(shown[0].Details.right(300)));
 }
 
 namespace {
@@ -248,7 +255,8 @@ void SchemaTest::referencesAreFollowedAndComeBack() {
     QTest::keyClick(&form, Qt::Key_F12);
     editor.Settle();
     QVERIFY(editor.TakeShown().empty());
-    QVERIFY2(form.statusPanel->text().endsWith(QStringLiteral("Record 2, field WPN of table UNIT: 9 refers to no live record of ITEM.")),
+    QVERIFY2(form.statusPanel->text().endsWith(
+                 QStringLiteral("Record 2, field WPN of table UNIT: 9 refers to no live record of ITEM.")),
              qPrintable(form.statusPanel->text()));
     QCOMPARE(FocusOf(editor), (Focus{0, 2, 2}));
 }
@@ -329,7 +337,8 @@ void SchemaTest::theProfileWindowFollowsTheFocusedColumn() {
     QVERIFY(panel.isVisible());
     QVERIFY(form.profileButton->isChecked());
     QCOMPARE(panel.Title->text(), QStringLiteral("<b>CLS</b>"));
-    QCOMPARE(panel.Numbers->text(), QStringLiteral("Live records: 3\nDistinct values: 3\nMinimum: 0\nMaximum: 7\nMean: 2.66667"));
+    QCOMPARE(panel.Numbers->text(),
+             QStringLiteral("Live records: 3\nDistinct values: 3\nMinimum: 0\nMaximum: 7\nMean: 2.66667"));
     QCOMPARE(panel.Top->rowCount(), 3);
     QCOMPARE(panel.Top->item(0, 0)->text(), QStringLiteral("0"));
     QCOMPARE(panel.Histogram->Counts().size(), zebtable::ProfileHistogramBins);
@@ -338,7 +347,8 @@ void SchemaTest::theProfileWindowFollowsTheFocusedColumn() {
 
     editor.ClickCell(1, 1);  // NAME: texts, no numbers
     QCOMPARE(panel.Title->text(), QStringLiteral("<b>NAME</b>"));
-    QCOMPARE(panel.Numbers->text(), QStringLiteral("Live records: 3\nDistinct values: 3\nShortest text: 3\nLongest text: 4"));
+    QCOMPARE(panel.Numbers->text(),
+             QStringLiteral("Live records: 3\nDistinct values: 3\nShortest text: 3\nLongest text: 4"));
     QVERIFY(panel.Histogram->Counts().empty());
     QTest::keyClick(&form, Qt::Key_F6);
     editor.Settle();

@@ -4,6 +4,7 @@
 // can be cancelled, labels that never overlap, and exports that stay beside
 // the database. (The harness stops the test with a fatal error whenever a
 // dialog comes while a database is open or inside another dialog.)
+#include <sys/stat.h>
 #include <QApplication>
 #include <QCompleter>
 #include <QDir>
@@ -16,12 +17,11 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QProgressBar>
-#include <QStatusBar>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <sys/stat.h>
 
 #include "EditorHarness.h"
 #include "cells/InputRules.h"
@@ -39,8 +39,8 @@ zebtest::DatabaseSpec Game(int LogRecords = 40) {
     TableSpec unit;
     unit.Name = "UNIT";
     unit.RecordSize = 18;
-    unit.Fields = {{0, "NAME", 0, 64}, {3, "HP", 64, 16}, {2, "ATK", 80, 12}, {4, "SPD", 92, 32},
-                   {718, "LVL", 124, 7}, {3, "ELIT", 136, 1}};
+    unit.Fields = {{0, "NAME", 0, 64}, {3, "HP", 64, 16},    {2, "ATK", 80, 12},
+                   {4, "SPD", 92, 32}, {718, "LVL", 124, 7}, {3, "ELIT", 136, 1}};
     for (int r = 0; r < 6; ++r) {
         Bytes record = zebtest::Record(18);
         PutText(record, 0, 8, "Unit" + std::to_string(r));
@@ -319,10 +319,12 @@ void TrustTest::aForeignOrDamagedFileOpensReadOnlyWithAWarning_data() {
     picture += QByteArray(2000, '\x11');
     Bytes damaged = zebtest::BuildImage(Game());
     damaged[30] ^= 0x40;  // a directory byte: its check word no longer fits
-    const QByteArray damagedBytes(reinterpret_cast<const char *>(damaged.data()), static_cast<qsizetype>(damaged.size()));
+    const QByteArray damagedBytes(reinterpret_cast<const char *>(damaged.data()),
+                                  static_cast<qsizetype>(damaged.size()));
     QTest::newRow("random bytes") << noise << false;
     QTest::newRow("a picture") << picture << false;
-    QTest::newRow("a text file") << QByteArray("Dear diary,\nToday I opened a text file as a database.\n").repeated(40) << false;
+    QTest::newRow("a text file") << QByteArray("Dear diary,\nToday I opened a text file as a database.\n").repeated(40)
+                                 << false;
     QTest::newRow("a damaged database") << damagedBytes << false;
     QTest::newRow("a damaged database, edited anyway") << damagedBytes << true;
 }
@@ -338,7 +340,8 @@ void TrustTest::aForeignOrDamagedFileOpensReadOnlyWithAWarning() {
     const std::vector<ShownMessage> shown = editor.TakeShown();
     QCOMPARE(shown.size(), size_t(1));
     QCOMPARE(shown[0].Caption, "Warning");
-    QVERIFY2(shown[0].Text.startsWith("foreign.db is not a sound database: the check found"), qPrintable(shown[0].Text));
+    QVERIFY2(shown[0].Text.startsWith("foreign.db is not a sound database: the check found"),
+             qPrintable(shown[0].Text));
     QVERIFY(!shown[0].Detail.isEmpty());
     QCOMPARE(editor.Form().IsReadOnly(), !editAnyway);
     // Whatever table it shows, no key writes a read-only file.
@@ -388,7 +391,8 @@ void TrustTest::aLongLoadCanBeCancelled() {
             if (byButton) {
                 QTimer::singleShot(0, [&] { QTest::mouseClick(form.cancelLoadButton, Qt::LeftButton); });
             } else {
-                QCoreApplication::postEvent(form.tableList, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+                QCoreApplication::postEvent(form.tableList,
+                                            new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
             }
         });
         QCOMPARE(form.tableInfoBox->title(), "Table: UNIT");
@@ -432,7 +436,8 @@ void TrustTest::labelsNeverOverlap() {
     zebedit::MainWindow &form = editor.Form();
     QCOMPARE(form.recordCountLabel->text(), "Record Count: 20000");
     QCOMPARE(form.capacityLabel->text(), "Capacity: 20016");
-    const QList<QWidget *> row = {form.fieldCountLabel, form.recordCountLabel, form.capacityLabel, form.deletedLabel, form.loadProgress};
+    const QList<QWidget *> row = {form.fieldCountLabel, form.recordCountLabel, form.capacityLabel, form.deletedLabel,
+                                  form.loadProgress};
     // At the designer's width and at the window's least.
     for (const int width : {form.width(), form.minimumWidth()}) {
         form.resize(width, form.height());
@@ -442,7 +447,8 @@ void TrustTest::labelsNeverOverlap() {
             // Each label is as wide as its text.
             if (auto *label = qobject_cast<QLabel *>(row[i])) QVERIFY(label->width() >= label->sizeHint().width());
         }
-        QVERIFY2(form.loadProgress->geometry().right() <= form.tableInfoBox->width(), qPrintable(QString::number(width)));
+        QVERIFY2(form.loadProgress->geometry().right() <= form.tableInfoBox->width(),
+                 qPrintable(QString::number(width)));
     }
 }
 

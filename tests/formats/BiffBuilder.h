@@ -58,7 +58,7 @@ struct WorkbookParts {
     std::vector<Record> Globals = {};  // after the globals' BOF, before BOUNDSHEET (an SST, say)
     std::vector<Record> Sheet = {};    // after the sheet's BOF, before its EOF
     std::string SheetName = "Sheet1";
-    bool SheetBofAndEof = true;       // false: Sheet holds the sheet's BOF and EOF itself
+    bool SheetBofAndEof = true;  // false: Sheet holds the sheet's BOF and EOF itself
 };
 
 // The stream: globals BOF, Globals, BOUNDSHEET (pointing at the sheet), EOF;

@@ -46,7 +46,13 @@ TEST(DelimitedWriterTest, QuotesExactlyTheFieldsThatNeedIt) {
         {"a leading space", " a", "\" a\"", "\" a\""},
         {"a trailing space", "a ", "\"a \"", "\"a \""},
         {"a single space", " ", "\" \"", "\" \""},
-        {"a leading byte-order mark", "\xEF\xBB\xBF" "a", "\"\xEF\xBB\xBF" "a\"", "\"\xEF\xBB\xBF" "a\""},
+        {"a leading byte-order mark",
+         "\xEF\xBB\xBF"
+         "a",
+         "\"\xEF\xBB\xBF"
+         "a\"",
+         "\"\xEF\xBB\xBF"
+         "a\""},
         {"UTF-8 and a NUL byte", "caf\xC3\xA9\0"s, "caf\xC3\xA9\0"s, "caf\xC3\xA9\0"s},
     };
     for (const QuotingCase &c : cases) {
@@ -60,7 +66,9 @@ TEST(DelimitedWriterTest, RowsEndAsChosenAndTheMarkComesFirst) {
     const Rows table{{"a", "b", ""}, {}, {"c"}};
     EXPECT_EQ(WriteRows(table, DelimitedFormat::Csv), "a,b,\r\n\r\nc\r\n");
     EXPECT_EQ(WriteRows(table, DelimitedFormat::Tsv, {.LineEnding = LineEnd::Lf}), "a\tb\t\n\nc\n");
-    EXPECT_EQ(WriteRows(table, DelimitedFormat::Csv, {.ByteOrderMark = true}), "\xEF\xBB\xBF" "a,b,\r\n\r\nc\r\n");
+    EXPECT_EQ(WriteRows(table, DelimitedFormat::Csv, {.ByteOrderMark = true}),
+              "\xEF\xBB\xBF"
+              "a,b,\r\n\r\nc\r\n");
     EXPECT_EQ(WriteRows({}, DelimitedFormat::Csv, {.ByteOrderMark = true}), "\xEF\xBB\xBF");
 
     std::ostringstream out;
@@ -79,7 +87,9 @@ TEST(DelimitedWriterTest, RowsEndAsChosenAndTheMarkComesFirst) {
 Rows AwkwardRows() {
     Rows rows{
         {""},
-        {"\xEF\xBB\xBF" "first field of a row", " lead", "trail ", " "},
+        {"\xEF\xBB\xBF"
+         "first field of a row",
+         " lead", "trail ", " "},
         {"a,b", "a\tb", "\"", "\"quoted\"", "mid\"dle", ""},
         {"", ""},
         {"\r", "\n", "\r\n", "\n\r", "x\r\r\ny"},

@@ -34,10 +34,14 @@ TEST(JsonWriterTest, OneObjectPerLineInsideTheArray) {
     writer.WriteNull("name");
     writer.WriteBoolean("boss", true);
     writer.EndObject();
-    EXPECT_EQ(out.str(), "[\n{\"id\":1,\"name\":\"Wolf\",\"speed\":1.5,\"boss\":false},\n{},\n{\"id\":2,\"name\":null,\"boss\":true}")
+    EXPECT_EQ(
+        out.str(),
+        "[\n{\"id\":1,\"name\":\"Wolf\",\"speed\":1.5,\"boss\":false},\n{},\n{\"id\":2,\"name\":null,\"boss\":true}")
         << "each object reaches the stream when it ends";
     writer.Finish();
-    EXPECT_EQ(out.str(), "[\n{\"id\":1,\"name\":\"Wolf\",\"speed\":1.5,\"boss\":false},\n{},\n{\"id\":2,\"name\":null,\"boss\":true}\n]\n");
+    EXPECT_EQ(out.str(),
+              "[\n{\"id\":1,\"name\":\"Wolf\",\"speed\":1.5,\"boss\":false},\n{},\n{\"id\":2,\"name\":null,\"boss\":"
+              "true}\n]\n");
 
     std::ostringstream empty;
     JsonArrayWriter none(empty);
@@ -87,7 +91,8 @@ TEST(JsonWriterTest, TheArrayAsTheLastMemberOfAnObject) {
         writer.WriteString("file", "caf\xE9");
         FAIL() << "Latin-1 text was written";
     } catch (const std::invalid_argument &error) {
-        EXPECT_STREQ(error.what(), "The object around the array, member \"file\": the text is not valid UTF-8 at byte 3.");
+        EXPECT_STREQ(error.what(),
+                     "The object around the array, member \"file\": the text is not valid UTF-8 at byte 3.");
     }
     writer.BeginObject();
     writer.EndObject();
@@ -190,11 +195,27 @@ TEST(JsonWriterTest, MisuseIsALogicError) {
     } cases[] = {
         {"a member outside an object", [](JsonArrayWriter &W) { W.WriteInteger("a", 1); }},
         {"a string member outside an object", [](JsonArrayWriter &W) { W.WriteString("a", "b"); }},
-        {"an object inside an object", [](JsonArrayWriter &W) { W.BeginObject(); W.BeginObject(); }},
+        {"an object inside an object",
+         [](JsonArrayWriter &W) {
+             W.BeginObject();
+             W.BeginObject();
+         }},
         {"an end without a begin", [](JsonArrayWriter &W) { W.EndObject(); }},
-        {"finished inside an object", [](JsonArrayWriter &W) { W.BeginObject(); W.Finish(); }},
-        {"finished twice", [](JsonArrayWriter &W) { W.Finish(); W.Finish(); }},
-        {"an object after the end", [](JsonArrayWriter &W) { W.Finish(); W.BeginObject(); }},
+        {"finished inside an object",
+         [](JsonArrayWriter &W) {
+             W.BeginObject();
+             W.Finish();
+         }},
+        {"finished twice",
+         [](JsonArrayWriter &W) {
+             W.Finish();
+             W.Finish();
+         }},
+        {"an object after the end",
+         [](JsonArrayWriter &W) {
+             W.Finish();
+             W.BeginObject();
+         }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);

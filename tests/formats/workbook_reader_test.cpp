@@ -10,8 +10,8 @@
 
 #include "BiffBuilder.h"
 #include "DelimitedTestSupport.h"
-#include "formats/Utf8.h"
 #include "RandomAccessInput.h"
+#include "formats/Utf8.h"
 #include "workbook/read/WorkbookReader.h"
 #include "workbook/read/WorkbookStreamReader.h"
 
@@ -90,7 +90,12 @@ TEST(WorkbookReaderTest, EachKindOfCellReadsAsTheSpreadsheetShowsIt) {
         {"a shared FORMULA's text",
          {Formula(1, 2, SpecialResult(0)), Record{0x04BC, Bytes(10, 0)}, StringResult("caf\xC3\xA9")},
          "caf\xC3\xA9"},
-        {"a LABEL of one-byte characters", {Label(1, 2, "Stra\xC3\x9F" "e \xC3\xBF")}, "Stra\xC3\x9F" "e \xC3\xBF"},
+        {"a LABEL of one-byte characters",
+         {Label(1, 2,
+                "Stra\xC3\x9F"
+                "e \xC3\xBF")},
+         "Stra\xC3\x9F"
+         "e \xC3\xBF"},
         {"a LABEL of UTF-16", {Label(1, 2, "\xE6\x97\xA5 \xF0\x9F\x98\x80")}, "\xE6\x97\xA5 \xF0\x9F\x98\x80"},
         {"a LABELSST", {LabelSst(1, 2, 1)}, "\xCE\x94\xCE\xB5"},
     };
@@ -109,12 +114,12 @@ TEST(WorkbookReaderTest, RowsRunToTheLastValueAndColumnsToTheWidestRow) {
     const WorkbookParts parts{
         .Sheet =
             {
-                Blank(0, 9),                                // formats only: no value, no extent
+                Blank(0, 9),  // formats only: no value, no extent
                 MulRk(0, 1, {RkInteger(1), RkInteger(2), RkInteger(3)}),
-                Number(0, 0, 0.5),                          // columns of a row in any order
+                Number(0, 0, 0.5),  // columns of a row in any order
                 MulBlank(2, 0, 6),
                 Number(3, 4, 7),
-                Number(3, 4, 8),                            // the later cell at a place wins
+                Number(3, 4, 8),  // the later cell at a place wins
                 Label(3, 0, "x"),
                 Blank(5, 0),
             },
@@ -174,11 +179,12 @@ TEST(WorkbookReaderTest, SharedStringsGoOnAcrossContinueRecords) {
 }
 
 TEST(WorkbookReaderTest, UnpairedSurrogatesReadAsReplacementCharacters) {
-    const Record label{0x0204, Join({U16(0), U16(0), U16(15), U16(4), U8(1), U16(0xD83D), U16('a'), U16(0xDE00),
-                                     U16(0xD83D)})};
+    const Record label{0x0204,
+                       Join({U16(0), U16(0), U16(15), U16(4), U8(1), U16(0xD83D), U16('a'), U16(0xDE00), U16(0xD83D)})};
     const Sheet sheet = ReadParts({.Sheet = {label}});
     ASSERT_EQ(sheet.Error, "");
-    EXPECT_EQ(sheet.Read, (Rows{{"\xEF\xBF\xBD" "a\xEF\xBF\xBD\xEF\xBF\xBD"}}));
+    EXPECT_EQ(sheet.Read, (Rows{{"\xEF\xBF\xBD"
+                                 "a\xEF\xBF\xBD\xEF\xBF\xBD"}}));
 }
 
 struct DamageCase {
@@ -229,7 +235,8 @@ TEST(WorkbookReaderTest, DamagedStreamsAreRefusedWithAReason) {
         {"a short RK", Damaged({.Sheet = {{0x027E, Bytes(4, 0)}}}), "takes 10"},
         {"a short BOOLERR", Damaged({.Sheet = {{0x0205, Bytes(7, 0)}}}), "takes 8"},
         {"a short FORMULA", Damaged({.Sheet = {{0x0006, Bytes(21, 0)}}}), "takes 22"},
-        {"a LABEL cut short", Damaged({.Sheet = {{0x0204, Join({U16(0), U16(0), U16(15), U16(5), U8(0), Bytes{'a'}})}}}),
+        {"a LABEL cut short",
+         Damaged({.Sheet = {{0x0204, Join({U16(0), U16(0), U16(15), U16(5), U8(0), Bytes{'a'}})}}}),
          "no CONTINUE record follows"},
         {"a MULRK of odd length", Damaged({.Sheet = {{0x00BD, Bytes(13, 0)}}}), "not that of a list of RK values"},
         {"a MULRK whose last column disagrees",
@@ -239,8 +246,10 @@ TEST(WorkbookReaderTest, DamagedStreamsAreRefusedWithAReason) {
         {"a BOOLERR of an unknown kind", Damaged({.Sheet = {{0x0205, Join({Bytes(6, 0), U8(1), U8(2)})}}}),
          "kind 0x02 is neither a boolean nor an error"},
         {"an unknown error code", Damaged({.Sheet = {BoolErr(0, 0, 0x99, true)}}), "error code 0x99"},
-        {"a FORMULA result of an unknown kind", Damaged({.Sheet = {Formula(0, 0, SpecialResult(9))}}), "unknown kind 0x09"},
-        {"a FORMULA's unknown error code", Damaged({.Sheet = {Formula(0, 0, SpecialResult(2, 0x55))}}), "error code 0x55"},
+        {"a FORMULA result of an unknown kind", Damaged({.Sheet = {Formula(0, 0, SpecialResult(9))}}),
+         "unknown kind 0x09"},
+        {"a FORMULA's unknown error code", Damaged({.Sheet = {Formula(0, 0, SpecialResult(2, 0x55))}}),
+         "error code 0x55"},
         {"a FORMULA's text without its STRING", Damaged({.Sheet = {Formula(0, 0, SpecialResult(0)), Number(0, 1, 1)}}),
          "stands where the STRING record"},
         {"rows out of order", Damaged({.Sheet = {Number(4, 0, 1), Number(2, 0, 1)}}),
@@ -256,9 +265,9 @@ TEST(WorkbookReaderTest, DamagedStreamsAreRefusedWithAReason) {
 TEST(WorkbookReaderTest, AReasonNamesTheRecordAndItsOffset) {
     const Bytes stream = WorkbookStream({.Globals = {Sst({"a"})}, .Sheet = {Number(0, 0, 1), LabelSst(0, 1, 7)}});
     const size_t offset = stream.size() - 4 - (4 + 10);  // the LABELSST before the sheet's EOF
-    EXPECT_EQ(ReadWorkbook(CompoundFile(stream)).Error,
-              "The workbook is damaged: LABELSST record at offset " + std::to_string(offset) +
-                  ": it refers to shared string 7, but the table holds 1.");
+    EXPECT_EQ(ReadWorkbook(CompoundFile(stream)).Error, "The workbook is damaged: LABELSST record at offset " +
+                                                            std::to_string(offset) +
+                                                            ": it refers to shared string 7, but the table holds 1.");
 }
 
 TEST(WorkbookReaderTest, FilesThatAreNotWorkbooksAreRefused) {
@@ -282,8 +291,9 @@ TEST(WorkbookReaderTest, FilesThatAreNotWorkbooksAreRefused) {
         WorkbookReader::OpenFile(::testing::TempDir() + "/no such folder/book.xls");
         FAIL() << "a missing file was opened";
     } catch (const WorkbookError &error) {
-        EXPECT_NE(std::string(error.what()).find("Cannot open \"" + ::testing::TempDir() + "/no such folder/book.xls\""),
-                  std::string::npos)
+        EXPECT_NE(
+            std::string(error.what()).find("Cannot open \"" + ::testing::TempDir() + "/no such folder/book.xls\""),
+            std::string::npos)
             << error.what();
     }
 }
@@ -315,11 +325,11 @@ TEST(WorkbookReaderTest, EveryTruncationAndChangedByteIsReadOrRefused) {
                 }
             }
             ASSERT_EQ(rows, reader.RowCount()) << What;
-        } catch (const WorkbookError &) {
-        }
+        } catch (const WorkbookError &) {}
     };
     for (size_t length = 0; length < stream.size(); ++length) {
-        check(Bytes(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(length)), "cut at " + std::to_string(length));
+        check(Bytes(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(length)),
+              "cut at " + std::to_string(length));
     }
     for (size_t at = 0; at < stream.size(); ++at) {
         for (const uint8_t value : {uint8_t{0x00}, uint8_t{0xFF}, static_cast<uint8_t>(stream[at] ^ 0x80)}) {

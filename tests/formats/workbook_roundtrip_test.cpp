@@ -36,7 +36,7 @@ class WorkbookFile {
 void Write(const std::string &Path, const std::string &SheetName, const Rows &Table) {
     const size_t columns = Table.empty() ? 0 : Table.front().size();
     zebtable::WriteXlsWorkbook(Path, Utf16Of(SheetName), Table.size(), columns,
-                              [&](size_t Row, size_t Column) { return Utf16Of(Table[Row][Column]); });
+                               [&](size_t Row, size_t Column) { return Utf16Of(Table[Row][Column]); });
 }
 
 void ExpectReadsBack(const Rows &Table, const std::string &SheetName = "Sheet") {
@@ -60,15 +60,18 @@ void ExpectReadsBack(const Rows &Table, const std::string &SheetName = "Sheet") 
 // Characters of one byte beyond ASCII, of two bytes of UTF-16, and of
 // surrogate pairs.
 const char *const Samples[] = {
-    "caf\xC3\xA9 na\xC3\xAFve \xC2\xA9 \xC3\xBF",  // Latin-1 only: one byte each in the file
+    "caf\xC3\xA9 na\xC3\xAFve \xC2\xA9 \xC3\xBF",                        // Latin-1 only: one byte each in the file
     "\xCE\x94\xCE\xB5\xCE\xB4\xCE\xBF\xCE\xBC\xCE\xAD\xCE\xBD\xCE\xB1",  // Greek
-    "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E",  // CJK
-    "\xF0\x9F\x98\x80 smile \xF0\x9F\x9A\x80",  // beyond the 16-bit plane
+    "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E",                              // CJK
+    "\xF0\x9F\x98\x80 smile \xF0\x9F\x9A\x80",                           // beyond the 16-bit plane
     "plain",
 };
 
 TEST(WorkbookRoundTripTest, AHeaderAndCellsOfEveryWidthWithEmptyOnes) {
-    Rows table{{"Name", "Gr\xC3\xB6\xC3\x9F" "e", "\xE5\x90\x8D\xE5\x89\x8D", "Emoji \xF0\x9F\x98\x80", ""}};
+    Rows table{{"Name",
+                "Gr\xC3\xB6\xC3\x9F"
+                "e",
+                "\xE5\x90\x8D\xE5\x89\x8D", "Emoji \xF0\x9F\x98\x80", ""}};
     for (size_t r = 0; r < 40; ++r) {
         std::vector<std::string> row;
         for (size_t c = 0; c < 5; ++c) {
@@ -113,18 +116,18 @@ TEST(WorkbookRoundTripTest, LongStringsAcrossContinueRecords) {
             const size_t length = n < 6 ? 32767 - n : 1 + (n * 2741) % 9000;
             std::string text;
             switch (n % 4) {
-                case 0:
-                    for (size_t k = 0; k < length; ++k) text.push_back(static_cast<char>('a' + k % 26));
-                    break;
-                case 1:
-                    for (size_t k = 0; k < length; ++k) text += "\xC3\xA9";
-                    break;
-                case 2:
-                    for (size_t k = 0; k < length; ++k) text += "\xD0\x96";
-                    break;
-                default:
-                    for (size_t k = 0; k + 1 < length; k += 2) text += "\xF0\x9F\x90\xB1";
-                    break;
+            case 0:
+                for (size_t k = 0; k < length; ++k) text.push_back(static_cast<char>('a' + k % 26));
+                break;
+            case 1:
+                for (size_t k = 0; k < length; ++k) text += "\xC3\xA9";
+                break;
+            case 2:
+                for (size_t k = 0; k < length; ++k) text += "\xD0\x96";
+                break;
+            default:
+                for (size_t k = 0; k + 1 < length; k += 2) text += "\xF0\x9F\x90\xB1";
+                break;
             }
             row.push_back(text);
         }

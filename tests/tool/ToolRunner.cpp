@@ -125,8 +125,7 @@ ToolRun RunZebtool(const std::vector<std::string> &Args, const std::string &Inpu
 #if defined(_WIN32)
     // Standard error is a text stream there, as for every console program:
     // its lines end in CRLF. Standard output is written as bytes.
-    for (size_t at = run.Err.find("\r\n"); at != std::string::npos; at = run.Err.find("\r\n", at))
-        run.Err.erase(at, 1);
+    for (size_t at = run.Err.find("\r\n"); at != std::string::npos; at = run.Err.find("\r\n", at)) run.Err.erase(at, 1);
 #endif
     return run;
 }

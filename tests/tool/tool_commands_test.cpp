@@ -52,8 +52,8 @@ TEST(ToolMainUsage, HelpAndVersionAreDone) {
     for (const char *command : {"info", "fields", "export", "import", "get", "set", "find", "add", "remove", "delete",
                                 "undelete", "compact", "check", "diff"})
         EXPECT_TRUE(Contains(overview.Out, std::string("  ") + command + " ")) << command;
-    for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{
-             {"help", "import"}, {"import", "--help"}, {"set", "x.db", "--help"}}) {
+    for (const std::vector<std::string> &args :
+         std::vector<std::vector<std::string>>{{"help", "import"}, {"import", "--help"}, {"set", "x.db", "--help"}}) {
         const ToolRun run = RunZebtool(args);
         EXPECT_EQ(run.Status, 0);
         EXPECT_TRUE(Contains(run.Out, "usage: zebtool ")) << run.Out;
@@ -69,16 +69,18 @@ TEST_P(ToolMainRead, InfoTellsLayoutSizeAndEveryTable) {
     ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_TRUE(Contains(run.Out, std::string("layout: ") + (GetParam() ? "CRC" : "sum"))) << run.Out;
     EXPECT_TRUE(Contains(run.Out, "size: " + std::to_string(ReadFile(db_).size()) + " bytes")) << run.Out;
-    EXPECT_TRUE(Contains(run.Out, "TABLE  FIELDS  RECORDS  CAPACITY  DELETED  FIRST DELETED\n"
-                                  "UNIT   5       4        5         1        2\n"
-                                  "ITEM   3       3        3         0        -\n"))
+    EXPECT_TRUE(Contains(run.Out,
+                         "TABLE  FIELDS  RECORDS  CAPACITY  DELETED  FIRST DELETED\n"
+                         "UNIT   5       4        5         1        2\n"
+                         "ITEM   3       3        3         0        -\n"))
         << run.Out;
 
     const ToolRun json = RunZebtool({"info", db_, "--json"});
     ASSERT_EQ(json.Status, 0) << json.Err;
     EXPECT_TRUE(Contains(json.Out, std::string("\"layout\":\"") + (GetParam() ? "CRC" : "sum") + "\"")) << json.Out;
-    EXPECT_TRUE(Contains(json.Out, "{\"name\":\"UNIT\",\"fields\":5,\"records\":4,\"capacity\":5,\"deleted\":1,"
-                                   "\"firstDeleted\":2}"))
+    EXPECT_TRUE(Contains(json.Out,
+                         "{\"name\":\"UNIT\",\"fields\":5,\"records\":4,\"capacity\":5,\"deleted\":1,"
+                         "\"firstDeleted\":2}"))
         << json.Out;
     EXPECT_TRUE(Contains(json.Out, "\"firstDeleted\":null}")) << json.Out;
 }
@@ -90,10 +92,12 @@ TEST_P(ToolMainRead, InfoTellsLayoutSizeAndEveryTable) {
 TEST_P(ToolInfoJson, IsOneObjectWithATableALine) {
     TableSpec odd = ItemTable();
     odd.Name = "Q\"\\\xE9";
-    const std::string oddJson = "{\"name\":\"Q\\\"\\\\\xC3\xA9\",\"fields\":3,\"records\":3,\"capacity\":3,\"deleted\":0,"
-                                "\"firstDeleted\":null}";
-    const std::string unitJson = "{\"name\":\"UNIT\",\"fields\":5,\"records\":4,\"capacity\":5,\"deleted\":1,"
-                                 "\"firstDeleted\":2}";
+    const std::string oddJson =
+        "{\"name\":\"Q\\\"\\\\\xC3\xA9\",\"fields\":3,\"records\":3,\"capacity\":3,\"deleted\":0,"
+        "\"firstDeleted\":null}";
+    const std::string unitJson =
+        "{\"name\":\"UNIT\",\"fields\":5,\"records\":4,\"capacity\":5,\"deleted\":1,"
+        "\"firstDeleted\":2}";
     const struct Case {
         const char *Name;
         std::vector<TableSpec> Tables;
@@ -113,8 +117,9 @@ TEST_P(ToolInfoJson, IsOneObjectWithATableALine) {
         dir_.Write(file, image);
         const ToolRun run = RunZebtool({"info", file, "--json"}, {}, dir_.Path());
         ASSERT_EQ(run.Status, 0) << run.Err;
-        EXPECT_EQ(run.Out, "{\"file\":\"a\\\"b\\\\c\xC3\xA9.db\",\"layout\":\"" + std::string(GetParam() ? "CRC" : "sum") +
-                               "\",\"size\":" + std::to_string(image.size()) + ",\"tables\":" + c.TablesJson + "}\n");
+        EXPECT_EQ(run.Out, "{\"file\":\"a\\\"b\\\\c\xC3\xA9.db\",\"layout\":\"" +
+                               std::string(GetParam() ? "CRC" : "sum") + "\",\"size\":" + std::to_string(image.size()) +
+                               ",\"tables\":" + c.TablesJson + "}\n");
     }
 }
 
@@ -130,12 +135,15 @@ TEST_P(ToolMainRead, FieldsListsIndexNameTypeOffsetAndWidth) {
               "4      HP    Unsigned Integer  115         8\n");
     const ToolRun json = RunZebtool({"fields", db_, "ITEM", "--json"});
     ASSERT_EQ(json.Status, 0) << json.Err;
-    EXPECT_EQ(json.Out,
-              "[\n"
-              "{\"index\":0,\"name\":\"ID\",\"type\":\"Unsigned Integer\",\"typeCode\":3,\"bitOffset\":0,\"bitCount\":16},\n"
-              "{\"index\":1,\"name\":\"PRIC\",\"type\":\"Unsigned Integer\",\"typeCode\":3,\"bitOffset\":16,\"bitCount\":20},\n"
-              "{\"index\":2,\"name\":\"CODE\",\"type\":\"Unsigned Integer\",\"typeCode\":3,\"bitOffset\":36,\"bitCount\":32}\n"
-              "]\n");
+    EXPECT_EQ(
+        json.Out,
+        "[\n"
+        "{\"index\":0,\"name\":\"ID\",\"type\":\"Unsigned Integer\",\"typeCode\":3,\"bitOffset\":0,\"bitCount\":16},\n"
+        "{\"index\":1,\"name\":\"PRIC\",\"type\":\"Unsigned "
+        "Integer\",\"typeCode\":3,\"bitOffset\":16,\"bitCount\":20},\n"
+        "{\"index\":2,\"name\":\"CODE\",\"type\":\"Unsigned "
+        "Integer\",\"typeCode\":3,\"bitOffset\":36,\"bitCount\":32}\n"
+        "]\n");
 }
 
 TEST_P(ToolMainRead, ExportWritesTheGridsTextsInEachFormat) {
@@ -150,13 +158,14 @@ TEST_P(ToolMainRead, ExportWritesTheGridsTextsInEachFormat) {
 
     const ToolRun json = RunZebtool({"export", db_, "UNIT", "--format=json"});
     ASSERT_EQ(json.Status, 0) << json.Err;
-    EXPECT_EQ(json.Out,
-              "[\n"
-              "{\"record\":0,\"deleted\":false,\"NAME\":\"Archer\",\"LVL\":5,\"ATK\":-3,\"SPD\":1.5,\"HP\":100},\n"
-              "{\"record\":1,\"deleted\":false,\"NAME\":\"Knight\",\"LVL\":9,\"ATK\":100,\"SPD\":0.25,\"HP\":200},\n"
-              "{\"record\":2,\"deleted\":true,\"NAME\":\"Ghost\",\"LVL\":1,\"ATK\":0,\"SPD\":0,\"HP\":7},\n"
-              "{\"record\":3,\"deleted\":false,\"NAME\":\"$5461620958\",\"LVL\":5,\"ATK\":2047,\"SPD\":-2.5,\"HP\":255}\n"
-              "]\n");
+    EXPECT_EQ(
+        json.Out,
+        "[\n"
+        "{\"record\":0,\"deleted\":false,\"NAME\":\"Archer\",\"LVL\":5,\"ATK\":-3,\"SPD\":1.5,\"HP\":100},\n"
+        "{\"record\":1,\"deleted\":false,\"NAME\":\"Knight\",\"LVL\":9,\"ATK\":100,\"SPD\":0.25,\"HP\":200},\n"
+        "{\"record\":2,\"deleted\":true,\"NAME\":\"Ghost\",\"LVL\":1,\"ATK\":0,\"SPD\":0,\"HP\":7},\n"
+        "{\"record\":3,\"deleted\":false,\"NAME\":\"$5461620958\",\"LVL\":5,\"ATK\":2047,\"SPD\":-2.5,\"HP\":255}\n"
+        "]\n");
 
     // To a file: the format told by its extension, nothing on standard output.
     const std::string path = dir_.File("unit.json");
@@ -232,7 +241,10 @@ TEST_P(ToolMainEdit, SetWritesACheckedValueOrLeavesTheFileAlone) {
         std::string Said;
     } cases[] = {
         {"beyond the range", {"set", db_, "UNIT", "LVL", "0", "128"}, 1, "out of range: the field holds 0 to 127"},
-        {"too long a string", {"set", db_, "UNIT", "NAME", "0", "Archmagus"}, 1, "too long: the field holds up to 8 characters"},
+        {"too long a string",
+         {"set", db_, "UNIT", "NAME", "0", "Archmagus"},
+         1,
+         "too long: the field holds up to 8 characters"},
         {"not a number", {"set", db_, "ITEM", "PRIC", "0", "cheap"}, 1, "not a number"},
         {"a sign alone", {"set", db_, "UNIT", "ATK", "0", "-"}, 1, "not a whole value"},
         {"a dollar alone", {"set", db_, "UNIT", "NAME", "0", "$"}, 1, "not a whole value"},
@@ -248,7 +260,8 @@ TEST_P(ToolMainEdit, SetWritesACheckedValueOrLeavesTheFileAlone) {
             EXPECT_TRUE(Contains(run.Err, "the file was not touched")) << run.Err;
         }
     }
-    EXPECT_EQ(RunZebtool({"set", db_, "UNIT", "HP", "0", "100"}).Out, "record 0, field HP of table UNIT: 100 (unchanged)\n");
+    EXPECT_EQ(RunZebtool({"set", db_, "UNIT", "HP", "0", "100"}).Out,
+              "record 0, field HP of table UNIT: 100 (unchanged)\n");
     EXPECT_EQ(ReadFile(db_), before);
     EXPECT_TRUE(Untouched(db_, aged));
 }
@@ -270,7 +283,9 @@ TEST_P(ToolMainEdit, FindListsTheLiveRecordsHoldingAValue) {
         std::string Said;
     } cases[] = {
         {"a string field", {"find", db_, "UNIT", "NAME", "Archer"}, "integer fields only"},
-        {"a field too wide", {"find", db_, "ITEM", "CODE", "70000"}, "fields of up to 26 bits; field CODE of table ITEM has 32"},
+        {"a field too wide",
+         {"find", db_, "ITEM", "CODE", "70000"},
+         "fields of up to 26 bits; field CODE of table ITEM has 32"},
         {"a negative value", {"find", db_, "UNIT", "ATK", "-3"}, "values of 0 or more, not -3"},
         {"a field holding one", {"find", db_, "UNIT", "ATK", "100"}, "record 0 holds a negative value"},
         {"a value the field cannot hold", {"find", db_, "UNIT", "LVL", "200"}, "out of range"},
@@ -296,7 +311,8 @@ TEST_P(ToolRecords, AddRemoveDeleteUndeleteAndCompactSayWhatTheyDid) {
     EXPECT_EQ(Get("UNIT", "NAME", 0), "Knight\n");
 
     EXPECT_EQ(RunZebtool({"delete", db_, "UNIT", "0"}).Out, "record 0 of table UNIT marked deleted\n");
-    EXPECT_EQ(RunZebtool({"delete", db_, "UNIT", "0"}).Out, "record 0 of table UNIT is deleted already: nothing changed\n");
+    EXPECT_EQ(RunZebtool({"delete", db_, "UNIT", "0"}).Out,
+              "record 0 of table UNIT is deleted already: nothing changed\n");
     EXPECT_EQ(RunZebtool({"delete", db_, "UNIT", "1"}).Status, 0);
     EXPECT_EQ(RunZebtool({"undelete", db_, "UNIT", "1"}).Out, "record 1 of table UNIT marked live\n");
     EXPECT_EQ(RunZebtool({"find", db_, "UNIT", "LVL", "9"}).Out, "");  // Knight, deleted
@@ -321,7 +337,8 @@ TEST_P(ToolRecords, ATableThatCannotGrowRefusesAndNothingIsSaved) {
     const Bytes before = ReadFile(path);
     const ToolRun add = RunZebtool({"add", path, "FULL"});
     EXPECT_EQ(add.Status, 1);
-    EXPECT_EQ(add.Err, "zebtool: No record could be added to table FULL: every slot is in use and the table cannot grow.\n");
+    EXPECT_EQ(add.Err,
+              "zebtool: No record could be added to table FULL: every slot is in use and the table cannot grow.\n");
     // Two fit (the deleted slot and the spare one), the third does not.
     const ToolRun three = RunZebtool({"add", path, "UNIT", "--count", "3"});
     EXPECT_EQ(three.Status, 0) << three.Err;
@@ -337,9 +354,9 @@ TEST_P(ToolMainRead, CheckSaysOkOrNamesEveryProblem) {
     EXPECT_EQ(sound.Status, 0);
     EXPECT_EQ(sound.Out, "ok\n");
 
-    spec_.Tables[1].WrongDataCrc = true;    // only the CRC layout has it
-    spec_.Tables[0].DeletedCount = 3;      // the records say 1
-    spec_.WrongFileSum = true;              // only the sum layout has it
+    spec_.Tables[1].WrongDataCrc = true;  // only the CRC layout has it
+    spec_.Tables[0].DeletedCount = 3;     // the records say 1
+    spec_.WrongFileSum = true;            // only the sum layout has it
     const std::string damaged = dir_.Write("damaged.db", BuildImage(spec_));
     const ToolRun run = RunZebtool({"check", damaged});
     EXPECT_EQ(run.Status, 1);

@@ -64,9 +64,10 @@ TEST_P(DeletedBitField, IsWarnedOfAndNeverChangesARecordsDeletedState) {
         EXPECT_EQ(ReadFile(db_), before);
     }
     // Values that keep each record's state are written; the file stays sound.
-    for (const std::vector<std::string> &command :
-         {std::vector<std::string>{"set", db_, "T", "HI", "0", "127"}, {"set", db_, "T", "HI", "1", "129"},
-          {"set", db_, "T", "NOTE", "0", "A"}, {"set", db_, "T", "LO", "1", "9"}}) {
+    for (const std::vector<std::string> &command : {std::vector<std::string>{"set", db_, "T", "HI", "0", "127"},
+                                                    {"set", db_, "T", "HI", "1", "129"},
+                                                    {"set", db_, "T", "NOTE", "0", "A"},
+                                                    {"set", db_, "T", "LO", "1", "9"}}) {
         const ToolRun run = RunZebtool(command);
         EXPECT_EQ(run.Status, 0) << run.Err;
     }

@@ -33,7 +33,7 @@ TEST_P(ToolMainDiff, AFileAgainstItselfHasNoDifferences) {
         for (const char *format : {"text", "csv", "json"}) {
             const ToolRun run = RunZebtool({"diff", db_, other, "--format", format});
             EXPECT_EQ(run.Status, 0) << run.Err;
-            EXPECT_EQ(run.Out, std::string(format) == "csv" ? "table,record,field,change,old,new\r\n"
+            EXPECT_EQ(run.Out, std::string(format) == "csv"    ? "table,record,field,change,old,new\r\n"
                                : std::string(format) == "json" ? "[]\n"
                                                                : "");
         }
@@ -53,7 +53,8 @@ TEST_P(ToolMainDiff, ChangedCellsRecordsAndDeletedStatesAreListed) {
               "table UNIT, record 1, field NAME: Knight -> Paladin\n"
               "table UNIT, record 1, field SPD: 0.25 -> 0.5\n"
               "table UNIT, record 2: deleted -> live\n"
-              "table ITEM, records 3 to 4: only in " + db_ + "\n");
+              "table ITEM, records 3 to 4: only in " +
+                  db_ + "\n");
 
     const ToolRun csv = RunZebtool({"diff", old, db_, "--format", "csv", "--table", "UNIT"});
     EXPECT_EQ(csv.Status, 1);
@@ -90,19 +91,22 @@ TEST_P(ToolDiff, TablesAndFieldsAddedRemovedOrChangedAreListed) {
     shop.Fields = {{3, "ID", 0, 8}};
     changed.Tables.push_back(shop);
     auto &fields = changed.Tables[0].Fields;
-    fields[4].BitCount = 5;                         // HP narrower
-    fields.erase(fields.begin() + 2);               // ATK gone
-    fields.push_back({3, "MANA", 123, 4});          // MANA new
+    fields[4].BitCount = 5;                 // HP narrower
+    fields.erase(fields.begin() + 2);       // ATK gone
+    fields.push_back({3, "MANA", 123, 4});  // MANA new
     const std::string now = dir_.Write("new.db", BuildImage(changed));
 
     const ToolRun run = RunZebtool({"diff", old, now});
     EXPECT_EQ(run.Status, 1);
-    EXPECT_TRUE(Contains(run.Out, "table UNIT, field ATK: only in " + old + " (Signed Integer, bit offset 71, 12 bits)\n"))
+    EXPECT_TRUE(
+        Contains(run.Out, "table UNIT, field ATK: only in " + old + " (Signed Integer, bit offset 71, 12 bits)\n"))
         << run.Out;
-    EXPECT_TRUE(Contains(run.Out, "table UNIT, field HP: Unsigned Integer, bit offset 115, 8 bits -> Unsigned Integer, "
-                                  "bit offset 115, 5 bits\n"))
+    EXPECT_TRUE(Contains(run.Out,
+                         "table UNIT, field HP: Unsigned Integer, bit offset 115, 8 bits -> Unsigned Integer, "
+                         "bit offset 115, 5 bits\n"))
         << run.Out;
-    EXPECT_TRUE(Contains(run.Out, "table UNIT, field MANA: only in " + now + " (Unsigned Integer, bit offset 123, 4 bits)\n"))
+    EXPECT_TRUE(
+        Contains(run.Out, "table UNIT, field MANA: only in " + now + " (Unsigned Integer, bit offset 123, 4 bits)\n"))
         << run.Out;
     EXPECT_TRUE(Contains(run.Out, "table UNIT, record 3, field HP: 255 -> 31\n")) << run.Out;
     EXPECT_TRUE(Contains(run.Out, "table ITEM: only in " + old + "\n")) << run.Out;

@@ -61,10 +61,11 @@ TEST_P(ToolMainImport, EveryExportFormatImportedBackChangesNothing) {
 
 TEST_P(ToolMainImport, ChangedValuesAreWrittenAndSavedOnce) {
     // Any subset of columns in any order; values as cells take them.
-    const std::string data = Write("change.csv", "HP,REC #,NAME,SPD\n"
-                                                 "$FF,0,Archer,1.5\n"
-                                                 "150,3,Mage,2e1\n"
-                                                 "7,2,,0\n");
+    const std::string data = Write("change.csv",
+                                   "HP,REC #,NAME,SPD\n"
+                                   "$FF,0,Archer,1.5\n"
+                                   "150,3,Mage,2e1\n"
+                                   "7,2,,0\n");
     const ToolRun dry = RunZebtool({"import", db_, "UNIT", data, "--dry-run", "--list"});
     EXPECT_EQ(dry.Status, 0) << dry.Err;
     EXPECT_EQ(dry.Out,
@@ -96,8 +97,9 @@ TEST_P(ToolMainImport, OneBadCellAmongThousandsLeavesTheFileAsItWas) {
     // Every value changed, and one of the nine thousand beyond its field.
     std::string text = "REC #,TIME,WHO,NOTE\n";
     for (int r = 0; r < 3000; ++r)
-        text += std::to_string(r) + "," + std::to_string(r * 3 + 1) + "," + (r == 1234 ? "40000" : std::to_string(-r % 100)) +
-                "," + std::string(1, static_cast<char>('A' + r % 26)) + "\n";
+        text += std::to_string(r) + "," + std::to_string(r * 3 + 1) + "," +
+                (r == 1234 ? "40000" : std::to_string(-r % 100)) + "," +
+                std::string(1, static_cast<char>('A' + r % 26)) + "\n";
     const std::string data = Write("log.csv", text);
     const Bytes before = ReadFile(db_);
     const auto aged = AgeFile(db_);
@@ -136,7 +138,8 @@ TEST_P(ToolImport, RowsAreMatchedByKeyAndUnmatchedOnesAddedWhenAsked) {
               "line 2, record 1, PRIC: 750 -> 800\n"
               "line 4, record 3, ID: 0 -> 99\n"
               "line 4, record 3, PRIC: 0 -> 1\n"
-              "saved " + db_ + "\n");
+              "saved " +
+                  db_ + "\n");
     EXPECT_EQ(RunZebtool({"export", db_, "ITEM"}).Out,
               "REC #,ID,PRIC,CODE\r\n0,10,500,70000\r\n1,11,800,80000\r\n2,12,500,90000\r\n3,99,1,0\r\n");
     ExpectSound(db_);
@@ -145,7 +148,8 @@ TEST_P(ToolImport, RowsAreMatchedByKeyAndUnmatchedOnesAddedWhenAsked) {
 TEST_P(ToolImport, UnsignedValuesBeyondTheSignedRangeLandAsTyped) {
     // The 32-bit value call takes them as negative numbers and does not
     // confirm them; the text the field then shows does.
-    const ToolRun run = RunZebtool({"import", db_, "ITEM", Write("codes.csv", "REC #,CODE\n0,4294967295\n1,$80000000\n")});
+    const ToolRun run =
+        RunZebtool({"import", db_, "ITEM", Write("codes.csv", "REC #,CODE\n0,4294967295\n1,$80000000\n")});
     EXPECT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(Get("ITEM", "CODE", 0), "4294967295\n");
     EXPECT_EQ(Get("ITEM", "CODE", 1), "2147483648\n");
@@ -155,13 +159,13 @@ TEST_P(ToolImport, UnsignedValuesBeyondTheSignedRangeLandAsTyped) {
 TEST_P(ToolImport, EveryRefusalIsListedAndNothingWritten) {
     const std::string data = Write("bad.csv",
                                    "REC #,NAME,LVL,ATK\n"
-                                   "0,Archer,128,-3\n"          // beyond 7 bits
+                                   "0,Archer,128,-3\n"  // beyond 7 bits
                                    "1,Knight,9,100\n"
-                                   "1,Knight,9,101\n"           // record 1 again
-                                   "7,Nobody,1,1\n"             // no record 7
-                                   "x,Archer,5,-3\n"            // no record number
-                                   "3,TooLongName,5,$FFF\n"     // too long; $FFF is -1
-                                   "2,Ghost,1\n");              // a field short
+                                   "1,Knight,9,101\n"        // record 1 again
+                                   "7,Nobody,1,1\n"          // no record 7
+                                   "x,Archer,5,-3\n"         // no record number
+                                   "3,TooLongName,5,$FFF\n"  // too long; $FFF is -1
+                                   "2,Ghost,1\n");           // a field short
     const Bytes before = ReadFile(db_);
     const ToolRun run = RunZebtool({"import", db_, "UNIT", data, "--dry-run"});
     EXPECT_EQ(run.Status, 1);
@@ -183,7 +187,8 @@ TEST_P(ToolImport, AZeroByteInATextCellIsRefusedWhenPlanned) {
         SCOPED_TRACE(format);
         std::string data = text;
         if (format == "tsv") std::replace(data.begin(), data.end(), ',', '\t');
-        for (const std::vector<std::string> &options : {std::vector<std::string>{"--dry-run"}, std::vector<std::string>{}}) {
+        for (const std::vector<std::string> &options :
+             {std::vector<std::string>{"--dry-run"}, std::vector<std::string>{}}) {
             std::vector<std::string> args{"import", db_, "UNIT", Write("zero." + format, data)};
             args.insert(args.end(), options.begin(), options.end());
             const ToolRun run = RunZebtool(args);
@@ -203,7 +208,10 @@ TEST_P(ToolImport, AHeaderOrFileThatCannotBeImportedSaysWhy) {
         int Status;
         std::string Said;
     } cases[] = {
-        {"a column that is no field", "REC #,NAME,MANA\n0,A,1\n", {}, 1,
+        {"a column that is no field",
+         "REC #,NAME,MANA\n0,A,1\n",
+         {},
+         1,
          "has a column that is no field of table UNIT: \"MANA\""},
         {"nothing to match by", "NAME,HP\nA,1\n", {}, 1, "has no column \"REC #\""},
         {"a key the data lacks", "REC #,NAME\n0,A\n", {"--key", "HP"}, 1, "has no column \"HP\", the key field"},
@@ -228,7 +236,8 @@ TEST_P(ToolImport, AHeaderOrFileThatCannotBeImportedSaysWhy) {
     for (const char *option : {"--dry-run", "--list"}) {
         const ToolRun folder = RunZebtool({"import", db_, "UNIT", dir_.File("folder.csv"), option});
         EXPECT_EQ(folder.Status, 2);
-        EXPECT_TRUE(Contains(folder.Err, "The data file " + dir_.File("folder.csv") + " cannot be opened: Is a directory"))
+        EXPECT_TRUE(
+            Contains(folder.Err, "The data file " + dir_.File("folder.csv") + " cannot be opened: Is a directory"))
             << folder.Err;
     }
     const ToolRun unknown = RunZebtool({"import", db_, "UNIT", Write("data.ods", "REC #\n")});

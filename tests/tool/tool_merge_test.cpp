@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -78,13 +78,12 @@ TEST_P(ToolMerge, ConflictsStopTheMergeUnlessASideIsPreferred) {
     Run({{"set", "UNIT", "HP", "0", "2"}, {"set", "UNIT", "ATK", "0", "4"}}, theirs_);
     const ToolRun stopped = Merge();
     EXPECT_EQ(stopped.Status, 1);
-    EXPECT_NE(stopped.Err.find("conflict: table UNIT, record 0, field HP: base 100, ours 1, theirs 2"), std::string::npos)
+    EXPECT_NE(stopped.Err.find("conflict: table UNIT, record 0, field HP: base 100, ours 1, theirs 2"),
+              std::string::npos)
         << stopped.Err;
     EXPECT_FALSE(std::ifstream(out_).good());
 
-    const struct {
-        const char *Prefer, *Health;
-    } cases[] = {{"ours", "1\n"}, {"theirs", "2\n"}};
+    const struct { const char *Prefer, *Health; } cases[] = {{"ours", "1\n"}, {"theirs", "2\n"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Prefer);
         const ToolRun run = Merge({"--prefer", c.Prefer});
@@ -98,7 +97,9 @@ TEST_P(ToolMerge, ConflictsStopTheMergeUnlessASideIsPreferred) {
 
 TEST_P(ToolMerge, RecordsAddedOnBothSidesAreAllKept) {
     Run({{"add", "ITEM"}, {"set", "ITEM", "ID", "3", "40"}}, ours_);
-    Run({{"add", "ITEM", "--count", "2"}, {"set", "ITEM", "ID", "3", "50"}, {"set", "ITEM", "ID", "4", "51"},
+    Run({{"add", "ITEM", "--count", "2"},
+         {"set", "ITEM", "ID", "3", "50"},
+         {"set", "ITEM", "ID", "4", "51"},
          {"set", "ITEM", "PRIC", "0", "9"}},
         theirs_);
     const ToolRun run = Merge();

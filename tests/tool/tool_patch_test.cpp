@@ -18,24 +18,35 @@ struct EditCase {
 };
 
 const EditCase EditCases[] = {
-    {"cells", {{"set", "B", "UNIT", "NAME", "0", "Ran ger"}, {"set", "B", "UNIT", "HP", "1", "0"},
-               {"set", "B", "UNIT", "SPD", "3", "-0.5"}, {"set", "B", "ITEM", "PRIC", "2", "1"}}},
+    {"cells",
+     {{"set", "B", "UNIT", "NAME", "0", "Ran ger"},
+      {"set", "B", "UNIT", "HP", "1", "0"},
+      {"set", "B", "UNIT", "SPD", "3", "-0.5"},
+      {"set", "B", "ITEM", "PRIC", "2", "1"}}},
     {"control characters and empty strings",
-     {{"set", "B", "UNIT", "NAME", "1", "$0A09"}, {"set", "B", "UNIT", "NAME", "3", "Plain"},
+     {{"set", "B", "UNIT", "NAME", "1", "$0A09"},
+      {"set", "B", "UNIT", "NAME", "3", "Plain"},
       {"set", "B", "UNIT", "NAME", "0", "$00"}}},
     {"deleted and undeleted", {{"delete", "B", "UNIT", "0"}, {"undelete", "B", "UNIT", "2"}}},
     {"removed records", {{"remove", "B", "UNIT", "0"}, {"remove", "B", "ITEM", "2"}}},
     // ITEM grows; UNIT's record goes into its spare slot while the file the
     // patch is applied to still has a deleted record the library would reuse.
     {"added records",
-     {{"add", "B", "ITEM", "--count", "2"}, {"set", "B", "ITEM", "ID", "4", "99"},
-      {"undelete", "B", "UNIT", "2"}, {"add", "B", "UNIT"}, {"set", "B", "UNIT", "NAME", "4", "New"},
-      {"delete", "B", "UNIT", "4"}, {"delete", "B", "UNIT", "2"}}},
+     {{"add", "B", "ITEM", "--count", "2"},
+      {"set", "B", "ITEM", "ID", "4", "99"},
+      {"undelete", "B", "UNIT", "2"},
+      {"add", "B", "UNIT"},
+      {"set", "B", "UNIT", "NAME", "4", "New"},
+      {"delete", "B", "UNIT", "4"},
+      {"delete", "B", "UNIT", "2"}}},
     // A deleted record added before a live one: the live one must not take
     // the deleted one's place.
     {"a deleted record added, then a live one",
-     {{"undelete", "B", "UNIT", "2"}, {"add", "B", "UNIT", "--count", "2"}, {"set", "B", "UNIT", "NAME", "5", "Late"},
-      {"delete", "B", "UNIT", "4"}, {"delete", "B", "UNIT", "2"}}},
+     {{"undelete", "B", "UNIT", "2"},
+      {"add", "B", "UNIT", "--count", "2"},
+      {"set", "B", "UNIT", "NAME", "5", "Late"},
+      {"delete", "B", "UNIT", "4"},
+      {"delete", "B", "UNIT", "2"}}},
 };
 
 class ToolPatch : public ToolTest {
@@ -53,7 +64,8 @@ class ToolPatch : public ToolTest {
             ASSERT_EQ(run.Status, 0) << command.front() << ": " << run.Err;
         }
     }
-    std::string MakePatch(const std::string &A, const std::string &B, const std::vector<std::string> &Options = {}) const {
+    std::string MakePatch(const std::string &A, const std::string &B,
+                          const std::vector<std::string> &Options = {}) const {
         std::vector<std::string> args{"diff", A, B, "--format", "patch"};
         args.insert(args.end(), Options.begin(), Options.end());
         const ToolRun run = RunZebtool(args);
@@ -68,7 +80,8 @@ TEST_P(ToolPatch, AppliedPatchMakesTheFirstFileEqualToTheSecond) {
             SCOPED_TRACE(std::string(edit.Name) + (keyed ? ", records named by NAME" : ", records by number"));
             const std::string a = CopyOf("a.db"), b = CopyOf("b.db");
             Run(edit.Edits, b);
-            const std::string patch = MakePatch(a, b, keyed ? std::vector<std::string>{"--key", "NAME"} : std::vector<std::string>{});
+            const std::string patch =
+                MakePatch(a, b, keyed ? std::vector<std::string>{"--key", "NAME"} : std::vector<std::string>{});
             const ToolRun applied = RunZebtool({"apply", a, patch});
             ASSERT_EQ(applied.Status, 0) << applied.Out << applied.Err;
             const ToolRun diff = RunZebtool({"diff", a, b});
@@ -81,7 +94,10 @@ TEST_P(ToolPatch, AppliedPatchMakesTheFirstFileEqualToTheSecond) {
 
 TEST_P(ToolPatch, PatchIsReadableTextInTheCellsOwnTexts) {
     const std::string a = CopyOf("a.db"), b = CopyOf("b.db");
-    Run({{"set", "B", "UNIT", "HP", "0", "7"}, {"set", "B", "UNIT", "NAME", "3", "Plain"}, {"delete", "B", "ITEM", "1"}}, b);
+    Run({{"set", "B", "UNIT", "HP", "0", "7"},
+         {"set", "B", "UNIT", "NAME", "3", "Plain"},
+         {"delete", "B", "ITEM", "1"}},
+        b);
     const ToolRun run = RunZebtool({"diff", a, b, "--format", "patch", "--key", "NAME"});
     EXPECT_EQ(run.Out,
               "zebpatch 1\n"
@@ -95,7 +111,9 @@ TEST_P(ToolPatch, PatchIsReadableTextInTheCellsOwnTexts) {
 
 TEST_P(ToolPatch, ConflictsAreListedWithTheirLinesAndNothingIsWritten) {
     const std::string a = CopyOf("a.db"), b = CopyOf("b.db");
-    Run({{"set", "B", "UNIT", "HP", "0", "1"}, {"set", "B", "UNIT", "LVL", "1", "2"}, {"set", "B", "ITEM", "PRIC", "0", "5"},
+    Run({{"set", "B", "UNIT", "HP", "0", "1"},
+         {"set", "B", "UNIT", "LVL", "1", "2"},
+         {"set", "B", "ITEM", "PRIC", "0", "5"},
          {"remove", "B", "ITEM", "2"}},
         b);
     std::string text = RunZebtool({"diff", a, b, "--format", "patch"}).Out;
@@ -113,7 +131,8 @@ TEST_P(ToolPatch, ConflictsAreListedWithTheirLinesAndNothingIsWritten) {
         EXPECT_EQ(run.Status, 1);
         EXPECT_EQ(run.Out,
                   "line 3: table UNIT, record 0, field HP: 100 -> 1: the file holds 50\n"
-                  "line 6: table ITEM, record 0, field PRIC: 500 -> 9999999: refused: out of range: the field holds 0 to 1048575\n"
+                  "line 6: table ITEM, record 0, field PRIC: 500 -> 9999999: refused: out of range: the field holds 0 "
+                  "to 1048575\n"
                   "line 8: table ITEM, record 9, field PRIC: 1 -> 2: the table has 3 records\n");
         EXPECT_NE(run.Err.find("3 of 5 changes conflict; nothing was written."), std::string::npos) << run.Err;
         EXPECT_EQ(ReadFile(a), before);
@@ -125,17 +144,17 @@ TEST_P(ToolPatch, AContradictoryPatchIsRefusedWholeWithEveryConflict) {
     const std::string patch = Write("contradictory.patch",
                                     "zebpatch 1\n"
                                     "table\tUNIT\n"
-                                    "cell\t0\tHP\t100\t1\n"       // 3
-                                    "cell\t0\tHP\t100\t2\n"       // 4: the same cell, another text
-                                    "cell\t0\tHP\t100\t1\n"       // 5: the same change again: fine
-                                    "remove\t1\n"                  // 6
-                                    "cell\t1\tATK\t100\t5\n"      // 7: a removed record
-                                    "delete\t3\n"                  // 8
-                                    "delete\t3\n"                  // 9: deleted twice
-                                    "remove\t3\n"                  // 10: a record changed above
-                                    "add\t3\n"                     // 11
-                                    "value\tHP\t4\n"                // 12
-                                    "value\tHP\t5\n");              // 13: a field given twice
+                                    "cell\t0\tHP\t100\t1\n"   // 3
+                                    "cell\t0\tHP\t100\t2\n"   // 4: the same cell, another text
+                                    "cell\t0\tHP\t100\t1\n"   // 5: the same change again: fine
+                                    "remove\t1\n"             // 6
+                                    "cell\t1\tATK\t100\t5\n"  // 7: a removed record
+                                    "delete\t3\n"             // 8
+                                    "delete\t3\n"             // 9: deleted twice
+                                    "remove\t3\n"             // 10: a record changed above
+                                    "add\t3\n"                // 11
+                                    "value\tHP\t4\n"          // 12
+                                    "value\tHP\t5\n");        // 13: a field given twice
     const Bytes before = ReadFile(db_);
     const ToolRun run = RunZebtool({"apply", db_, patch, "--dry-run"});
     EXPECT_EQ(run.Status, 1) << run.Err;

@@ -11,9 +11,13 @@ namespace {
 class ToolPipes : public ToolTest {};
 
 TEST_P(ToolPipes, DashReadsADatabaseFromStandardInput) {
-    for (const std::vector<std::string> &command :
-         {std::vector<std::string>{"info", "-"}, {"fields", "-", "UNIT"}, {"export", "-", "UNIT"},
-          {"get", "-", "UNIT", "HP", "0"}, {"check", "-"}, {"dump", "-"}, {"diff", "-", "OTHER"}}) {
+    for (const std::vector<std::string> &command : {std::vector<std::string>{"info", "-"},
+                                                    {"fields", "-", "UNIT"},
+                                                    {"export", "-", "UNIT"},
+                                                    {"get", "-", "UNIT", "HP", "0"},
+                                                    {"check", "-"},
+                                                    {"dump", "-"},
+                                                    {"diff", "-", "OTHER"}}) {
         SCOPED_TRACE(command.front());
         std::vector<std::string> fromFile = command, fromInput = command;
         for (std::string &arg : fromFile)
@@ -22,7 +26,8 @@ TEST_P(ToolPipes, DashReadsADatabaseFromStandardInput) {
             if (arg == "OTHER") arg = db_;
         const ToolRun expected = RunZebtool(fromFile), piped = RunZebtool(fromInput, db_);
         EXPECT_EQ(piped.Status, expected.Status) << piped.Err;
-        if (command.front() == "info") EXPECT_EQ(piped.Out.substr(piped.Out.find('\n')), expected.Out.substr(expected.Out.find('\n')));
+        if (command.front() == "info")
+            EXPECT_EQ(piped.Out.substr(piped.Out.find('\n')), expected.Out.substr(expected.Out.find('\n')));
         else EXPECT_EQ(piped.Out, expected.Out);
     }
     // Nothing on standard input is no database.
@@ -70,19 +75,19 @@ TEST_P(ToolPipes, DumpIsStableAndComplete) {
     const ToolRun first = RunZebtool({"dump", db_}), second = RunZebtool({"dump", db_});
     EXPECT_EQ(first.Status, 0);
     EXPECT_EQ(first.Out, second.Out);
-    EXPECT_EQ(first.Out.substr(0, first.Out.find("table\tITEM")),
-              std::string("layout\t") + (GetParam() ? "CRC" : "sum") +
-                  "\n"
-                  "table\tUNIT\tcapacity 5\trecords 4\tdeleted 1\n"
-                  "field\tNAME\tString\tbit 0\twidth 64\n"
-                  "field\tLVL\tInteger\tbit 64\twidth 7\n"
-                  "field\tATK\tSigned Integer\tbit 71\twidth 12\n"
-                  "field\tSPD\tFloat\tbit 83\twidth 32\n"
-                  "field\tHP\tUnsigned Integer\tbit 115\twidth 8\n"
-                  "0\tlive\tArcher\t5\t-3\t1.5\t100\n"
-                  "1\tlive\tKnight\t9\t100\t0.25\t200\n"
-                  "2\tdeleted\tGhost\t1\t0\t0\t7\n"
-                  "3\tlive\t$5461620958\t5\t2047\t-2.5\t255\n");
+    EXPECT_EQ(first.Out.substr(0, first.Out.find("table\tITEM")), std::string("layout\t") +
+                                                                      (GetParam() ? "CRC" : "sum") +
+                                                                      "\n"
+                                                                      "table\tUNIT\tcapacity 5\trecords 4\tdeleted 1\n"
+                                                                      "field\tNAME\tString\tbit 0\twidth 64\n"
+                                                                      "field\tLVL\tInteger\tbit 64\twidth 7\n"
+                                                                      "field\tATK\tSigned Integer\tbit 71\twidth 12\n"
+                                                                      "field\tSPD\tFloat\tbit 83\twidth 32\n"
+                                                                      "field\tHP\tUnsigned Integer\tbit 115\twidth 8\n"
+                                                                      "0\tlive\tArcher\t5\t-3\t1.5\t100\n"
+                                                                      "1\tlive\tKnight\t9\t100\t0.25\t200\n"
+                                                                      "2\tdeleted\tGhost\t1\t0\t0\t7\n"
+                                                                      "3\tlive\t$5461620958\t5\t2047\t-2.5\t255\n");
 }
 
 TEST_P(ToolPipes, JsonKeepsNegativeZero) {

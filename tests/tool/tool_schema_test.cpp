@@ -22,8 +22,11 @@ Bytes Army() {
         const char *Name;
         uint64_t Class, Weapon, Gift;
         bool Deleted;
-    } rows[] = {{"Anna", 0, 1, 100, false}, {"Bert", 1, 0, 101, false}, {"Cid", 7, 9, 100, false},
-                {"Dora", 9, 9, 0, true},    {"Eve", 1, 2, 55, false}};
+    } rows[] = {{"Anna", 0, 1, 100, false},
+                {"Bert", 1, 0, 101, false},
+                {"Cid", 7, 9, 100, false},
+                {"Dora", 9, 9, 0, true},
+                {"Eve", 1, 2, 55, false}};
     for (const Row &row : rows) {
         Bytes record = Record(12);
         for (size_t i = 0; row.Name[i] != '\0'; ++i) record[i] = static_cast<uint8_t>(row.Name[i]);
@@ -60,7 +63,9 @@ const std::string ArmySchema = R"({"format": "zeb-schema", "version": 1, "tables
 class SchemaCommands : public ::testing::Test {
   protected:
     SchemaCommands() : db_(dir_.Write("army.db", Army())) {}
-    std::string Write(const std::string &Name, const std::string &Text) const { return dir_.Write(Name, Bytes(Text.begin(), Text.end())); }
+    std::string Write(const std::string &Name, const std::string &Text) const {
+        return dir_.Write(Name, Bytes(Text.begin(), Text.end()));
+    }
 
     TempDir dir_;
     std::string db_;
@@ -87,7 +92,8 @@ TEST_F(SchemaCommands, CheckListsValuesOutsideTheirEnumAndReferencesToNothing) {
 }
 
 TEST_F(SchemaCommands, CheckRefusesAMalformedSchemaWithItsPlace) {
-    const std::string schema = Write("bad.json", "{\"format\": \"zeb-schema\",\n \"version\": 1,\n \"tables\": {\"UNIT\": 3}}");
+    const std::string schema =
+        Write("bad.json", "{\"format\": \"zeb-schema\",\n \"version\": 1,\n \"tables\": {\"UNIT\": 3}}");
     const ToolRun run = RunZebtool({"check", db_, "--schema", schema});
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Err, "zebtool: " + schema + ":3:21: table UNIT must be an object\n");
@@ -150,14 +156,16 @@ TEST_F(SchemaCommands, LabelsThatReadAsNumbersNeverTakeAnotherValue) {
     const ToolRun csv = RunZebtool({"export", db_, "UNIT", "--labels", "--schema", schema});
     ASSERT_EQ(csv.Status, 0) << csv.Err;
     EXPECT_NE(csv.Out.find("0,Anna,Archer,1,100\r\n1,Bert,1,0,101\r\n2,Cid,7,9,100\r\n"), std::string::npos) << csv.Out;
-    const ToolRun back = RunZebtool({"import", db_, "UNIT", Write("back.csv", csv.Out), "--labels", "--schema", schema});
+    const ToolRun back =
+        RunZebtool({"import", db_, "UNIT", Write("back.csv", csv.Out), "--labels", "--schema", schema});
     EXPECT_EQ(back.Status, 0) << back.Err;
     EXPECT_EQ(ReadFile(db_), before);
     const ToolRun check = RunZebtool({"check", db_, "--schema", schema});
     EXPECT_EQ(check.Status, 1);
-    EXPECT_NE(check.Out.find("table UNIT, field CLS: the label \"7\" of 1 reads as a number and is not used as a label\n"
-                             "table UNIT, field CLS: the label \"1\" of 7 reads as a number and is not used as a label\n"),
-              std::string::npos)
+    EXPECT_NE(
+        check.Out.find("table UNIT, field CLS: the label \"7\" of 1 reads as a number and is not used as a label\n"
+                       "table UNIT, field CLS: the label \"1\" of 7 reads as a number and is not used as a label\n"),
+        std::string::npos)
         << check.Out;
 }
 
@@ -175,10 +183,13 @@ TEST_F(SchemaCommands, StatsPrintsTheProfileOfLiveRecords) {
               "histogram  1 0 2 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1\n");
     const ToolRun json = RunZebtool({"stats", db_, "UNIT", "--json"});
     ASSERT_EQ(json.Status, 0) << json.Err;
-    EXPECT_NE(json.Out.find(R"({"field":"NAME","live":4,"distinct":4,"minimum":null,"maximum":null,"mean":null,)"), std::string::npos)
-        << json.Out;
-    EXPECT_NE(json.Out.find(R"({"field":"CLS","live":4,"distinct":3,"minimum":"0","maximum":"7","mean":2.25,"top":[{"value":"1","count":2},)"),
+    EXPECT_NE(json.Out.find(R"({"field":"NAME","live":4,"distinct":4,"minimum":null,"maximum":null,"mean":null,)"),
               std::string::npos)
+        << json.Out;
+    EXPECT_NE(
+        json.Out.find(
+            R"({"field":"CLS","live":4,"distinct":3,"minimum":"0","maximum":"7","mean":2.25,"top":[{"value":"1","count":2},)"),
+        std::string::npos)
         << json.Out;
     EXPECT_EQ(RunZebtool({"stats", db_, "UNIT", "--field", "NONE"}).Status, 1);
 }

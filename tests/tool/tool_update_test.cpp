@@ -19,15 +19,18 @@ TEST_P(ToolUpdate, WritesEveryChangeOnceOrNothing) {
     ToolRun run = RunZebtool({"update", db_, "UNIT", "--set", "HP=HP + 10", "--set", "ATK=HP", "--where", "LVL == 5"});
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Out, "table UNIT: 2 records\ncells changed: 3\ncells unchanged: 0\n");
-    EXPECT_EQ(run.Err, "zebtool: record 3, HP: out of range: the field holds 0 to 255\n"
-                       "zebtool: Nothing was written: 1 refusal.\n");
+    EXPECT_EQ(run.Err,
+              "zebtool: record 3, HP: out of range: the field holds 0 to 255\n"
+              "zebtool: Nothing was written: 1 refusal.\n");
     EXPECT_EQ(ReadFile(db_), before);
 
-    run = RunZebtool({"update", db_, "UNIT", "--set", "HP=HP + 10", "--set", "ATK=HP", "--where", "LVL == 5 and HP < 200",
-                      "--list"});
+    run = RunZebtool({"update", db_, "UNIT", "--set", "HP=HP + 10", "--set", "ATK=HP", "--where",
+                      "LVL == 5 and HP < 200", "--list"});
     EXPECT_EQ(run.Status, 0) << run.Err;
-    EXPECT_EQ(run.Out, "table UNIT: 1 record\ncells changed: 2\ncells unchanged: 0\n"
-                       "record 0, HP: 100 -> 110\nrecord 0, ATK: -3 -> 100\nsaved " + db_ + "\n");
+    EXPECT_EQ(run.Out,
+              "table UNIT: 1 record\ncells changed: 2\ncells unchanged: 0\n"
+              "record 0, HP: 100 -> 110\nrecord 0, ATK: -3 -> 100\nsaved " +
+                  db_ + "\n");
     EXPECT_EQ(Get("UNIT", "HP", 0), "110\n");
     EXPECT_EQ(Get("UNIT", "ATK", 0), "100\n");
     EXPECT_EQ(Get("UNIT", "HP", 1), "200\n");
@@ -42,16 +45,18 @@ TEST_P(ToolUpdate, DeletedRecordsOnlyWhenAskedAndADryRunWritesNothing) {
         const ToolRun run = RunZebtool(args);
         EXPECT_EQ(run.Status, 0) << run.Err;
         // The name with a control character shows its bytes in hex, upper case already.
-        EXPECT_EQ(run.Out, std::string("table UNIT: ") + (deleted ? "4" : "3") + " records\ncells changed: " +
-                               (deleted ? "3" : "2") + "\ncells unchanged: 1\nrecord 0, NAME: Archer -> ARCHER\n"
-                               "record 1, NAME: Knight -> KNIGHT\n" + (deleted ? "record 2, NAME: Ghost -> GHOST\n" : "") +
-                               "dry run: nothing was written\n");
+        EXPECT_EQ(run.Out, std::string("table UNIT: ") + (deleted ? "4" : "3") +
+                               " records\ncells changed: " + (deleted ? "3" : "2") +
+                               "\ncells unchanged: 1\nrecord 0, NAME: Archer -> ARCHER\n"
+                               "record 1, NAME: Knight -> KNIGHT\n" +
+                               (deleted ? "record 2, NAME: Ghost -> GHOST\n" : "") + "dry run: nothing was written\n");
     }
     EXPECT_EQ(ReadFile(db_), before);
     const ToolRun run = RunZebtool({"update", db_, "UNIT", "--set", "HP=HP"});
     EXPECT_EQ(run.Status, 0);
-    EXPECT_EQ(run.Out, "table UNIT: 3 records\ncells changed: 0\ncells unchanged: 3\n"
-                       "nothing to change: the file was not touched\n");
+    EXPECT_EQ(run.Out,
+              "table UNIT: 3 records\ncells changed: 0\ncells unchanged: 3\n"
+              "nothing to change: the file was not touched\n");
     EXPECT_EQ(ReadFile(db_), before);
 }
 

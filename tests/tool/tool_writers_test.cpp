@@ -32,14 +32,14 @@ TEST_P(ToolWriters, ADamagedFileIsRefusedUnlessForced) {
     {
         const std::string changed = dir_.Write("changed.db", BuildImage(spec_));
         ASSERT_EQ(RunZebtool({"set", changed, "UNIT", "HP", "0", "1"}).Status, 0);
-        const ToolRun diff = RunZebtool({"diff", dir_.Write("sound.db", BuildImage(spec_)), changed, "--format", "patch"});
+        const ToolRun diff =
+            RunZebtool({"diff", dir_.Write("sound.db", BuildImage(spec_)), changed, "--format", "patch"});
         ASSERT_EQ(diff.Status, 1) << diff.Err;
         Write("hp.patch", diff.Out);
     }
     const std::vector<std::vector<std::string>> commands = {
-        {"set", "UNIT", "HP", "0", "9"}, {"add", "UNIT"},   {"remove", "UNIT", "1"}, {"delete", "UNIT", "1"},
-        {"undelete", "UNIT", "2"},       {"compact"},       {"import", "UNIT", data},
-        {"apply", patch},
+        {"set", "UNIT", "HP", "0", "9"}, {"add", "UNIT"}, {"remove", "UNIT", "1"},  {"delete", "UNIT", "1"},
+        {"undelete", "UNIT", "2"},       {"compact"},     {"import", "UNIT", data}, {"apply", patch},
     };
     for (const std::vector<std::string> &command : commands) {
         SCOPED_TRACE(command.front());
@@ -49,7 +49,8 @@ TEST_P(ToolWriters, ADamagedFileIsRefusedUnlessForced) {
         const ToolRun refused = RunZebtool(args);
         EXPECT_EQ(refused.Status, 1);
         EXPECT_TRUE(Contains(refused.Err, GetParam() ? "HeaderCrc" : "FileSum")) << refused.Err;
-        EXPECT_TRUE(Contains(refused.Err, "is damaged (the check found 1 problem); nothing was written")) << refused.Err;
+        EXPECT_TRUE(Contains(refused.Err, "is damaged (the check found 1 problem); nothing was written"))
+            << refused.Err;
         EXPECT_EQ(ReadFile(db_), damaged);
 
         args.push_back("--force");
@@ -134,11 +135,8 @@ TEST_P(ToolMainWriters, SavesWorkWithBareRelativeAndAbsoluteNames) {
 TEST_P(ToolMainWriters, NamesInAnyScriptAndLongPathsWork) {
     const std::string longFolder = std::string(90, 'x') + "/" + std::string(90, 'y') + "/" + std::string(90, 'z');
     const std::string cases[][2] = {
-        {"Дмитрий/Документы", "База.db"},
-        {"Παιχνίδι", "Βάση δεδομένων.db"},
-        {"ゲーム/数据", "データ库.db"},
-        {"🎮 saves", "🐉 dragons.db"},
-        {longFolder, "Длинный путь.db"},
+        {"Дмитрий/Документы", "База.db"}, {"Παιχνίδι", "Βάση δεδομένων.db"}, {"ゲーム/数据", "データ库.db"},
+        {"🎮 saves", "🐉 dragons.db"},      {longFolder, "Длинный путь.db"},
     };
     int value = 1;
     for (const auto &c : cases) {

@@ -41,14 +41,21 @@ int main(void) {
     Expect(ZEBQueryGetResult(0) == -1, "ZEBQueryGetResult without a query");
     Expect(ZEBQueryGetResultSize() == 0, "ZEBQueryGetResultSize without a query");
     Expect(!ZEBFieldGetProperties(0, "ITEM", 0, &field), "ZEBFieldGetProperties of a handle that is not open");
-    Expect(ZEBFieldGetValueAsFloat(0, "ITEM", "COST", 0) == 0.0f, "ZEBFieldGetValueAsFloat of a handle that is not open");
-    Expect(ZEBFieldGetValueAsInteger(0, "ITEM", "CODE", 0) == 0, "ZEBFieldGetValueAsInteger of a handle that is not open");
-    Expect(!ZEBFieldGetValueAsString(0, "ITEM", "NAME", 0, &buffer), "ZEBFieldGetValueAsString of a handle that is not open");
-    Expect(!ZEBFieldSetValueAsFloat(0, "ITEM", "COST", 0, 1.5f), "ZEBFieldSetValueAsFloat of a handle that is not open");
-    Expect(!ZEBFieldSetValueAsInteger(0, "ITEM", "CODE", 0, 1), "ZEBFieldSetValueAsInteger of a handle that is not open");
-    Expect(!ZEBFieldSetValueAsString(0, "ITEM", "NAME", 0, "A"), "ZEBFieldSetValueAsString of a handle that is not open");
+    Expect(ZEBFieldGetValueAsFloat(0, "ITEM", "COST", 0) == 0.0f,
+           "ZEBFieldGetValueAsFloat of a handle that is not open");
+    Expect(ZEBFieldGetValueAsInteger(0, "ITEM", "CODE", 0) == 0,
+           "ZEBFieldGetValueAsInteger of a handle that is not open");
+    Expect(!ZEBFieldGetValueAsString(0, "ITEM", "NAME", 0, &buffer),
+           "ZEBFieldGetValueAsString of a handle that is not open");
+    Expect(!ZEBFieldSetValueAsFloat(0, "ITEM", "COST", 0, 1.5f),
+           "ZEBFieldSetValueAsFloat of a handle that is not open");
+    Expect(!ZEBFieldSetValueAsInteger(0, "ITEM", "CODE", 0, 1),
+           "ZEBFieldSetValueAsInteger of a handle that is not open");
+    Expect(!ZEBFieldSetValueAsString(0, "ITEM", "NAME", 0, "A"),
+           "ZEBFieldSetValueAsString of a handle that is not open");
     Expect(!ZEBFieldGetLayout(0, "ITEM", 0, &layout), "ZEBFieldGetLayout of a handle that is not open");
-    Expect(ZEBTableRecordRead(0, "ITEM", 0, record, sizeof record) == -1, "ZEBTableRecordRead of a handle that is not open");
+    Expect(ZEBTableRecordRead(0, "ITEM", 0, record, sizeof record) == -1,
+           "ZEBTableRecordRead of a handle that is not open");
     Expect(ZEBDatabaseCheck(0, report, sizeof report) == -1, "ZEBDatabaseCheck of a handle that is not open");
     Expect(ZEBDatabaseGetLayout(0) == -1, "ZEBDatabaseGetLayout of a handle that is not open");
     Expect(ZEBDatabaseCheckReportSize(0) == -1, "ZEBDatabaseCheckReportSize of a handle that is not open");

@@ -16,30 +16,30 @@
 #include "zebcore.h"
 
 /* The call list; each pointer gets its type from the header's declaration. */
-#define ZEB_CALLS(X)                                                                                      \
+// clang-format off
+#define ZEB_CALLS(X)                                                                                     \
     X(ZEBOpen) X(ZEBClose) X(ZEBSave) X(ZEBDatabaseCompact) X(ZEBDatabaseGetTableCount)                 \
     X(ZEBTableGetProperties) X(ZEBTableRecordAdd) X(ZEBTableRecordChangeDeleted) X(ZEBTableRecordDeleted) \
     X(ZEBTableRecordRemove) X(ZEBQueryFindUnsignedInt) X(ZEBQueryGetResult) X(ZEBQueryGetResultSize)     \
     X(ZEBFieldGetProperties) X(ZEBFieldGetValueAsFloat) X(ZEBFieldGetValueAsInteger)                     \
     X(ZEBFieldGetValueAsString) X(ZEBFieldSetValueAsFloat) X(ZEBFieldSetValueAsInteger)                  \
-    X(ZEBFieldSetValueAsString) X(ZEBFieldGetLayout) X(ZEBTableRecordRead) X(ZEBDatabaseCheck) X(ZEBDatabaseGetLayout) \
-    X(ZEBGetLastError) X(ZEBDatabaseCheckReportSize) X(ZEBFieldGetValueAsInt64) X(ZEBFieldSetValueAsInt64)   \
-    X(ZEBFieldReadValues)
+    X(ZEBFieldSetValueAsString) X(ZEBFieldGetLayout) X(ZEBTableRecordRead) X(ZEBDatabaseCheck)           \
+    X(ZEBDatabaseGetLayout) X(ZEBGetLastError) X(ZEBDatabaseCheckReportSize) X(ZEBFieldGetValueAsInt64)  \
+    X(ZEBFieldSetValueAsInt64) X(ZEBFieldReadValues)
+// clang-format on
 #define ZEB_CALL_COUNT 29
 
 #define DECLARE_POINTER(Name) __typeof__(&Name) Name;
-static struct {
-    ZEB_CALLS(DECLARE_POINTER)
-} zeb;
+static struct { ZEB_CALLS(DECLARE_POINTER) } zeb;
 
 static int failures;
 
-#define EXPECT(Condition)                                                              \
-    do {                                                                               \
-        if (!(Condition)) {                                                            \
+#define EXPECT(Condition)                                                                   \
+    do {                                                                                    \
+        if (!(Condition)) {                                                                 \
             fprintf(stderr, "loadlibrary_client.c:%d: failed: %s\n", __LINE__, #Condition); \
-            ++failures;                                                                \
-        }                                                                              \
+            ++failures;                                                                     \
+        }                                                                                   \
     } while (0)
 
 /* Loads the library and binds every call; false when any is missing. */
@@ -50,12 +50,10 @@ static HMODULE LoadZebcore(void) {
         return NULL;
     }
     int bound = 0;
-#define BIND(Name)                                                                           \
-    zeb.Name = (__typeof__(&Name))(void (*)(void))GetProcAddress(library, #Name);            \
-    if (zeb.Name)                                                                            \
-        ++bound;                                                                             \
-    else                                                                                     \
-        fprintf(stderr, "GetProcAddress(%s) failed\n", #Name);
+#define BIND(Name)                                                                \
+    zeb.Name = (__typeof__(&Name))(void (*)(void))GetProcAddress(library, #Name); \
+    if (zeb.Name) ++bound;                                                        \
+    else fprintf(stderr, "GetProcAddress(%s) failed\n", #Name);
     ZEB_CALLS(BIND)
 #undef BIND
     if (bound != ZEB_CALL_COUNT) {
@@ -126,7 +124,7 @@ static void WorkingSession(const char *Folder, const char *Path) {
     EXPECT(zeb.ZEBFieldGetProperties(h, "ITEM", 2, &field));
     EXPECT(strcmp(name, "COST") == 0 && field.BitCount == 32 && field.FieldType == ZEB_FT_FLOAT);
     EXPECT(((unsigned char *)&field)[sizeof field - 1] == 0xAA); /* the padding is not written */
-    EXPECT(!zeb.ZEBFieldGetProperties(h, "item", 0, &field));      /* table names are case-sensitive */
+    EXPECT(!zeb.ZEBFieldGetProperties(h, "item", 0, &field));    /* table names are case-sensitive */
 
     /* The raw view: where a field lies, a record's bytes, the check. */
     {
@@ -166,7 +164,8 @@ static void WorkingSession(const char *Folder, const char *Path) {
         /* Whole columns: the value calls' 32 bits, a float's pattern. */
         uint32_t values[4] = {9, 9, 9, 9};
         float cost;
-        EXPECT(zeb.ZEBFieldReadValues(h, "ITEM", "LVL", 1, 2, values) == 2 && values[0] == (uint32_t)-3 && values[2] == 9);
+        EXPECT(zeb.ZEBFieldReadValues(h, "ITEM", "LVL", 1, 2, values) == 2 && values[0] == (uint32_t)-3 &&
+               values[2] == 9);
         EXPECT(zeb.ZEBFieldReadValues(h, "ITEM", "COST", 0, 1, values) == 1);
         memcpy(&cost, values, sizeof cost);
         EXPECT(cost == 1.5f);
@@ -183,7 +182,8 @@ static void WorkingSession(const char *Folder, const char *Path) {
     /* The 64-bit calls: two stack slots for the value, a result in two registers. */
     EXPECT(zeb.ZEBFieldSetValueAsInt64(h, "ITEM", "LVL", 2, -3));
     EXPECT(zeb.ZEBFieldGetValueAsInt64(h, "ITEM", "LVL", 2) == -3);
-    EXPECT(!zeb.ZEBFieldSetValueAsInt64(h, "ITEM", "LVL", 2, 300) && zeb.ZEBFieldGetValueAsInt64(h, "ITEM", "LVL", 2) == 44);
+    EXPECT(!zeb.ZEBFieldSetValueAsInt64(h, "ITEM", "LVL", 2, 300) &&
+           zeb.ZEBFieldGetValueAsInt64(h, "ITEM", "LVL", 2) == 44);
 
     /* Query: the records whose CODE is 7. */
     EXPECT(zeb.ZEBQueryFindUnsignedInt(h, "ITEM", "CODE", 7) == 2);

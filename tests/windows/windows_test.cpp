@@ -56,7 +56,8 @@ class OtherProgramsHandle {
 // The names in Folder, for messages, and how many there are.
 std::string NamesIn(const std::string &Folder) {
     std::string names;
-    for (const auto &entry : std::filesystem::directory_iterator(Folder)) names += entry.path().filename().string() + " ";
+    for (const auto &entry : std::filesystem::directory_iterator(Folder))
+        names += entry.path().filename().string() + " ";
     return names;
 }
 
@@ -150,8 +151,8 @@ TEST(WindowsSave, WritesBesideASymbolicLinksTarget) {
     const std::string real = dir.Write("real.bin", image);
     const std::string link = dir.File("link.bin");
     if (!::CreateSymbolicLinkA(link.c_str(), "real.bin", SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
-        GTEST_SKIP() << "this system lets no unprivileged program create symbolic links (error "
-                     << ::GetLastError() << ")";
+        GTEST_SKIP() << "this system lets no unprivileged program create symbolic links (error " << ::GetLastError()
+                     << ")";
     if (::GetFileAttributesA(link.c_str()) == INVALID_FILE_ATTRIBUTES)
         GTEST_SKIP() << "this system makes symbolic links that it cannot follow (wine 8 does so)";
     const int32_t db = ZEBOpen(link.c_str());
@@ -194,7 +195,8 @@ TEST(WindowsPaths, CompareWithoutLetterCaseAndWithoutNormalising) {
 // ones as they are.
 TEST(WindowsPaths, LongPathsTakeTheFormWithoutALengthLimit) {
     const std::string folders = std::string(100, 'a') + "\\" + std::string(100, 'b') + "\\" + std::string(100, 'c');
-    const std::wstring wideFolders = std::wstring(100, L'a') + L"\\" + std::wstring(100, L'b') + L"\\" + std::wstring(100, L'c');
+    const std::wstring wideFolders =
+        std::wstring(100, L'a') + L"\\" + std::wstring(100, L'b') + L"\\" + std::wstring(100, L'c');
     struct Case {
         std::string Path;
         std::wstring Wide;
@@ -221,7 +223,8 @@ TEST(WindowsPaths, ACallerWithoutTheManifestNamesFilesInTheSystemsCodePage) {
     ASSERT_TRUE(ZEBFieldSetValueAsString(db, "VAL", "STR", 0, "ok"));
     ASSERT_TRUE(ZEBSave(db));
     EXPECT_TRUE(ZEBClose(db));
-    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir.Path()) / L"D\u00E9p\u00F4t.db")) << NamesIn(dir.Path());
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir.Path()) / L"D\u00E9p\u00F4t.db"))
+        << NamesIn(dir.Path());
     EXPECT_EQ(FilesIn(dir.Path()), 1u);
 }
 

@@ -28,8 +28,7 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr size_t MaxRecordData = 8224;
 constexpr uint16_t BofId = 0x0809, EofId = 0x000A, BoundSheetId = 0x0085, SstId = 0x00FC, ContinueId = 0x003C,
-                   ExtSstId = 0x00FF, XfId = 0x00E0, DimensionsId = 0x0200, LabelSstId = 0x00FD,
-                   Window2Id = 0x023E;
+                   ExtSstId = 0x00FF, XfId = 0x00E0, DimensionsId = 0x0200, LabelSstId = 0x00FD, Window2Id = 0x023E;
 
 void RemoveTree(const std::string &Path) {
     struct stat st;
@@ -132,7 +131,8 @@ std::vector<Record> ReadSubstream(const Bytes &Stream, size_t Offset, std::vecto
         }
         Record r{U16(Stream, at), static_cast<uint32_t>(at), {}};
         size_t length = U16(Stream, at + 2);
-        if (length > MaxRecordData) Problems.push_back("record " + Hex(r.Id) + " holds " + std::to_string(length) + " bytes");
+        if (length > MaxRecordData)
+            Problems.push_back("record " + Hex(r.Id) + " holds " + std::to_string(length) + " bytes");
         if (at + 4 + length > Stream.size()) {
             Problems.push_back("record " + Hex(r.Id) + " runs past the stream's end");
             return records;
@@ -170,7 +170,8 @@ SharedStrings ParseSst(const std::vector<Record> &Records, size_t Index, std::ve
     size_t pos = 8;
     auto nextRecord = [&]() -> bool {
         if (rec + 1 >= Records.size() || Records[rec + 1].Id != ContinueId) {
-            Problems.push_back("SST ends after " + std::to_string(sst.Strings.size()) + " of " + std::to_string(unique) + " strings");
+            Problems.push_back("SST ends after " + std::to_string(sst.Strings.size()) + " of " +
+                               std::to_string(unique) + " strings");
             return false;
         }
         ++rec;
@@ -207,7 +208,8 @@ SharedStrings ParseSst(const std::vector<Record> &Records, size_t Index, std::ve
                 }
                 if (!nextRecord()) return sst;
                 options = data->at(pos++);
-                if ((options & ~1u) != 0) Problems.push_back("continued string " + std::to_string(i) + " has options " + Hex(options));
+                if ((options & ~1u) != 0)
+                    Problems.push_back("continued string " + std::to_string(i) + " has options " + Hex(options));
                 wide = (options & 1) != 0;
                 ++(wide ? sst.Counts.WideContinuations : sst.Counts.NarrowContinuations);
                 continue;
@@ -237,27 +239,32 @@ void CheckExtSst(const Record &R, const SharedStrings &Sst, std::vector<std::str
     // The documented bucket size, capped by its 16-bit field.
     const uint32_t expectedBucket = std::min<uint32_t>(std::max<uint32_t>(count / 128 + 1, 8), 0xFFFF);
     if (bucket != expectedBucket) {
-        Problems.push_back("EXTSST bucket size " + std::to_string(bucket) + ", expected " + std::to_string(expectedBucket));
+        Problems.push_back("EXTSST bucket size " + std::to_string(bucket) + ", expected " +
+                           std::to_string(expectedBucket));
         return;
     }
     const size_t entries = (R.Data.size() - 2) / 8;
     const size_t expectedEntries = (count + bucket - 1) / bucket;
     if (entries != expectedEntries || R.Data.size() != 2 + 8 * entries) {
-        Problems.push_back("EXTSST has " + std::to_string(entries) + " entries, expected " + std::to_string(expectedEntries));
+        Problems.push_back("EXTSST has " + std::to_string(entries) + " entries, expected " +
+                           std::to_string(expectedEntries));
         return;
     }
     for (size_t k = 0; k < entries; ++k) {
         const size_t first = k * bucket;
         const size_t at = 2 + 8 * k;
-        if (U32(R.Data, at) != Sst.Positions[first] || U16(R.Data, at + 4) != Sst.RecordOffsets[first] || U16(R.Data, at + 6) != 0) {
-            Problems.push_back("EXTSST entry " + std::to_string(k) + " does not point at string " + std::to_string(first));
+        if (U32(R.Data, at) != Sst.Positions[first] || U16(R.Data, at + 4) != Sst.RecordOffsets[first] ||
+            U16(R.Data, at + 6) != 0) {
+            Problems.push_back("EXTSST entry " + std::to_string(k) + " does not point at string " +
+                               std::to_string(first));
         }
     }
 }
 
-void CheckBof(const std::vector<Record> &Records, uint16_t Kind, const std::string &What, std::vector<std::string> &Problems) {
-    if (Records.empty() || Records[0].Id != BofId || Records[0].Data.size() != 16 || U16(Records[0].Data, 0) != 0x0600 ||
-        U16(Records[0].Data, 2) != Kind) {
+void CheckBof(const std::vector<Record> &Records, uint16_t Kind, const std::string &What,
+              std::vector<std::string> &Problems) {
+    if (Records.empty() || Records[0].Id != BofId || Records[0].Data.size() != 16 ||
+        U16(Records[0].Data, 0) != 0x0600 || U16(Records[0].Data, 2) != Kind) {
         Problems.push_back(What + " does not start with a BIFF8 BOF record of kind " + Hex(Kind));
     }
 }
@@ -337,8 +344,8 @@ ReaderVerdict CompareWithXlrd(const std::string &Workbook, const std::u16string 
 }
 
 std::string XlrdCells(const std::string &Workbook) {
-    const std::string command = std::string("'") + ZEB_XLRD_PYTHON + "' '" + ZEB_WORKBOOK_CHECKER + "' cells '" +
-                                Workbook + "' 2>&1";
+    const std::string command =
+        std::string("'") + ZEB_XLRD_PYTHON + "' '" + ZEB_WORKBOOK_CHECKER + "' cells '" + Workbook + "' 2>&1";
     FILE *pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) return "cannot run " + command;
     std::string out;
@@ -365,7 +372,8 @@ std::vector<std::string> StructuralProblems(const std::string &Workbook, const T
         if (globals[i].Id == XfId) xfIsStyle.push_back((U16(globals[i].Data, 4) & 0x0004) != 0);
     }
     if (sheets.size() != 1 || ssts.size() != 1) {
-        problems.push_back(std::to_string(sheets.size()) + " BOUNDSHEET and " + std::to_string(ssts.size()) + " SST records");
+        problems.push_back(std::to_string(sheets.size()) + " BOUNDSHEET and " + std::to_string(ssts.size()) +
+                           " SST records");
         return problems;
     }
     const SharedStrings sst = ParseSst(globals, ssts[0], problems);
@@ -397,13 +405,16 @@ std::vector<std::string> StructuralProblems(const std::string &Workbook, const T
                 problems.push_back("cell outside the table at " + std::to_string(row) + ", " + std::to_string(column));
                 continue;
             }
-            if (++seen[{row, column}] > 1) problems.push_back("cell " + std::to_string(row) + ", " + std::to_string(column) + " written twice");
-            if (xf >= xfIsStyle.size() || xfIsStyle[xf]) problems.push_back("cell format " + std::to_string(xf) + " is no cell format");
+            if (++seen[{row, column}] > 1)
+                problems.push_back("cell " + std::to_string(row) + ", " + std::to_string(column) + " written twice");
+            if (xf >= xfIsStyle.size() || xfIsStyle[xf])
+                problems.push_back("cell format " + std::to_string(xf) + " is no cell format");
             if (index >= sst.Strings.size()) {
                 problems.push_back("cell string index " + std::to_string(index) + " beyond the SST");
             } else if (sst.Strings[index] != Table.Rows[row][column]) {
                 problems.push_back("cell " + std::to_string(row) + ", " + std::to_string(column) + " holds \"" +
-                                   Printable(sst.Strings[index]) + "\", expected \"" + Printable(Table.Rows[row][column]) + "\"");
+                                   Printable(sst.Strings[index]) + "\", expected \"" +
+                                   Printable(Table.Rows[row][column]) + "\"");
             }
         }
         if (problems.size() > 20) return problems;

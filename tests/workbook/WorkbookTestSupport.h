@@ -62,8 +62,8 @@ std::vector<std::string> StructuralProblems(const std::string &Workbook, const T
 // What the strict parser saw of the shared strings, to show that a case
 // really exercises the boundaries it is meant to.
 struct StringSplitCounts {
-    int NarrowContinuations = 0;  // strings of 8-bit characters going on in a CONTINUE record
-    int WideContinuations = 0;    // the same for UTF-16 strings
+    int NarrowContinuations = 0;        // strings of 8-bit characters going on in a CONTINUE record
+    int WideContinuations = 0;          // the same for UTF-16 strings
     int RecordsStartingWithString = 0;  // CONTINUE records whose first byte starts a string
     int ContinueRecords = 0;
 };

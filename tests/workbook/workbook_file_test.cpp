@@ -114,29 +114,50 @@ const FailureCase failureCases[] = {
          ::chmod(Folder.File("locked").c_str(), 0555);
          return Folder.File("locked/Table.xls");
      },
-     2, 2, {"locked", std::strerror(EACCES)}, nullptr},
-    {"MissingFolder", [](const ScratchFolder &Folder) { return Folder.File("gone/Table.xls"); }, 2, 2,
-     {"gone", std::strerror(ENOENT)}, nullptr},
+     2,
+     2,
+     {"locked", std::strerror(EACCES)},
+     nullptr},
+    {"MissingFolder",
+     [](const ScratchFolder &Folder) { return Folder.File("gone/Table.xls"); },
+     2,
+     2,
+     {"gone", std::strerror(ENOENT)},
+     nullptr},
     {"ReadOnlyOlderExport",
      [](const ScratchFolder &Folder) {
          std::string path = OverOlderExport(Folder);
          ::chmod(path.c_str(), 0444);
          return path;
      },
-     2, 2, {"Table.xls", "read-only"}, nullptr},
+     2,
+     2,
+     {"Table.xls", "read-only"},
+     nullptr},
     {"FolderInPlaceOfTheFile",
      [](const ScratchFolder &Folder) {
          ::mkdir(Folder.File("Table.xls").c_str(), 0755);
          return Folder.File("Table.xls");
      },
-     2, 2, {"Table.xls", "not a regular file"}, nullptr},
+     2,
+     2,
+     {"Table.xls", "not a regular file"},
+     nullptr},
     {"DiskFullAtOnce", FailingStep(ExportStep::Write, 0), 20, 10, {"Table.xls", std::strerror(ENOSPC)}, nullptr},
     {"DiskFullHalfWay", FailingStep(ExportStep::Write, 150000), 400, 50, {"Table.xls", std::strerror(ENOSPC)}, nullptr},
     {"FlushFails", FailingStep(ExportStep::Flush, 0), 20, 10, {"flush", std::strerror(EIO)}, nullptr},
     {"RenameFails", FailingStep(ExportStep::Rename, 0), 20, 10, {"rename", std::strerror(EXDEV)}, nullptr},
-    {"TextLongerThanACellHolds", OverOlderExport, 3, 3, {"row 2, column 3", "32768 characters", "at most 32767"},
+    {"TextLongerThanACellHolds",
+     OverOlderExport,
+     3,
+     3,
+     {"row 2, column 3", "32768 characters", "at most 32767"},
      [](size_t Row, size_t Column) { return Row == 1 && Column == 2 ? std::u16string(32768, u'x') : u"x"; }},
-    {"CellsNoLongerAvailable", OverOlderExport, 30, 3, {"the grid went away"},
+    {"CellsNoLongerAvailable",
+     OverOlderExport,
+     30,
+     3,
+     {"the grid went away"},
      [](size_t Row, size_t) -> std::u16string {
          if (Row == 20) throw std::runtime_error("the grid went away");
          return u"x";
@@ -162,7 +183,8 @@ TEST_P(FailedExport, SaysWhyAndLeavesTheFolderAsItWas) {
         zebtable::WriteXlsWorkbook(path, u"Table", c.Rows, c.Columns, cell);
         ADD_FAILURE() << "the export claimed success";
     } catch (const std::runtime_error &error) {
-        for (const std::string &part : c.MessageParts) EXPECT_NE(std::string(error.what()).find(part), std::string::npos) << error.what();
+        for (const std::string &part : c.MessageParts)
+            EXPECT_NE(std::string(error.what()).find(part), std::string::npos) << error.what();
     }
 
     FailStepForTesting(ExportStep::None);

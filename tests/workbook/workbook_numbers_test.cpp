@@ -93,11 +93,13 @@ TEST(NumberCells, ANumberThatIsNotFiniteIsRefusedAndNothingIsLeft) {
         const std::string path = folder.File("bad.xls");
         try {
             zebtable::WriteXlsWorkbook(path, u"Sheet", 2, 2, [&](size_t Row, size_t Column) {
-                return Row == 1 && Column == 1 ? zebtable::SheetCell{{}, value} : zebtable::SheetCell{u"x", std::nullopt};
+                return Row == 1 && Column == 1 ? zebtable::SheetCell{{}, value}
+                                               : zebtable::SheetCell{u"x", std::nullopt};
             });
             ADD_FAILURE() << "no error for " << value;
         } catch (const std::runtime_error &Error) {
-            EXPECT_EQ(std::string(Error.what()), "The number in row 2, column 2 is not finite; a cell holds none such.");
+            EXPECT_EQ(std::string(Error.what()),
+                      "The number in row 2, column 2 is not finite; a cell holds none such.");
         }
         EXPECT_TRUE(FolderEntries(folder.Path()).empty());
     }
@@ -108,11 +110,11 @@ TEST(NumberCells, ANumberThatIsNotFiniteIsRefusedAndNothingIsLeft) {
 TEST(NumberCells, ACellThatChangesBetweenThePassesIsRefused) {
     ScratchFolder folder;
     int calls = 0;
-    EXPECT_THROW(zebtable::WriteXlsWorkbook(folder.File("moving.xls"), u"Sheet", 1, 1,
-                                            [&](size_t, size_t) {
-                                                return ++calls == 1 ? zebtable::SheetCell{{}, 1.0}
-                                                                    : zebtable::SheetCell{u"one", std::nullopt};
-                                            }),
+    EXPECT_THROW(zebtable::WriteXlsWorkbook(
+                     folder.File("moving.xls"), u"Sheet", 1, 1,
+                     [&](size_t, size_t) {
+                         return ++calls == 1 ? zebtable::SheetCell{{}, 1.0} : zebtable::SheetCell{u"one", std::nullopt};
+                     }),
                  std::runtime_error);
     EXPECT_TRUE(FolderEntries(folder.Path()).empty());
 }

@@ -39,9 +39,9 @@ std::u16string AllBytes(size_t Row, size_t Column) {
 std::u16string WideMix(size_t Row, size_t Column) {
     static const std::u16string samples[] = {
         u"\u0394\u03B5\u03B4\u03BF\u03BC\u03AD\u03BD\u03B1",  // Greek
-        u"\u65E5\u672C\u8A9E",                                 // CJK
-        u"\U0001F600 smile \U0001F680",                        // beyond the 16-bit plane
-        u"caf\u00E9",                                          // Latin-1 only
+        u"\u65E5\u672C\u8A9E",                                // CJK
+        u"\U0001F600 smile \U0001F680",                       // beyond the 16-bit plane
+        u"caf\u00E9",                                         // Latin-1 only
         u"plain",
     };
     return samples[(Row * 3 + Column) % 5];
@@ -61,18 +61,18 @@ std::u16string Varied(size_t Row, size_t Column) {
     size_t length = 1 + (n * 37) % 301;
     std::u16string text;
     switch (n % 4) {
-        case 0:
-            for (size_t k = 0; k < length; ++k) text.push_back(static_cast<char16_t>(u'a' + k % 26));
-            break;
-        case 1:
-            for (size_t k = 0; k < length; ++k) text.push_back(static_cast<char16_t>(0x80 + (k * 13 + n) % 0x80));
-            break;
-        case 2:
-            for (size_t k = 0; k < length; ++k) text.push_back(static_cast<char16_t>(0x0400 + k % 200));
-            break;
-        default:
-            for (size_t k = 0; k < length; ++k) text += u"\U0001F431";
-            break;
+    case 0:
+        for (size_t k = 0; k < length; ++k) text.push_back(static_cast<char16_t>(u'a' + k % 26));
+        break;
+    case 1:
+        for (size_t k = 0; k < length; ++k) text.push_back(static_cast<char16_t>(0x80 + (k * 13 + n) % 0x80));
+        break;
+    case 2:
+        for (size_t k = 0; k < length; ++k) text.push_back(static_cast<char16_t>(0x0400 + k % 200));
+        break;
+    default:
+        for (size_t k = 0; k < length; ++k) text += u"\U0001F431";
+        break;
     }
     return text;
 }
@@ -90,16 +90,11 @@ struct RoundTripCase {
 };
 
 const RoundTripCase roundTripCases[] = {
-    {"SmallTable", 4, 5, Numbered},
-    {"EveryByteValue", 4, 8, AllBytes},
-    {"WideCharacters", 6, 5, WideMix},
-    {"EmptyCells", 5, 6, MostlyEmpty},
-    {"HeaderOnly", 1, 7, Numbered},
-    {"NoRows", 0, 7, Numbered},
-    {"NoColumns", 3, 0, Numbered},
-    {"MostColumns", 3, 256, Numbered},
-    {"MostRows", 65536, 1, Numbered},
-    {"SstWithContinueRecords", 300, 7, Varied},
+    {"SmallTable", 4, 5, Numbered},    {"EveryByteValue", 4, 8, AllBytes},
+    {"WideCharacters", 6, 5, WideMix}, {"EmptyCells", 5, 6, MostlyEmpty},
+    {"HeaderOnly", 1, 7, Numbered},    {"NoRows", 0, 7, Numbered},
+    {"NoColumns", 3, 0, Numbered},     {"MostColumns", 3, 256, Numbered},
+    {"MostRows", 65536, 1, Numbered},  {"SstWithContinueRecords", 300, 7, Varied},
     {"LongestTexts", 2, 3, Longest},
 };
 

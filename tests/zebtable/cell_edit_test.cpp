@@ -7,14 +7,14 @@
 #include <chrono>
 #include <filesystem>
 
-#include "core/ActionError.h"
 #include "cells/CellBatch.h"
 #include "cells/CellEdit.h"
-#include "records/RecordCommands.h"
-#include "core/Session.h"
 #include "cells/TableCells.h"
+#include "core/ActionError.h"
+#include "core/Session.h"
 #include "file_age.h"
 #include "fixture_builder.h"
+#include "records/RecordCommands.h"
 
 using namespace zebtable;
 using zebtest::AgeFile;
@@ -126,7 +126,8 @@ TEST_P(CellEditTest, AFileThatCannotBeWrittenOrOpenedIsReported) {
         Edit(1, "9");
         ADD_FAILURE() << "a read-only file was written";
     } catch (const ActionError &Error) {
-        EXPECT_EQ(std::string(Error.what()).rfind("The database could not be saved to " + path_ + ": ", 0), 0u) << Error.what();
+        EXPECT_EQ(std::string(Error.what()).rfind("The database could not be saved to " + path_ + ": ", 0), 0u)
+            << Error.what();
         EXPECT_NE(std::string(Error.what()).find("read-only"), std::string::npos) << Error.what();
     }
     EXPECT_EQ(zebtest::ReadFile(path_), before);
@@ -138,7 +139,8 @@ TEST_P(CellEditTest, AFileThatCannotBeWrittenOrOpenedIsReported) {
         Edit(1, "9");
         ADD_FAILURE() << "a missing file was written";
     } catch (const ActionError &Error) {
-        EXPECT_EQ(std::string(Error.what()), "The database file " + path_ + " cannot be opened: " + zebtest::MissingFileReason() + ".");
+        EXPECT_EQ(std::string(Error.what()),
+                  "The database file " + path_ + " cannot be opened: " + zebtest::MissingFileReason() + ".");
     }
     // Text that waits, or that the field as last read refuses, needs no file.
     const auto waiting = EditWithoutFile(field, "$", ".");
@@ -174,7 +176,12 @@ TEST_P(CellEditTest, RecordsAreAddedAndRemovedOrTheFailureSaid) {
     EXPECT_THROW(Writing([](Session &Database) { return AddRecord(Database, "NONE"); }), ActionError);
     // A name with a control character is said as the list shows it.
     try {
-        Writing([](Session &Database) { RemoveRecord(Database, "\x01" "AB", 0); });
+        Writing([](Session &Database) {
+            RemoveRecord(Database,
+                         "\x01"
+                         "AB",
+                         0);
+        });
         ADD_FAILURE() << "no table \\x01AB";
     } catch (const ActionError &Error) {
         EXPECT_STREQ(Error.what(), "The database has no table $014142.");
@@ -202,10 +209,11 @@ TEST_P(CellEditTest, AFullTableThatCannotGrowIsReported) {
 TEST_P(CellEditTest, ABatchWithOneRefusedCellWritesNothing) {
     std::vector<CellChange> changes;
     for (int i = 0; i < 1000; ++i) changes.push_back({1 + i % 2, i % 2, std::to_string(i % 100)});
-    changes[636].Text = "200";  // beyond LVL's 7 bits
+    changes[636].Text = "200";       // beyond LVL's 7 bits
     changes.push_back({2, 0, "-"});  // not a whole value
     const Bytes before = zebtest::ReadFile(path_);
-    const BatchResult refused = Writing([&](Session &Database) { return WriteCellChanges(Database, "UNIT", changes, "."); });
+    const BatchResult refused =
+        Writing([&](Session &Database) { return WriteCellChanges(Database, "UNIT", changes, "."); });
     ASSERT_EQ(refused.Refused.size(), 2u);
     EXPECT_EQ(refused.Refused[0].Change, 636u);
     EXPECT_EQ(refused.Refused[0].Reason, "out of range: the field holds 0 to 127");
@@ -215,7 +223,8 @@ TEST_P(CellEditTest, ABatchWithOneRefusedCellWritesNothing) {
 
     changes[636].Text = "37";
     changes.pop_back();
-    const BatchResult written = Writing([&](Session &Database) { return WriteCellChanges(Database, "UNIT", changes, "."); });
+    const BatchResult written =
+        Writing([&](Session &Database) { return WriteCellChanges(Database, "UNIT", changes, "."); });
     EXPECT_TRUE(written.Refused.empty());
     EXPECT_EQ(written.Written + written.Unchanged, changes.size());
     EXPECT_EQ(written.CellTexts[999], "99");
@@ -225,8 +234,9 @@ TEST_P(CellEditTest, ABatchWithOneRefusedCellWritesNothing) {
 
     // Values the cells already hold change nothing and save nothing.
     const auto identity = AgeFile(path_);
-    const BatchResult again =
-        Writing([](Session &Database) { return WriteCellChanges(Database, "UNIT", {{1, 0, "$62"}, {2, 1, "99"}}, "."); });
+    const BatchResult again = Writing([](Session &Database) {
+        return WriteCellChanges(Database, "UNIT", {{1, 0, "$62"}, {2, 1, "99"}}, ".");
+    });
     EXPECT_EQ(again.Written, 0u);
     EXPECT_EQ(again.Unchanged, 2u);
     EXPECT_EQ(Identity(path_), identity);

@@ -7,10 +7,10 @@
 #include <optional>
 
 #include "cells/CellHex.h"
-#include "core/Session.h"
-#include "records/StoredRecord.h"
 #include "cells/TableCells.h"
+#include "core/Session.h"
 #include "fixture_builder.h"
+#include "records/StoredRecord.h"
 
 using namespace zebtable;
 using zebtest::Bytes;
@@ -75,7 +75,7 @@ TEST(CellHexTest, TheGridsHexComesFromTheLibrarysValues) {
         {"I24", Integer, 24, 0x800000, "$800000"},
         {"S32", Signed, 32, 0x80000000, "$80000000"},
         {"U32", Unsigned, 32, 0xFFFFFFFF, "$FFFFFFFF"},
-        {"T9", 9, 32, 0x12345678, "$12345678"},  // a type the format does not name: unsigned
+        {"T9", 9, 32, 0x12345678, "$12345678"},            // a type the format does not name: unsigned
         {"W40", Signed, 40, 0xFFFFFFFFFB, "$FFFFFFFFFB"},  // wider than the value calls
         {"F", Float, 32, 0x3FC00000, std::nullopt},
         {"T", String, 32, 0x41424344, std::nullopt},

@@ -8,8 +8,8 @@
 #include <limits>
 
 #include "cells/ColumnProfile.h"
-#include "core/Session.h"
 #include "cells/TableCells.h"
+#include "core/Session.h"
 #include "fixture_builder.h"
 
 namespace {
@@ -27,8 +27,8 @@ struct Row {
 // Signed: 3 three times, -5 twice, 100 once (the deleted 7 not counted).
 // Float: 0 and -0 (one value, "0"), a NaN (no number), 1.5 twice, 2.
 const Row Rows[] = {
-    {-5, 0.0f, 9, "b", false},  {3, -0.0f, 9, "a", false}, {3, std::numeric_limits<float>::quiet_NaN(), 9, "b", false},
-    {-5, 1.5f, 9, "5", false},  {3, 1.5f, 9, "b", false},  {100, 2.0f, 9, "a", false},
+    {-5, 0.0f, 9, "b", false}, {3, -0.0f, 9, "a", false}, {3, std::numeric_limits<float>::quiet_NaN(), 9, "b", false},
+    {-5, 1.5f, 9, "5", false}, {3, 1.5f, 9, "b", false},  {100, 2.0f, 9, "a", false},
     {7, 50.0f, 1, "zz", true},
 };
 
@@ -110,15 +110,18 @@ TEST_F(ColumnProfileTest, ValuesAndTextsGiveTheSameProfile) {
     std::vector<bool> deleted;
     for (int record = 0; record < cells_->RecordCount(); ++record) {
         deleted.push_back(cells_->IsDeleted(record));
-        for (int field = 0; field < 4; ++field) columns[static_cast<size_t>(field)].push_back(cells_->CellText(field, record));
+        for (int field = 0; field < 4; ++field)
+            columns[static_cast<size_t>(field)].push_back(cells_->CellText(field, record));
     }
-    const zebtable::TableCells texts = zebtable::TableCells::FromColumns(cells_->Table(), cells_->Fields(), columns, deleted);
+    const zebtable::TableCells texts =
+        zebtable::TableCells::FromColumns(cells_->Table(), cells_->Fields(), columns, deleted);
     ASSERT_TRUE(cells_->KeepsValues(0));
     ASSERT_FALSE(texts.KeepsValues(0));
     EXPECT_EQ(zebtable::ProfileTable(texts), zebtable::ProfileTable(*cells_));
 
     // An edited cell counts as the text it shows now.
-    zebtable::TableCells edited = zebtable::ReadTableCells(zebtable::Session(path_, zebtable::Session::Access::Read), 0, {});
+    zebtable::TableCells edited =
+        zebtable::ReadTableCells(zebtable::Session(path_, zebtable::Session::Access::Read), 0, {});
     edited.SetCell(0, 5, "3");
     EXPECT_EQ(zebtable::ProfileColumn(edited, 0).Top, (std::vector<zebtable::ValueCount>{{"3", 4}, {"-5", 2}}));
 }

@@ -3,8 +3,8 @@
 // bound on what the first file may take in memory.
 #include <gtest/gtest.h>
 
-#include "core/ActionError.h"
 #include "changes/Diff.h"
+#include "core/ActionError.h"
 #include "core/Session.h"
 #include "fixture_builder.h"
 
@@ -47,7 +47,7 @@ class Recorder : public DiffSink {
         text += "[" + std::string(Table) + (InFirst ? " 1" : "") + (InSecond ? " 2" : "") + "]\n";
     }
     void Add(const Difference &Found) override {
-        static const char *Kinds[] = {"table-", "table+", "field-", "field+", "field~",
+        static const char *Kinds[] = {"table-",  "table+",  "field-",  "field+", "field~",
                                       "record-", "record+", "deleted", "cell"};
         text += std::string(Kinds[static_cast<int>(Found.What)]) + " " + std::to_string(Found.Record) + " " +
                 std::string(Found.Field);
@@ -110,8 +110,8 @@ TEST_P(DiffTest, DifferencesComeTableByTableInOrder) {
 }
 
 TEST_P(DiffTest, OneTableOnlyAndDeletedStates) {
-    const std::string first = Write("a.db", {Table("UNIT", {{3, "A", 0, 8}}, {{1}, {2}}, {true, false}),
-                                             Table("ITEM", {{3, "A", 0, 8}}, {{1}})});
+    const std::string first = Write(
+        "a.db", {Table("UNIT", {{3, "A", 0, 8}}, {{1}, {2}}, {true, false}), Table("ITEM", {{3, "A", 0, 8}}, {{1}})});
     const std::string second = Write("b.db", {Table("UNIT", {{3, "A", 0, 8}}, {{1}, {2}, {3}}, {false, true}),
                                               Table("ITEM", {{3, "A", 0, 8}}, {{5}})});
     DiffOptions options;

@@ -16,13 +16,13 @@
 #include <sstream>
 
 #include "cells/CellEdit.h"
-#include "changes/Diff.h"
-#include "exchange/Import.h"
 #include "cells/InputRules.h"
+#include "cells/TableCells.h"
+#include "changes/Diff.h"
 #include "changes/Patch.h"
 #include "changes/PatchApply.h"
 #include "core/Session.h"
-#include "cells/TableCells.h"
+#include "exchange/Import.h"
 #include "exchange/TableExport.h"
 #include "fixture_builder.h"
 
@@ -161,7 +161,8 @@ std::vector<std::vector<Bytes>> ReadSlots(const Bytes &Image, const DatabaseMode
     for (size_t i = 0; i < n; ++i) {
         const size_t at = base + Get32(Image, crc ? 24 + 8 * i + 4 : 4 + 16 * i + 8);
         const size_t h = crc ? at : at + 4;
-        const uint32_t recordSize = Get16(Image, h + 4), capacity = Get16(Image, at + 16), fields = Get16(Image, at + 24);
+        const uint32_t recordSize = Get16(Image, h + 4), capacity = Get16(Image, at + 16),
+                       fields = Get16(Image, at + 24);
         const TableModel &model = Model.Tables.at(i);
         EXPECT_EQ(recordSize, model.RecordSize);
         EXPECT_EQ(capacity, model.Slots.size());
@@ -173,7 +174,8 @@ std::vector<std::vector<Bytes>> ReadSlots(const Bytes &Image, const DatabaseMode
         }
         if (crc) {
             EXPECT_EQ(Get32(Image, at + 32), Crc(Image, at, 32));
-            EXPECT_EQ(Get32(Image, data + capacity * recordSize), Crc(Image, at + 36, data + capacity * recordSize - at - 36));
+            EXPECT_EQ(Get32(Image, data + capacity * recordSize),
+                      Crc(Image, at + 36, data + capacity * recordSize - at - 36));
         }
         auto &slots = tables.emplace_back();
         for (size_t r = 0; r < capacity; ++r)
@@ -185,8 +187,7 @@ std::vector<std::vector<Bytes>> ReadSlots(const Bytes &Image, const DatabaseMode
 
 uint64_t FieldBits(const Bytes &Slot, uint32_t Offset, uint32_t Count) {
     uint64_t value = 0;
-    for (uint32_t i = 0; i < Count; ++i)
-        value |= uint64_t{(Slot[(Offset + i) / 8] >> ((Offset + i) % 8)) & 1u} << i;
+    for (uint32_t i = 0; i < Count; ++i) value |= uint64_t{(Slot[(Offset + i) / 8] >> ((Offset + i) % 8)) & 1u} << i;
     return value;
 }
 void SetFieldBits(Bytes &Slot, uint32_t Offset, uint32_t Count, uint64_t Value) {
@@ -239,7 +240,8 @@ class Generator {
             } else if (field.Type == 4 && Below(4) != 0) {
                 field.BitCount = 32;
             } else {
-                field.BitCount = Below(3) == 0 ? static_cast<uint32_t>(1 + Below(64)) : Widths[Below(std::size(Widths))];
+                field.BitCount =
+                    Below(3) == 0 ? static_cast<uint32_t>(1 + Below(64)) : Widths[Below(std::size(Widths))];
             }
             field.BitOffset = bit;
             bit += field.BitCount + static_cast<uint32_t>(Below(4));
@@ -365,9 +367,10 @@ class ExactRoundTrip : public ::testing::Test {
                 if (slots[t][r] == table.Slots[r]) continue;
                 for (const FieldModel &field : table.Fields) {
                     const uint32_t offset = field.Type == 0 ? field.BitOffset / 8 * 8 : field.BitOffset;
-                    EXPECT_EQ(FieldBits(slots[t][r], offset, field.BitCount), FieldBits(table.Slots[r], offset, field.BitCount))
-                        << "table " << table.Name << " record " << r << " field " << field.Name << " type " << field.Type
-                        << " width " << field.BitCount;
+                    EXPECT_EQ(FieldBits(slots[t][r], offset, field.BitCount),
+                              FieldBits(table.Slots[r], offset, field.BitCount))
+                        << "table " << table.Name << " record " << r << " field " << field.Name << " type "
+                        << field.Type << " width " << field.BitCount;
                 }
                 EXPECT_EQ(slots[t][r], table.Slots[r]) << "table " << table.Name << " record " << r;
             }
@@ -375,9 +378,7 @@ class ExactRoundTrip : public ::testing::Test {
     }
 
     // A copy of the original whose fields hold other values.
-    std::string Other(const std::string &Name) {
-        return dir_.Write(Name, Write(other_));
-    }
+    std::string Other(const std::string &Name) { return dir_.Write(Name, Write(other_)); }
 
     void Run(uint64_t Seed) {
         Generator generator(Seed);
@@ -409,8 +410,8 @@ class ExactRoundTrip : public ::testing::Test {
                 Session database(target, Session::Access::Write);
                 const ImportOutcome outcome = ApplyImport(database, request);
                 for (const ImportRefusal &refusal : outcome.Plan.Refusals)
-                    ADD_FAILURE() << name << " line " << refusal.Line << " " << refusal.Column << " " << refusal.Value << ": "
-                                  << refusal.Reason;
+                    ADD_FAILURE() << name << " line " << refusal.Line << " " << refusal.Column << " " << refusal.Value
+                                  << ": " << refusal.Reason;
             }
             ExpectOriginal(target, name + " export and import");
         }
@@ -436,18 +437,21 @@ class ExactRoundTrip : public ::testing::Test {
                     const FieldModel &field = table.Fields[f];
                     const std::string &text = objects[r][f + 2].second;
                     const CellInput input = ParseCellInput(fields[f], text, ".");
-                    SCOPED_TRACE("JSON table " + table.Name + " record " + std::to_string(r) + " field " + field.Name + ": " + text);
+                    SCOPED_TRACE("JSON table " + table.Name + " record " + std::to_string(r) + " field " + field.Name +
+                                 ": " + text);
                     if (field.Type == 0) {
                         const size_t offset = field.BitOffset / 8;
-                        std::string bytes(table.Slots[r].begin() + static_cast<std::ptrdiff_t>(offset),
-                                          table.Slots[r].begin() + static_cast<std::ptrdiff_t>(offset + field.BitCount / 8));
+                        std::string bytes(
+                            table.Slots[r].begin() + static_cast<std::ptrdiff_t>(offset),
+                            table.Slots[r].begin() + static_cast<std::ptrdiff_t>(offset + field.BitCount / 8));
                         bytes.resize(std::min(bytes.find('\0'), bytes.size()));
                         EXPECT_EQ(input.State == CellInput::Empty ? std::string() : input.Bytes, bytes);
                         continue;
                     }
                     ASSERT_EQ(input.State, CellInput::Accepted) << input.Reason;
                     const uint64_t mask = field.BitCount >= 64 ? ~uint64_t{0} : (uint64_t{1} << field.BitCount) - 1;
-                    EXPECT_EQ(static_cast<uint64_t>(input.IntegerArgument) & mask, FieldBits(table.Slots[r], field.BitOffset, field.BitCount));
+                    EXPECT_EQ(static_cast<uint64_t>(input.IntegerArgument) & mask,
+                              FieldBits(table.Slots[r], field.BitOffset, field.BitCount));
                 }
             }
         }
@@ -467,7 +471,8 @@ class ExactRoundTrip : public ::testing::Test {
                 Session database(target, Session::Access::Write);
                 const PatchOutcome outcome = ApplyPatch(database, ReadPatch(text, "patch"));
                 for (const PatchConflict &conflict : outcome.Conflicts)
-                    ADD_FAILURE() << "patch line " << conflict.Line << " " << conflict.Change << ": " << conflict.Reason;
+                    ADD_FAILURE() << "patch line " << conflict.Line << " " << conflict.Change << ": "
+                                  << conflict.Reason;
             }
             ExpectOriginal(target, "diff and apply");
         }
@@ -481,7 +486,8 @@ class ExactRoundTrip : public ::testing::Test {
                 for (int r = 0; r < cells.RecordCount(); ++r) {
                     const std::string text = cells.CellText(f, r);
                     if (text.empty()) continue;  // an empty cell is no value typed
-                    const EditResult result = EditCell(database, {original_.Tables[t].Name, f, r}, cells.Fields()[static_cast<size_t>(f)], text, ".");
+                    const EditResult result = EditCell(database, {original_.Tables[t].Name, f, r},
+                                                       cells.Fields()[static_cast<size_t>(f)], text, ".");
                     EXPECT_EQ(result.State, EditResult::Unchanged) << "typed " << text << ": " << result.Reason;
                 }
         }

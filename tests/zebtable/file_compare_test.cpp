@@ -5,9 +5,9 @@
 
 #include <optional>
 
-#include "core/ActionError.h"
 #include "changes/Diff.h"
 #include "changes/FileCompare.h"
+#include "core/ActionError.h"
 #include "core/Session.h"
 #include "fixture_builder.h"
 
@@ -82,9 +82,10 @@ std::string Cells(const TableComparison &Table) {
 }  // namespace
 
 TEST_P(FileCompareTest, FindsTheTablesRecordsAndCellsThatDiffer) {
-    const std::string open = Write("open.db", {Unit({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}, {false, false, true}), Only("OLD"),
-                                               Only("SAME")});
-    const std::string other = Write("other.db", {Unit({{1, 9, 3}, {4, 5, 0xFF}}, {false, true}), Only("SAME"), Only("NEW")});
+    const std::string open =
+        Write("open.db", {Unit({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}, {false, false, true}), Only("OLD"), Only("SAME")});
+    const std::string other =
+        Write("other.db", {Unit({{1, 9, 3}, {4, 5, 0xFF}}, {false, true}), Only("SAME"), Only("NEW")});
     const std::vector<TableComparison> tables = Compare(open, other);
     ASSERT_EQ(tables.size(), 4u);
     EXPECT_EQ(tables[0].Table, "UNIT");
@@ -118,7 +119,8 @@ TEST_P(FileCompareTest, CopiesAValueOrARecordFromTheOtherFile) {
         const PatchOutcome outcome = Copy(open, other, "UNIT", 0, c.WholeRecord ? std::nullopt : std::optional<int>(1));
         EXPECT_TRUE(outcome.Conflicts.empty());
         EXPECT_TRUE(outcome.Saved);
-        EXPECT_EQ(zebtest::ReadFile(open), zebtest::ReadFile(Write("expected.db", {Unit(c.Expected, c.ExpectedDeleted)})));
+        EXPECT_EQ(zebtest::ReadFile(open),
+                  zebtest::ReadFile(Write("expected.db", {Unit(c.Expected, c.ExpectedDeleted)})));
         ExpectSound(open);
     }
 }

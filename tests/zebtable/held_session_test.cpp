@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <functional>
 
+#include "cells/TableCells.h"
 #include "core/ActionError.h"
 #include "core/HeldSession.h"
-#include "cells/TableCells.h"
 #include "fixture_builder.h"
 
 using namespace zebtable;
@@ -108,9 +108,9 @@ TEST_F(HeldSessionTest, AReadOnlySessionWritesNothing) {
 TEST_F(HeldSessionTest, ASessionClosedUnsavedLeavesTheFileAsItWas) {
     const Bytes before = zebtest::ReadFile(path_);
     {
-            HeldSession held(path_, Session::Access::Write);
-            held.SetCell("UNIT", "HP", 0, "1");
-            held.RemoveRecord("UNIT", 2);
+        HeldSession held(path_, Session::Access::Write);
+        held.SetCell("UNIT", "HP", 0, "1");
+        held.RemoveRecord("UNIT", 2);
     }
     EXPECT_EQ(zebtest::ReadFile(path_), before);
 }

@@ -8,10 +8,10 @@
 #include <cmath>
 #include <sstream>
 
-#include "core/ActionError.h"
 #include "cells/CellEdit.h"
-#include "exchange/Import.h"
+#include "core/ActionError.h"
 #include "core/Session.h"
+#include "exchange/Import.h"
 #include "exchange/TableExport.h"
 #include "fixture_builder.h"
 #include "zebcore.h"
@@ -36,7 +36,8 @@ TableSpec Gear() {
         float Float;
         uint64_t Level;
         bool Deleted;
-    } rows[] = {{"A", uint64_t{1} << 35, std::nanf(""), 1, false}, {"B", 5, 1.0f, 2, true}, {"\xE9t", 7, 2.0f, 3, false}};
+    } rows[] = {
+        {"A", uint64_t{1} << 35, std::nanf(""), 1, false}, {"B", 5, 1.0f, 2, true}, {"\xE9t", 7, 2.0f, 3, false}};
     for (const auto &row : rows) {
         Bytes record = zebtest::Record(15);
         for (size_t i = 0; row.Name[i] != 0; ++i) record[i] = static_cast<uint8_t>(row.Name[i]);
@@ -68,8 +69,9 @@ std::string Changes(const ImportPlan &Plan) {
     std::string text;
     for (size_t i = 0; i < Plan.ChangedCellCount(); ++i) {
         const ImportCellChange c = Plan.ChangedCell(i);
-        text += std::to_string(c.Line) + ":" + std::to_string(c.Record) + ":" + Plan.FieldNames[static_cast<size_t>(c.Field)] +
-                ":" + std::string(c.OldText) + ">" + std::string(c.NewText) + "\n";
+        text += std::to_string(c.Line) + ":" + std::to_string(c.Record) + ":" +
+                Plan.FieldNames[static_cast<size_t>(c.Field)] + ":" + std::string(c.OldText) + ">" +
+                std::string(c.NewText) + "\n";
     }
     return text;
 }
@@ -237,8 +239,9 @@ TEST_P(ImportTest, ADeletedSlotThatARowChangesCannotTakeAnAddedRecord) {
 
 TEST_P(ImportTest, KeysMatchOneRecordOrAreRefused) {
     const ImportPlan plan = Plan(Request("KEYS", "ID,V\n1,11\n2,21\n$03,41\n$01,12\n", false, "ID"));
-    EXPECT_EQ(Refusals(plan), "3:ID:2:more than one record of table KEYS holds this key\n"
-                              "5:ID:$01:record 0 is matched by line 2 too\n");
+    EXPECT_EQ(Refusals(plan),
+              "3:ID:2:more than one record of table KEYS holds this key\n"
+              "5:ID:$01:record 0 is matched by line 2 too\n");
     EXPECT_EQ(Changes(plan), "2:0:V:10>11\n4:3:V:40>41\n");
 
     const ImportPlan added = Plan(Request("KEYS", "ID,V\n7,1\n$07,2\n", true, "ID"));

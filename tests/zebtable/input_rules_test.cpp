@@ -25,7 +25,7 @@ struct Case {
     std::string Typed;
     CellInput::Status State;
     std::string CellText = {};  // when accepted
-    int64_t Argument = 0;        // integer fields, when accepted
+    int64_t Argument = 0;       // integer fields, when accepted
 };
 
 }  // namespace
@@ -59,13 +59,15 @@ TEST(InputRules, IntegersWithinTheFieldsRange) {
         {"wide unsigned refuses beyond", wide, "1099511627776", CellInput::Refused},
         {"wide unsigned hex stays positive", wide, "$8000000000", CellInput::Accepted, "549755813888", 549755813888},
         {"wide signed takes negatives", wideSigned, "-5", CellInput::Accepted, "-5", -5},
-        {"wide signed takes its lowest", wideSigned, "-549755813888", CellInput::Accepted, "-549755813888", -549755813888},
+        {"wide signed takes its lowest", wideSigned, "-549755813888", CellInput::Accepted, "-549755813888",
+         -549755813888},
         {"wide signed refuses below", wideSigned, "-549755813889", CellInput::Refused},
         {"wide signed hex sign bit", wideSigned, "$8000000000", CellInput::Accepted, "-549755813888", -549755813888},
         {"64-bit unsigned takes 2^64-1", u64, "18446744073709551615", CellInput::Accepted, "18446744073709551615", -1},
         {"64-bit unsigned hex", u64, "$FFFFFFFFFFFFFFFF", CellInput::Accepted, "18446744073709551615", -1},
         {"64-bit unsigned refuses negatives", u64, "-1", CellInput::Refused},
-        {"64-bit signed takes -2^63", s64, "-9223372036854775808", CellInput::Accepted, "-9223372036854775808", INT64_MIN},
+        {"64-bit signed takes -2^63", s64, "-9223372036854775808", CellInput::Accepted, "-9223372036854775808",
+         INT64_MIN},
         {"64-bit signed refuses below", s64, "-9223372036854775809", CellInput::Refused},
         {"64-bit signed refuses 2^63", s64, "9223372036854775808", CellInput::Refused},
         {"64-bit signed hex pattern", s64, "$8000000000000000", CellInput::Accepted, "-9223372036854775808", INT64_MIN},
@@ -138,7 +140,8 @@ TEST(InputRules, FloatsNeedThirtyTwoBits) {
 }
 
 TEST(InputRules, StringsByTheirBytes) {
-    const FieldInfo name = Field(ZEB_FT_STRING, 64), oneByte = Field(ZEB_FT_STRING, 4), oneBit = Field(ZEB_FT_STRING, 1);
+    const FieldInfo name = Field(ZEB_FT_STRING, 64), oneByte = Field(ZEB_FT_STRING, 4),
+                    oneBit = Field(ZEB_FT_STRING, 1);
     struct StringCase {
         const char *Name;
         FieldInfo Field;

@@ -2,9 +2,9 @@
 // file, and nothing where the data suggests nothing.
 #include <gtest/gtest.h>
 
-#include "schema/SchemaDraft.h"
 #include "core/Session.h"
 #include "fixture_builder.h"
+#include "schema/SchemaDraft.h"
 
 namespace {
 
@@ -22,7 +22,8 @@ Bytes Planted() {
     TableSpec hero;
     hero.Name = "HERO";
     hero.RecordSize = 12;
-    hero.Fields = {{0, "NAME", 0, 32}, {3, "CLS", 32, 8}, {3, "WPN", 40, 8}, {3, "GEM", 48, 16}, {3, "ZERO", 64, 8}, {3, "HP", 72, 16}};
+    hero.Fields = {{0, "NAME", 0, 32}, {3, "CLS", 32, 8},  {3, "WPN", 40, 8},
+                   {3, "GEM", 48, 16}, {3, "ZERO", 64, 8}, {3, "HP", 72, 16}};
     for (uint64_t r = 0; r < 200; ++r) {
         Bytes record = Record(12);
         PutText(record, 0, "H" + std::to_string(r));
@@ -76,7 +77,7 @@ TEST(SchemaDraft, FindsPlantedEnumsReferencesAndConstants) {
     zebtable::FieldNotes none;
     none.Name = "HP";
     EXPECT_EQ(*draft.Field("HERO", "HP"), none);
-    EXPECT_FALSE(draft.Field("WEAP", "KIND")->Enum);  // 3 values, but over 40 records only
+    EXPECT_FALSE(draft.Field("WEAP", "KIND")->Enum);       // 3 values, but over 40 records only
     EXPECT_FALSE(draft.Field("WEAP", "KIND")->Reference);  // 0 to 2: too small a part of any table
 
     // What is written reads back as drafted.

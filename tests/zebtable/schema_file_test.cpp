@@ -5,8 +5,8 @@
 #include <string>
 
 #include "core/ActionError.h"
-#include "schema/SchemaFile.h"
 #include "fixture_builder.h"
+#include "schema/SchemaFile.h"
 
 namespace {
 
@@ -53,7 +53,9 @@ struct MalformedCase {
     std::string Message;  // after "s.json:"
 };
 
-std::string Nested(int Depth) { return std::string(static_cast<size_t>(Depth), '[') + std::string(static_cast<size_t>(Depth), ']'); }
+std::string Nested(int Depth) {
+    return std::string(static_cast<size_t>(Depth), '[') + std::string(static_cast<size_t>(Depth), ']');
+}
 
 const std::string Head = R"({"format":"zeb-schema","version":1,)";
 
@@ -75,28 +77,34 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"NotClosed", "{\"format\": \"zeb-schema\"", "1:24: expected ',' or '}' after a member"},
         MalformedCase{"TrailingComma", "{\"a\": 1,\n}", "2:1: expected a member name in double quotes"},
         MalformedCase{"SecondValue", "{} {}", "1:4: unexpected text after the JSON value"},
-        MalformedCase{"BadWord", "{\"a\": nope}", "1:7: unexpected word; expected true, false, null, a number, a string, an array or an object"},
+        MalformedCase{"BadWord", "{\"a\": nope}",
+                      "1:7: unexpected word; expected true, false, null, a number, a string, an array or an object"},
         MalformedCase{"LeadingZero", "{\"a\": 01}", "1:8: a number may not begin with 0"},
         MalformedCase{"UnclosedString", "{\"a\": \"x", "1:9: the string is not closed"},
-        MalformedCase{"ControlInString", "{\"a\": \"x\ty\"}", "1:9: a control character in a string (write it as \\u00XX)"},
+        MalformedCase{"ControlInString", "{\"a\": \"x\ty\"}",
+                      "1:9: a control character in a string (write it as \\u00XX)"},
         MalformedCase{"BadEscape", "{\"a\": \"\\q\"}", "1:10: unknown escape \\q"},
         MalformedCase{"NotUtf8", "{\"a\": \"\xC3(\"}", "1:9: the string is not UTF-8"},
         MalformedCase{"Twice", "{\"a\": 1,\n \"a\": 2}", "2:2: the member \"a\" is named twice"},
         MalformedCase{"TooDeep", "{\"a\": " + Nested(65) + "}", "1:70: nested deeper than 64 levels"},
         MalformedCase{"NoObject", "[]", "1:1: the schema must be an object"},
         MalformedCase{"NoFormat", "{\"version\": 1}", "1:1: the schema has no \"format\": \"zeb-schema\""},
-        MalformedCase{"OtherFormat", "{\"format\": \"other\", \"version\": 1}", "1:12: \"format\" must be \"zeb-schema\""},
+        MalformedCase{"OtherFormat", "{\"format\": \"other\", \"version\": 1}",
+                      "1:12: \"format\" must be \"zeb-schema\""},
         MalformedCase{"NoVersion", "{\"format\": \"zeb-schema\"}", "1:1: the schema has no \"version\""},
-        MalformedCase{"LaterVersion", "{\"format\": \"zeb-schema\", \"version\": 2}", "1:37: version 2 is not one this program reads (1)"},
+        MalformedCase{"LaterVersion", "{\"format\": \"zeb-schema\", \"version\": 2}",
+                      "1:37: version 2 is not one this program reads (1)"},
         MalformedCase{"TablesArray", Head + "\"tables\": []}", "1:46: \"tables\" must be an object"},
-        MalformedCase{"LabelNumber", Head + "\"tables\": {\"T\": {\"label\": 5}}}", "1:62: \"label\" of table T must be a string"},
+        MalformedCase{"LabelNumber", Head + "\"tables\": {\"T\": {\"label\": 5}}}",
+                      "1:62: \"label\" of table T must be a string"},
         MalformedCase{"EnumKey", Head + "\"tables\": {\"T\": {\"fields\": {\"F\": {\"enum\": {\"x\": \"A\"}}}}}}",
                       "1:84: the enum key \"x\" of field T.F is no whole number"},
         MalformedCase{"EnumLabel", Head + "\"tables\": {\"T\": {\"fields\": {\"F\": {\"enum\": {\"1\": 1}}}}}}",
                       "1:84: the enum label of 1 in field T.F must be a string"},
         MalformedCase{"FlagBit", Head + "\"tables\": {\"T\": {\"fields\": {\"F\": {\"flags\": {\"64\": \"A\"}}}}}}",
                       "1:86: the flag bit \"64\" of field T.F is no bit number from 0 to 63"},
-        MalformedCase{"ReferenceNoTable", Head + "\"tables\": {\"T\": {\"fields\": {\"F\": {\"reference\": {\"show\": \"N\"}}}}}}",
+        MalformedCase{"ReferenceNoTable",
+                      Head + "\"tables\": {\"T\": {\"fields\": {\"F\": {\"reference\": {\"show\": \"N\"}}}}}}",
                       "1:83: the reference of field T.F names no \"table\""}),
     [](const testing::TestParamInfo<MalformedCase> &Info) { return std::string(Info.param.Name); });
 

@@ -4,8 +4,8 @@
 
 #include "cells/CellFilter.h"
 #include "cells/CellSearch.h"
-#include "records/RecordBits.h"
 #include "cells/TableCells.h"
+#include "records/RecordBits.h"
 #include "zebcore.h"
 
 using namespace zebtable;
@@ -26,7 +26,8 @@ FieldInfo Field(int Index, const char *Name, uint16_t Type, uint32_t Bits) {
 // (32-bit unsigned).
 TableCells Units() {
     const std::vector<FieldInfo> fields = {Field(0, "NAME", ZEB_FT_STRING, 64), Field(1, "LVL", ZEB_FT_INTEGER, 7),
-                                           Field(2, "ATK", ZEB_FT_SIGNED_INTEGER, 12), Field(3, "SPD", ZEB_FT_FLOAT, 32),
+                                           Field(2, "ATK", ZEB_FT_SIGNED_INTEGER, 12),
+                                           Field(3, "SPD", ZEB_FT_FLOAT, 32),
                                            Field(4, "GOLD", ZEB_FT_UNSIGNED_INTEGER, 32)};
     const std::vector<std::vector<std::string>> columns = {
         {"Archer", "knight", "Golem", "\xC3\x89lan", "Archmage", "$0102"},
@@ -66,13 +67,13 @@ TEST(ColumnFilter, EveryOperatorOnNumberColumns) {
         {1, "20..40", {1, 2, 3}},
         {1, "..20", {0, 1}},
         {1, "100..", {5}},
-        {1, "$1E", {2}},               // hex as cells take it
+        {1, "$1E", {2}},  // hex as cells take it
         {2, "<0", {0, 3, 5}},
-        {2, "$FFF", {5}},              // the 12-bit pattern of -1
+        {2, "$FFF", {5}},  // the 12-bit pattern of -1
         {2, "-2048..-5", {0, 3}},
         {3, ">1", {0, 2, 4}},
         {3, "-3..0.25", {1, 3, 5}},
-        {4, ">2147483647", {1, 2}},     // unsigned values beyond 32-bit signed
+        {4, ">2147483647", {1, 2}},  // unsigned values beyond 32-bit signed
         {4, "4294967295", {1}},
         {4, "7..700", {3, 4, 5}},
     };
@@ -84,8 +85,8 @@ TEST(ColumnFilter, EveryOperatorOnNumberColumns) {
 
 TEST(ColumnFilter, TextColumnsTakeTextOrARegularExpression) {
     const TableCells cells = Units();
-    EXPECT_EQ(Filtered(cells, 0, "arch"), (std::vector<uint32_t>{0, 4}));       // any letter case
-    EXPECT_EQ(Filtered(cells, 0, "\xC3\xA9lan"), (std::vector<uint32_t>{3}));   // Latin-1 letters fold too
+    EXPECT_EQ(Filtered(cells, 0, "arch"), (std::vector<uint32_t>{0, 4}));      // any letter case
+    EXPECT_EQ(Filtered(cells, 0, "\xC3\xA9lan"), (std::vector<uint32_t>{3}));  // Latin-1 letters fold too
     EXPECT_EQ(Filtered(cells, 0, "/^[A-Z]/"), (std::vector<uint32_t>{0, 2, 4}));
     EXPECT_EQ(Filtered(cells, 0, "/^\\$/"), (std::vector<uint32_t>{5}));
     EXPECT_EQ(Filtered(cells, 0, ""), AllRecords());
@@ -93,7 +94,8 @@ TEST(ColumnFilter, TextColumnsTakeTextOrARegularExpression) {
 
 TEST(ColumnFilter, WhatIsNoFilterSaysWhyAndFiltersNothing) {
     const TableCells cells = Units();
-    for (const auto &[field, text] : std::vector<std::pair<int, std::string>>{{1, "abc"}, {1, ".."}, {2, ">x"}, {0, "/[/"}}) {
+    for (const auto &[field, text] :
+         std::vector<std::pair<int, std::string>>{{1, "abc"}, {1, ".."}, {2, ">x"}, {0, "/[/"}}) {
         SCOPED_TRACE(text);
         const ColumnFilter filter = ColumnFilter::Parse(cells.Fields()[static_cast<size_t>(field)], text, ".");
         EXPECT_FALSE(filter.IsActive());
@@ -114,9 +116,9 @@ TEST(FindCells, MatchCaseAndWholeCell) {
     TableCells cells = Units();
     EXPECT_EQ(FindCells(cells, "arch", {}), (std::vector<CellRef>{{0, 0}, {0, 4}}));
     EXPECT_EQ(FindCells(cells, "arch", {.MatchCase = true}), std::vector<CellRef>{});
-    EXPECT_EQ(FindCells(cells, "0", {.WholeCell = true}),
-              (std::vector<CellRef>{{2, 1}, {3, 5}, {4, 0}}));
-    EXPECT_EQ(FindCells(cells, "7", {}), (std::vector<CellRef>{{1, 5}, {2, 2}, {4, 1}, {4, 2}, {4, 3}, {4, 4}, {4, 5}}));
+    EXPECT_EQ(FindCells(cells, "0", {.WholeCell = true}), (std::vector<CellRef>{{2, 1}, {3, 5}, {4, 0}}));
+    EXPECT_EQ(FindCells(cells, "7", {}),
+              (std::vector<CellRef>{{1, 5}, {2, 2}, {4, 1}, {4, 2}, {4, 3}, {4, 4}, {4, 5}}));
     // No hit across the end of one cell and the start of the next.
     EXPECT_EQ(FindCells(cells, "rk", {}), std::vector<CellRef>{});
     EXPECT_EQ(FindCells(cells, "", {}), std::vector<CellRef>{});
@@ -131,8 +133,9 @@ TEST(FindCells, StringsInTheHexFormAreFoundByTheirCharacters) {
     const std::vector<FieldInfo> fields = {Field(0, "ITEM", ZEB_FT_STRING, 72), Field(1, "LVL", ZEB_FT_INTEGER, 16)};
     // "Shield\x01", "A5\x02" and "$A" in the "$"-hex form; "Five5" as plain
     // text. The number column's texts are no strings: they match as shown.
-    TableCells cells = TableCells::FromColumns({}, fields, {{"$536869656C6401", "$413502", "Five5", "$2441"}, {"5", "53", "0", "1"}},
-                                               std::vector<bool>(4, false));
+    TableCells cells =
+        TableCells::FromColumns({}, fields, {{"$536869656C6401", "$413502", "Five5", "$2441"}, {"5", "53", "0", "1"}},
+                                std::vector<bool>(4, false));
     struct Case {
         std::string Needle;
         FindOptions Options;
@@ -140,7 +143,7 @@ TEST(FindCells, StringsInTheHexFormAreFoundByTheirCharacters) {
     } cases[] = {
         {"5", {}, {{0, 1}, {0, 2}, {1, 0}, {1, 1}}},  // not the hex digits 5 of "Shield"
         {"53", {}, {{1, 1}}},
-        {"$", {}, {{0, 3}}},                           // the character, not the form's mark
+        {"$", {}, {{0, 3}}},  // the character, not the form's mark
         {"$41", {}, {}},
         {"shield", {}, {{0, 0}}},
         {"shield", {.MatchCase = true}, {}},
@@ -168,7 +171,8 @@ TEST(PlanReplace, PreviewsEveryChangeWithTheRefusalsOfTheRules) {
 
     plan = PlanReplace(cells, "0", "99", {}, std::nullopt, ".");
     // 100 -> 1999 is beyond ATK's 12 bits; 50 -> 5999 beyond LVL's 7.
-    const auto refused = std::count_if(plan.Refusals.begin(), plan.Refusals.end(), [](const auto &R) { return !R.empty(); });
+    const auto refused =
+        std::count_if(plan.Refusals.begin(), plan.Refusals.end(), [](const auto &R) { return !R.empty(); });
     EXPECT_GT(refused, 0);
     EXPECT_EQ(plan.Accepted().size(), plan.Cells.size() - static_cast<size_t>(refused));
     for (size_t i = 0; i < plan.Cells.size(); ++i) {
@@ -191,16 +195,17 @@ TEST(RecordBits, FieldsAtOddPositionsAndAcrossBytes) {
         uint32_t Offset, Count, RecordSize;
         std::vector<std::tuple<uint32_t, uint32_t, uint32_t>> Spans;
     } cases[] = {
-        {13, 5, 4, {{1, 5, 7}, {2, 0, 1}}},                // starts and ends inside bytes
-        {8, 16, 4, {{1, 0, 7}, {2, 0, 7}}},                // whole bytes
-        {3, 2, 4, {{0, 3, 4}}},                            // inside one byte
-        {28, 12, 4, {{3, 4, 7}}},                          // clipped to the record
-        {40, 8, 4, {}},                                    // outside the record
+        {13, 5, 4, {{1, 5, 7}, {2, 0, 1}}},  // starts and ends inside bytes
+        {8, 16, 4, {{1, 0, 7}, {2, 0, 7}}},  // whole bytes
+        {3, 2, 4, {{0, 3, 4}}},              // inside one byte
+        {28, 12, 4, {{3, 4, 7}}},            // clipped to the record
+        {40, 8, 4, {}},                      // outside the record
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Offset);
         std::vector<std::tuple<uint32_t, uint32_t, uint32_t>> spans;
-        for (const BitSpan &span : FieldBitSpans(c.Offset, c.Count, c.RecordSize)) spans.emplace_back(span.Byte, span.First, span.Last);
+        for (const BitSpan &span : FieldBitSpans(c.Offset, c.Count, c.RecordSize))
+            spans.emplace_back(span.Byte, span.First, span.Last);
         EXPECT_EQ(spans, c.Spans);
     }
     // Bits 13 to 17 of a record whose byte 1 is A0 and byte 2 is 03: 11101.
@@ -217,8 +222,8 @@ TEST(RecordBits, FieldsAtOddPositionsAndAcrossBytes) {
 TEST(PlanReplace, StringsInTheHexFormAreReplacedInTheirCharacters) {
     const std::vector<FieldInfo> fields = {Field(0, "ITEM", ZEB_FT_STRING, 72)};
     // "Shield\x01" and "A5\x02" in the "$"-hex form; "Five5" as plain text.
-    const TableCells cells = TableCells::FromColumns({}, fields, {{"$536869656C6401", "$413502", "Five5"}},
-                                                     std::vector<bool>(3, false));
+    const TableCells cells =
+        TableCells::FromColumns({}, fields, {{"$536869656C6401", "$413502", "Five5"}}, std::vector<bool>(3, false));
     // The hex digits 5 of "Shield" are no match; the character 5 is.
     ReplacePlan plan = PlanReplace(cells, "5", "55555", {}, std::nullopt, ".");
     ASSERT_EQ(plan.Cells, (std::vector<CellRef>{{0, 1}, {0, 2}}));

@@ -6,10 +6,10 @@
 #include <bit>
 #include <chrono>
 
-#include "core/ActionError.h"
 #include "cells/CellSearch.h"
-#include "core/Session.h"
 #include "cells/TableCells.h"
+#include "core/ActionError.h"
+#include "core/Session.h"
 #include "fixture_builder.h"
 
 using namespace zebtable;
@@ -102,8 +102,9 @@ TEST_P(TableCellsTest, ATableBeyondTheMemoryLimitIsRefusedBeforeItIsRead) {
         ReadTableCells(database, 0, {});
         FAIL() << "the table was read";
     } catch (const ActionError &Error) {
-        EXPECT_STREQ(Error.what(), "Table HUGE is too large to be shown: its 30000 fields x 43525 records would take "
-                                   "more than 512 MB.");
+        EXPECT_STREQ(Error.what(),
+                     "Table HUGE is too large to be shown: its 30000 fields x 43525 records would take "
+                     "more than 512 MB.");
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
@@ -164,13 +165,15 @@ TEST_P(TableCellsTest, FindsInNumbersAsInTheirTexts) {
         x = x * 1103515245u + 12345u;
         zebtest::SetBits(record, 0, 32, r % 7 == 0 ? x % 1000 : x);
         zebtest::SetBits(record, 32, 16, static_cast<uint64_t>(static_cast<int64_t>(static_cast<int16_t>(x >> 8))));
-        zebtest::SetBits(record, 48, 32, std::bit_cast<uint32_t>(static_cast<float>(static_cast<int32_t>(x % 20000) - 10000) / 8));
+        zebtest::SetBits(record, 48, 32,
+                         std::bit_cast<uint32_t>(static_cast<float>(static_cast<int32_t>(x % 20000) - 10000) / 8));
         zebtest::SetBits(record, 80, 10, x % 1024);
         t.Records.push_back(record);
     }
     const Session database(Write({t}), Session::Access::Read);
     const TableCells cells = ReadTableCells(database, 0, {});
-    for (const std::string needle : {"0", "00", "05", "7", "12", "999", "1000", "-1", "-", ".5", "E", "inf", "1234567890"}) {
+    for (const std::string needle :
+         {"0", "00", "05", "7", "12", "999", "1000", "-1", "-", ".5", "E", "inf", "1234567890"}) {
         for (const bool whole : {false, true}) {
             SCOPED_TRACE(needle + (whole ? " whole" : ""));
             std::vector<CellRef> expected;

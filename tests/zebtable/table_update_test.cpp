@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "core/ActionError.h"
-#include "expressions/Expression.h"
 #include "core/Session.h"
 #include "exchange/TableExport.h"
+#include "expressions/Expression.h"
 #include "expressions/TableUpdate.h"
 #include "fixture_builder.h"
 
@@ -96,9 +96,10 @@ class TableUpdateTest : public ::testing::Test {
 std::string Lines(const UpdatePlan &Plan) {
     std::string text;
     for (const UpdateChange &c : Plan.Changes)
-        text += std::to_string(c.Record) + ":" + Plan.FieldNames.at(static_cast<size_t>(c.Field)) + ":" + c.OldText + ">" +
-                c.NewText + "\n";
-    for (const UpdateRefusal &r : Plan.Refusals) text += std::to_string(r.Record) + ":" + r.Field + ":!" + r.Reason + "\n";
+        text += std::to_string(c.Record) + ":" + Plan.FieldNames.at(static_cast<size_t>(c.Field)) + ":" + c.OldText +
+                ">" + c.NewText + "\n";
+    for (const UpdateRefusal &r : Plan.Refusals)
+        text += std::to_string(r.Record) + ":" + r.Field + ":!" + r.Reason + "\n";
     return text;
 }
 
@@ -157,7 +158,8 @@ TEST_F(TableUpdateTest, ResultsGoThroughTheInputRulesOfTheirField) {
         {"NAME", "nosuch.x", "!attempt to index a nil value (global 'nosuch')"},
         {"NAME", "error('bad', 0)", "!bad"},
     };
-    for (const auto &c : cases) EXPECT_EQ(Result(c.Field, c.Expression), c.Expected) << c.Field << " = " << c.Expression;
+    for (const auto &c : cases)
+        EXPECT_EQ(Result(c.Field, c.Expression), c.Expected) << c.Field << " = " << c.Expression;
 }
 
 TEST_F(TableUpdateTest, TheSandboxHasNoWayOutAndEndsLoopsAndHugeStrings) {
@@ -166,9 +168,9 @@ TEST_F(TableUpdateTest, TheSandboxHasNoWayOutAndEndsLoopsAndHugeStrings) {
         FieldValue Value(size_t) override { return {}; }
     } fields;
     const auto run = [&](const char *Text) { return sandbox.Evaluate(sandbox.Compile(Text), 0, fields); };
-    for (const char *name : {"io", "os", "require", "load", "loadstring", "dofile", "debug", "collectgarbage", "print",
-                             "rawset", "rawget", "setmetatable", "getmetatable", "pcall", "xpcall", "package", "_G",
-                             "string.dump", "('').dump"}) {
+    for (const char *name :
+         {"io", "os", "require", "load", "loadstring", "dofile", "debug", "collectgarbage", "print", "rawset", "rawget",
+          "setmetatable", "getmetatable", "pcall", "xpcall", "package", "_G", "string.dump", "('').dump"}) {
         const ExpressionValue value = run((std::string("type(") + name + ")").c_str());
         EXPECT_EQ(value.Text, "nil") << name;
     }
@@ -239,8 +241,9 @@ TEST_F(TableUpdateTest, TheApplyWritesEverythingOnceOrNothing) {
         EXPECT_TRUE(outcome.Saved);
         EXPECT_EQ(outcome.Plan, plan);
     }
-    EXPECT_EQ(Csv(), "REC #,NAME,ATK,HP,SPD,CLS\r\n0,Archer,20,-5,1.5,3\r\n1,Knight,255,300,0.25,1\r\n"
-                     "2,Ghost,7,1,2,3\r\n3,Mage,40,100,3,3\r\n");
+    EXPECT_EQ(Csv(),
+              "REC #,NAME,ATK,HP,SPD,CLS\r\n0,Archer,20,-5,1.5,3\r\n1,Knight,255,300,0.25,1\r\n"
+              "2,Ghost,7,1,2,3\r\n3,Mage,40,100,3,3\r\n");
     EXPECT_EQ(zebtest::CheckWordProblems(zebtest::ReadFile(db_), true), "");
 
     // The previewed plan no longer holds: refused, nothing written.
@@ -260,7 +263,8 @@ TEST_F(TableUpdateTest, NamesAndExpressionsAreCheckedBeforeAnyRecord) {
         {Request("NONE", {{"ATK", "1"}}), "The database has no table NONE."},
         {Request("UNIT", {{"DEF", "1"}}), "Table UNIT has no field DEF."},
         {Request("UNIT", {{"ATK", "1"}, {"ATK", "2"}}), "The field ATK is set twice."},
-        {Request("UNIT", {{"ATK", "1"}}, "CLS =="), "The expression \"CLS ==\" cannot be read: unexpected symbol near <eof>."},
+        {Request("UNIT", {{"ATK", "1"}}, "CLS =="),
+         "The expression \"CLS ==\" cannot be read: unexpected symbol near <eof>."},
         {Request("UNIT", {{"ATK", "1"}}, "", std::vector<int32_t>{4}), "Table UNIT has no record 4."},
     };
     for (const auto &c : cases) {

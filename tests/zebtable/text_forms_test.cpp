@@ -20,9 +20,11 @@ TEST(StringCellText, PlainWhenEveryByteStandsForItselfHexOtherwise) {
         {"Knight 7", "Knight 7"},
         {"", ""},
         {"\xE9t\xE9", "\xC3\xA9t\xC3\xA9"},  // Latin-1 bytes as UTF-8 characters
-        {"\x01" "AB", "$014142"},             // a control byte turns every byte to hex
+        {"\x01"
+         "AB",
+         "$014142"},  // a control byte turns every byte to hex
         {"a\tb", "$610962"},
-        {"$12", "$243132"},                   // typed back, a leading $ would be read as hex
+        {"$12", "$243132"},  // typed back, a leading $ would be read as hex
         {"A$", "A$"},
         {" ", " "},
     };
@@ -38,14 +40,10 @@ TEST(HexInput, PairsOfDigitsAreBytesAnOddCountWaits) {
         HexInput::Status State;
         std::string Bytes;
     } cases[] = {
-        {"$", HexInput::Unfinished, ""},
-        {"$4", HexInput::Unfinished, ""},
-        {"$41", HexInput::Decoded, "A"},
-        {"$414", HexInput::Unfinished, ""},
-        {"$6a6B", HexInput::Decoded, "jk"},
-        {"$0041", HexInput::Decoded, std::string("\0A", 2)},
-        {"$4G", HexInput::NotHex, ""},
-        {"$41 ", HexInput::NotHex, ""},
+        {"$", HexInput::Unfinished, ""},    {"$4", HexInput::Unfinished, ""},
+        {"$41", HexInput::Decoded, "A"},    {"$414", HexInput::Unfinished, ""},
+        {"$6a6B", HexInput::Decoded, "jk"}, {"$0041", HexInput::Decoded, std::string("\0A", 2)},
+        {"$4G", HexInput::NotHex, ""},      {"$41 ", HexInput::NotHex, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Typed);
@@ -81,7 +79,9 @@ TEST(FloatText, FifteenDigitsInTheGeneralFormat) {
         {-0.0f, ".", "0"},
         {-std::numeric_limits<float>::infinity(), ".", "-INF"},
         {std::numeric_limits<float>::quiet_NaN(), ".", "NAN"},
-        {0.5f, "\xD9\xAB", "0\xD9\xAB" "5"},  // a separator of two bytes
+        {0.5f, "\xD9\xAB",
+         "0\xD9\xAB"
+         "5"},  // a separator of two bytes
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Shown);

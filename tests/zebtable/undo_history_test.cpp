@@ -6,13 +6,13 @@
 #include <chrono>
 #include <filesystem>
 
-#include "core/ActionError.h"
 #include "cells/CellBatch.h"
 #include "cells/CellEdit.h"
-#include "records/RecordCommands.h"
+#include "core/ActionError.h"
 #include "core/Session.h"
-#include "history/UndoHistory.h"
 #include "fixture_builder.h"
+#include "history/UndoHistory.h"
+#include "records/RecordCommands.h"
 
 using namespace zebtable;
 using zebtest::Bytes;
@@ -184,4 +184,5 @@ TEST_P(UndoTest, TheOldestStepsGoFirstPastTheLimit) {
     EXPECT_LT(undone, 50);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, UndoTest, ::testing::Bool(), [](const auto &Info) { return Info.param ? "Crc" : "Sum"; });
+INSTANTIATE_TEST_SUITE_P(Layouts, UndoTest, ::testing::Bool(),
+                         [](const auto &Info) { return Info.param ? "Crc" : "Sum"; });

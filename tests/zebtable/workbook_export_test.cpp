@@ -7,9 +7,9 @@
 #include <cmath>
 #include <limits>
 
+#include "core/Session.h"
 #include "exchange/DataFile.h"
 #include "exchange/Import.h"
-#include "core/Session.h"
 #include "exchange/TableExport.h"
 #include "fixture_builder.h"
 #include "workbook/read/WorkbookReader.h"
@@ -96,15 +96,16 @@ TEST_P(WorkbookExportTest, ReadsBackAsTheGridShowsAndImportsUnchanged) {
         const Session database(db_, Session::Access::Read);
         EXPECT_EQ(ExportTableToWorkbook(database, *FindTable(ReadTables(database), "MIX"), path), 8u);
     }
-    EXPECT_EQ(Csv(), "REC #,NAME,F,S,U,W\r\n"
-                     "0,12,0.100000001490116,-2147483648,4294967295,5\r\n"
-                     "1,A b,1.00000002004088E20,-1,0,9007199254740993\r\n"
-                     "2,,1.49999996210681E-5,536870912,536870911,34359738368\r\n"
-                     "3,x,$80000000,0,7,0\r\n"
-                     "4,y,INF,3,3,3\r\n"
-                     "5,z,NAN,4,4,4\r\n"
-                     "6,w,0.333333343267441,5,5,5\r\n"
-                     "7,v,-123456.7890625,6,6,6\r\n");
+    EXPECT_EQ(Csv(),
+              "REC #,NAME,F,S,U,W\r\n"
+              "0,12,0.100000001490116,-2147483648,4294967295,5\r\n"
+              "1,A b,1.00000002004088E20,-1,0,9007199254740993\r\n"
+              "2,,1.49999996210681E-5,536870912,536870911,34359738368\r\n"
+              "3,x,$80000000,0,7,0\r\n"
+              "4,y,INF,3,3,3\r\n"
+              "5,z,NAN,4,4,4\r\n"
+              "6,w,0.333333343267441,5,5,5\r\n"
+              "7,v,-123456.7890625,6,6,6\r\n");
 
     workbook::WorkbookReader reader = workbook::WorkbookReader::OpenFile(path);
     std::string read;
@@ -113,15 +114,16 @@ TEST_P(WorkbookExportTest, ReadsBackAsTheGridShowsAndImportsUnchanged) {
         for (size_t c = 0; c < row.size(); ++c) read += (c ? "," : "") + row[c];
         read += "\n";
     }
-    EXPECT_EQ(read, "REC #,NAME,F,S,U,W\n"
-                    "0,12,0.100000001490116,-2147483648,4294967295,5\n"
-                    "1,A b,100000002004087996416,-1,0,9007199254740993\n"
-                    "2,,0.0000149999996210681,536870912,536870911,34359738368\n"
-                    "3,x,$80000000,0,7,0\n"
-                    "4,y,INF,3,3,3\n"
-                    "5,z,NAN,4,4,4\n"
-                    "6,w,0.333333343267441,5,5,5\n"
-                    "7,v,-123456.7890625,6,6,6\n");
+    EXPECT_EQ(read,
+              "REC #,NAME,F,S,U,W\n"
+              "0,12,0.100000001490116,-2147483648,4294967295,5\n"
+              "1,A b,100000002004087996416,-1,0,9007199254740993\n"
+              "2,,0.0000149999996210681,536870912,536870911,34359738368\n"
+              "3,x,$80000000,0,7,0\n"
+              "4,y,INF,3,3,3\n"
+              "5,z,NAN,4,4,4\n"
+              "6,w,0.333333343267441,5,5,5\n"
+              "7,v,-123456.7890625,6,6,6\n");
 
     ImportRequest request;
     request.Table = "MIX";

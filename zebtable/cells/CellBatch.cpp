@@ -1,12 +1,12 @@
 #include "cells/CellBatch.h"
 
-#include "core/ActionError.h"
 #include "cells/CellReader.h"
 #include "cells/CellWrite.h"
+#include "core/ActionError.h"
 #include "core/Messages.h"
 #include "core/NameText.h"
-#include "core/Tables.h"
 #include "core/Session.h"
+#include "core/Tables.h"
 
 namespace zebtable {
 namespace {
@@ -61,12 +61,13 @@ BatchResult WriteCellChanges(Session &Database, const std::string &Table, const 
     for (size_t i = 0; i < Changes.size(); ++i) {
         const CellChange &change = Changes[i];
         // Written by name: to the first field of the name, as every call is.
-        const FieldInfo &field = batch.Fields[static_cast<size_t>(batch.Fields[static_cast<size_t>(change.Field)].NameOwner)];
+        const FieldInfo &field =
+            batch.Fields[static_cast<size_t>(batch.Fields[static_cast<size_t>(change.Field)].NameOwner)];
         const CellWriteOutcome outcome = WriteCheckedValue(Database, batch.Table, field, change.Record, batch.Inputs[i],
                                                            readers[static_cast<size_t>(change.Field)], change.Text);
         if (!outcome.ReadBack)
-            throw ActionError(messages::CellReadsBack(NameText(Table), change.Record, NameText(field.Name), outcome.CellText,
-                                                      batch.Inputs[i].CellText));
+            throw ActionError(messages::CellReadsBack(NameText(Table), change.Record, NameText(field.Name),
+                                                      outcome.CellText, batch.Inputs[i].CellText));
         (outcome.Changed ? batch.Result.Written : batch.Result.Unchanged) += 1;
         batch.Result.CellTexts.push_back(outcome.CellText);
     }

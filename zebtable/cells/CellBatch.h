@@ -14,7 +14,7 @@ namespace zebtable {
 class Session;
 
 struct CellChange {
-    int Field = 0;   // list position of the field in the table
+    int Field = 0;  // list position of the field in the table
     int Record = 0;
     std::string Text;  // typed text, as a cell takes it
 };

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "core/ActionError.h"
 #include "cells/CellReader.h"
 #include "cells/CellWrite.h"
+#include "core/ActionError.h"
 #include "core/Messages.h"
 #include "core/NameText.h"
 #include "core/Session.h"
@@ -33,7 +33,8 @@ EditResult EditCell(Session &Database, const CellAddress &Cell, const FieldInfo 
     // the caller read it.
     const auto table = FindTable(ReadTables(Database), Cell.Table);
     if (!table) throw ActionError(messages::NoSuchTable(NameText(Cell.Table)));
-    if (Cell.Record < 0 || Cell.Record >= table->RecordCount) throw ActionError(messages::NoSuchRecord(NameText(Cell.Table), Cell.Record));
+    if (Cell.Record < 0 || Cell.Record >= table->RecordCount)
+        throw ActionError(messages::NoSuchRecord(NameText(Cell.Table), Cell.Record));
     const std::vector<FieldInfo> fields = ReadFields(Database, *table);
     if (Cell.Field < 0 || static_cast<size_t>(Cell.Field) >= fields.size())
         throw ActionError(messages::NoSuchField(NameText(Cell.Table), std::to_string(Cell.Field)));
@@ -48,7 +49,8 @@ EditResult EditCell(Session &Database, const CellAddress &Cell, const FieldInfo 
         // Not saved: closing the database drops the write.
         return Result(EditResult::Refused, {}, messages::FieldReadsBack(outcome.CellText, input.CellText));
     }
-    EditResult result = Result(outcome.Changed ? EditResult::Written : EditResult::Unchanged, std::move(outcome.CellText));
+    EditResult result =
+        Result(outcome.Changed ? EditResult::Written : EditResult::Unchanged, std::move(outcome.CellText));
     if (reader.ReadsValues()) {
         std::vector<uint32_t> value;
         reader.AppendValues(Cell.Record, 1, value);

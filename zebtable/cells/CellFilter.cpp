@@ -29,7 +29,8 @@ bool ParseNumber(const FieldInfo &Field, std::string_view Text, std::string_view
     const uint32_t bits = Field.BitCount;
     if (input.Hex && !input.Signed && Field.Kind == FieldKind::Signed && bits > 0 && bits <= 64 &&
         ((input.Magnitude >> (bits - 1)) & 1) != 0)
-        Value -= static_cast<long double>(bits == 64 ? 18446744073709551616.0L : static_cast<long double>(uint64_t{1} << bits));
+        Value -= static_cast<long double>(bits == 64 ? 18446744073709551616.0L
+                                                     : static_cast<long double>(uint64_t{1} << bits));
     if (input.Negative) Value = -Value;
     return true;
 }
@@ -154,8 +155,9 @@ std::vector<uint32_t> FilterRecords(const TableCells &Cells, const std::vector<C
         bool keep = true;
         for (const int f : active) {
             const ColumnFilter &filter = Filters[static_cast<size_t>(f)];
-            const bool matches = filter.ComparesNumbers() ? filter.MatchesNumber(Cells.CellNumber(f, static_cast<int>(record)))
-                                                           : filter.Matches(Cells.CellText(f, static_cast<int>(record)));
+            const bool matches = filter.ComparesNumbers()
+                                     ? filter.MatchesNumber(Cells.CellNumber(f, static_cast<int>(record)))
+                                     : filter.Matches(Cells.CellText(f, static_cast<int>(record)));
             if (!matches) {
                 keep = false;
                 break;

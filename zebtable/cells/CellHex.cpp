@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "records/RecordBits.h"
 #include "cells/TableCells.h"
+#include "records/RecordBits.h"
 
 namespace zebtable {
 

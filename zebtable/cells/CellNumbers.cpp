@@ -59,7 +59,9 @@ Normalised NormaliseDecimal(std::string_view Text, std::string_view Separator) {
         }
     }
     // A blank inside the number ends it: nothing may follow.
-    const auto unfinishedUnlessBlank = [&] { return Normalised{trailingBlank ? FloatInput::Invalid : FloatInput::Unfinished, {}}; };
+    const auto unfinishedUnlessBlank = [&] {
+        return Normalised{trailingBlank ? FloatInput::Invalid : FloatInput::Unfinished, {}};
+    };
     if (i == Text.size() && (mantissaDigits == 0 || endsInSeparator)) return unfinishedUnlessBlank();
     if (mantissaDigits == 0) return {FloatInput::Invalid, {}};
     if (i < Text.size() && (Text[i] == 'e' || Text[i] == 'E')) {
@@ -162,7 +164,7 @@ __extension__ typedef unsigned __int128 Uint128;  // GCC's and Clang's 128-bit i
 bool FifteenDigitsOfFloat(float Value, uint64_t &Digits, int &Exponent) {
     const uint32_t bits = std::bit_cast<uint32_t>(Value);
     const int stored = static_cast<int>((bits >> 23) & 0xFF);
-    if (stored == 0) return false;  // subnormal: tiny, left to the other ways
+    if (stored == 0) return false;                          // subnormal: tiny, left to the other ways
     const Uint128 mantissa = (bits & 0x7FFFFF) | 0x800000;  // Value = mantissa * 2^binary
     const int binary = stored - 150;
     Exponent = static_cast<int>(std::floor((binary + 23) * 0.30102999566398120));
@@ -243,14 +245,16 @@ size_t FormatFloat(float Value, std::string_view Separator, char *Out) {
 
     uint64_t digits = 0;
     int exponent = 0;
-    if (FifteenDigitsOfFloat(Value, digits, exponent) || FifteenDigits(std::fabs(static_cast<double>(Value)), digits, exponent))
+    if (FifteenDigitsOfFloat(Value, digits, exponent) ||
+        FifteenDigits(std::fabs(static_cast<double>(Value)), digits, exponent))
         return WriteGeneral(Value < 0, digits, exponent, Separator, Out);
 
     // The exact conversion. "%.15g" chooses fixed notation for decimal
     // exponents -4 to 14, the range wanted here; only the exponent's
     // spelling differs.
     char text[MaxNumberText];
-    const auto result = std::to_chars(text, text + sizeof text, static_cast<double>(Value), std::chars_format::general, 15);
+    const auto result =
+        std::to_chars(text, text + sizeof text, static_cast<double>(Value), std::chars_format::general, 15);
     size_t n = 0;
     for (const char *p = text; p < result.ptr; ++p) {
         if (*p == '.') {
@@ -312,8 +316,7 @@ IntegerInput ParseIntegerInput(std::string_view Text) {
         }
         if (input.Magnitude > safe && input.Magnitude > (Max - static_cast<uint64_t>(digit)) / base)
             input.TooLarge = true;
-        else
-            input.Magnitude = input.Magnitude * base + static_cast<uint64_t>(digit);
+        else input.Magnitude = input.Magnitude * base + static_cast<uint64_t>(digit);
     }
     input.State = IntegerInput::Number;
     return input;

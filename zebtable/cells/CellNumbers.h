@@ -35,8 +35,8 @@ struct IntegerInput {
     enum Status { Empty, Unfinished, Invalid, Number } State = Empty;
     bool Negative = false;
     bool Hex = false;
-    bool Signed = false;       // a "+" or "-" was typed
-    bool TooLarge = false;     // the magnitude does not fit 64 bits
+    bool Signed = false;    // a "+" or "-" was typed
+    bool TooLarge = false;  // the magnitude does not fit 64 bits
     uint64_t Magnitude = 0;
 };
 // A text that more keys can still make a number (a sign, a prefix, blanks)

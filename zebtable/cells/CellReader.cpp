@@ -1,18 +1,18 @@
 #include "cells/CellReader.h"
 
-#include <bit>
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 
-#include "core/ActionError.h"
 #include "cells/CellNumbers.h"
 #include "cells/ExactFloat.h"
+#include "cells/TextColumn.h"
+#include "core/ActionError.h"
 #include "core/HexText.h"
 #include "core/Messages.h"
 #include "core/NameText.h"
 #include "core/Session.h"
-#include "cells/TextColumn.h"
 #include "zebcore.h"
 
 namespace zebtable {
@@ -28,8 +28,8 @@ bool ReadAsText(FieldKind Kind, uint32_t BitCount) { return Kind == FieldKind::T
 
 }  // namespace
 
-CellReader::CellReader(const Session &Database, const TableInfo &Table, const FieldInfo &Field, std::string_view Separator,
-                       Form Texts)
+CellReader::CellReader(const Session &Database, const TableInfo &Table, const FieldInfo &Field,
+                       std::string_view Separator, Form Texts)
     : handle_(Database.Handle()),
       table_(Table.Name),
       field_(Field.Name),
@@ -77,11 +77,12 @@ size_t CellReader::Write(int32_t Record, char *Out) {
         // float result would be a value, whose NaN payload a 32-bit caller's
         // floating-point unit may change.
         if (form_ == Form::Exact)
-            return FormatExactFloat(static_cast<uint32_t>(ZEBFieldGetValueAsInteger(handle_, table, field, Record)), bitCount_,
-                                    separator_, Out);
+            return FormatExactFloat(static_cast<uint32_t>(ZEBFieldGetValueAsInteger(handle_, table, field, Record)),
+                                    bitCount_, separator_, Out);
         return FormatFloat(ZEBFieldGetValueAsFloat(handle_, table, field, Record), separator_, Out);
     case FieldKind::Signed: return FormatSigned(ZEBFieldGetValueAsInteger(handle_, table, field, Record), Out);
-    default: return FormatUnsigned(static_cast<uint32_t>(ZEBFieldGetValueAsInteger(handle_, table, field, Record)), Out);
+    default:
+        return FormatUnsigned(static_cast<uint32_t>(ZEBFieldGetValueAsInteger(handle_, table, field, Record)), Out);
     }
 }
 
@@ -111,8 +112,10 @@ void CellReader::ReadValues(int32_t First, int32_t Count, uint32_t *Out) {
         throw ActionError(messages::ValuesNotRead(NameText(table_), NameText(field_), LastCallError()));
 }
 
-size_t CellReader::FormatValue(const FieldInfo &Field, Form Texts, uint32_t Value, std::string_view Separator, char *Out) {
-    if (Texts == Form::Exact && Field.Kind == FieldKind::Float) return FormatExactFloat(Value, Field.BitCount, Separator, Out);
+size_t CellReader::FormatValue(const FieldInfo &Field, Form Texts, uint32_t Value, std::string_view Separator,
+                               char *Out) {
+    if (Texts == Form::Exact && Field.Kind == FieldKind::Float)
+        return FormatExactFloat(Value, Field.BitCount, Separator, Out);
     return FormatValue(Field.Kind, Value, Separator, Out);
 }
 

@@ -46,7 +46,8 @@ class CellReader {
     // The text of a value AppendValues read, for a field of Kind.
     static size_t FormatValue(FieldKind Kind, uint32_t Value, std::string_view Separator, char *Out);
     // The same in the form Texts, for Field.
-    static size_t FormatValue(const FieldInfo &Field, Form Texts, uint32_t Value, std::string_view Separator, char *Out);
+    static size_t FormatValue(const FieldInfo &Field, Form Texts, uint32_t Value, std::string_view Separator,
+                              char *Out);
 
     // The most bytes one cell's text of this field takes.
     size_t MaxCellText() const;

@@ -4,9 +4,9 @@
 #include <set>
 
 #include "cells/CellNumbers.h"
+#include "cells/TableCells.h"
 #include "core/HexText.h"
 #include "core/Latin1.h"
-#include "cells/TableCells.h"
 
 namespace zebtable {
 namespace {
@@ -34,7 +34,8 @@ std::string Fold(std::string_view Text) {
 }
 
 // Finds Needle (already folded when case does not matter) in Text.
-size_t Find(std::string_view Text, std::string_view Needle, size_t From, const FindOptions &Options, std::string &Scratch) {
+size_t Find(std::string_view Text, std::string_view Needle, size_t From, const FindOptions &Options,
+            std::string &Scratch) {
     if (Options.MatchCase) return Text.find(Needle, From);
     FoldInto(Text, Scratch);
     return std::string_view(Scratch).find(Needle, From);
@@ -79,7 +80,8 @@ void FindInStrings(const FieldInfo &Info, const TextColumn &Column, int Field, s
     std::vector<CellRef> hits;
     FindInColumn(Column, Field, Needle, Options, hits);
     // Only a cell in the hex form begins with "$": those are matched again.
-    std::erase_if(hits, [&](const CellRef &Cell) { return Column.Cell(static_cast<size_t>(Cell.Record)).starts_with('$'); });
+    std::erase_if(hits,
+                  [&](const CellRef &Cell) { return Column.Cell(static_cast<size_t>(Cell.Record)).starts_with('$'); });
     bool hexHits = false;
     for (size_t i = 0; i < Column.CellCount(); ++i) {
         const std::string_view text = Column.Cell(i);
@@ -91,7 +93,8 @@ void FindInStrings(const FieldInfo &Info, const TextColumn &Column, int Field, s
             hexHits = true;
         }
     }
-    if (hexHits) std::sort(hits.begin(), hits.end(), [](const CellRef &A, const CellRef &B) { return A.Record < B.Record; });
+    if (hexHits)
+        std::sort(hits.begin(), hits.end(), [](const CellRef &A, const CellRef &B) { return A.Record < B.Record; });
     Found.insert(Found.end(), hits.begin(), hits.end());
 }
 
@@ -151,7 +154,8 @@ void FindInValues(const TableCells &Cells, int Field, std::string_view Needle, c
     FindInColumn(Cells.ValueTexts(Field), Field, needle, {.MatchCase = true, .WholeCell = Options.WholeCell}, Found);
 }
 
-std::string ReplaceAll(std::string_view Text, std::string_view Needle, std::string_view Replacement, const FindOptions &Options) {
+std::string ReplaceAll(std::string_view Text, std::string_view Needle, std::string_view Replacement,
+                       const FindOptions &Options) {
     std::string scratch, result;
     size_t from = 0;
     while (true) {
@@ -178,7 +182,8 @@ std::optional<std::string> HexStringCharacters(const FieldInfo &Field, std::stri
 
 bool CellMatches(std::string_view CellText, std::string_view Needle, const FindOptions &Options) {
     if (Needle.empty()) return false;
-    if (Options.MatchCase) return Options.WholeCell ? CellText == Needle : CellText.find(Needle) != std::string_view::npos;
+    if (Options.MatchCase)
+        return Options.WholeCell ? CellText == Needle : CellText.find(Needle) != std::string_view::npos;
     const std::string text = Fold(CellText), needle = Fold(Needle);
     return Options.WholeCell ? text == needle : text.find(needle) != std::string::npos;
 }
@@ -189,12 +194,9 @@ std::vector<CellRef> FindCells(const TableCells &Cells, std::string_view Needle,
     const std::string needle = Options.MatchCase ? std::string(Needle) : Fold(Needle);
     for (int f = 0; f < Cells.FieldCount(); ++f) {
         const FieldInfo &field = Cells.Fields()[static_cast<size_t>(f)];
-        if (Cells.KeepsValues(f))
-            FindInValues(Cells, f, needle, Options, found);
-        else if (field.Kind == FieldKind::Text)
-            FindInStrings(field, Cells.LoadedTexts(f), f, needle, Options, found);
-        else
-            FindInColumn(Cells.LoadedTexts(f), f, needle, Options, found);
+        if (Cells.KeepsValues(f)) FindInValues(Cells, f, needle, Options, found);
+        else if (field.Kind == FieldKind::Text) FindInStrings(field, Cells.LoadedTexts(f), f, needle, Options, found);
+        else FindInColumn(Cells.LoadedTexts(f), f, needle, Options, found);
     }
 
     // Cells written since the load: their texts now decide.
@@ -207,8 +209,9 @@ std::vector<CellRef> FindCells(const TableCells &Cells, std::string_view Needle,
             const auto characters = HexStringCharacters(Cells.Fields()[static_cast<size_t>(field)], text);
             if (CellMatches(characters ? *characters : text, Needle, Options)) found.push_back({field, record});
         }
-        std::sort(found.begin(), found.end(),
-                  [](const CellRef &A, const CellRef &B) { return A.Field != B.Field ? A.Field < B.Field : A.Record < B.Record; });
+        std::sort(found.begin(), found.end(), [](const CellRef &A, const CellRef &B) {
+            return A.Field != B.Field ? A.Field < B.Field : A.Record < B.Record;
+        });
     }
     return found;
 }
@@ -229,8 +232,9 @@ ReplacePlan PlanReplace(const TableCells &Cells, std::string_view Needle, std::s
         if (OnlyField && cell.Field != *OnlyField) continue;
         const std::string old = Cells.CellText(cell.Field, cell.Record);
         const auto characters = HexStringCharacters(Cells.Fields()[static_cast<size_t>(cell.Field)], old);
-        std::string replaced =
-            Options.WholeCell ? std::string(Replacement) : ReplaceAll(characters ? *characters : old, needle, Replacement, Options);
+        std::string replaced = Options.WholeCell
+                                   ? std::string(Replacement)
+                                   : ReplaceAll(characters ? *characters : old, needle, Replacement, Options);
         // A string in the "$"-hex form goes back in the form the cell shows
         // (hex again when it still needs it); a replacement beyond Latin-1
         // stays plain text, which the input rules refuse with their reason.
@@ -241,13 +245,11 @@ ReplacePlan PlanReplace(const TableCells &Cells, std::string_view Needle, std::s
         const FieldInfo &field = fields[static_cast<size_t>(fields[static_cast<size_t>(cell.Field)].NameOwner)];
         const CellInput input = ParseCellInput(field, replaced, Separator);
         std::string refusal;
-        if (input.State == CellInput::Refused)
-            refusal = input.Reason;
+        if (input.State == CellInput::Refused) refusal = input.Reason;
         else if (input.State != CellInput::Accepted)
             refusal = input.State == CellInput::Empty ? "empty" : "not a whole value";
         // A value that the field would show as the old text changes nothing.
-        else if (input.CellText == old)
-            continue;
+        else if (input.CellText == old) continue;
         plan.Cells.push_back(cell);
         plan.OldTexts.emplace_back(old);
         plan.NewTexts.push_back(std::move(replaced));

@@ -44,7 +44,7 @@ std::vector<CellRef> FindCells(const TableCells &Cells, std::string_view Needle,
 // field, gets its text with each occurrence replaced (or, with "whole cell",
 // the replacement itself). Each new text is checked by the input rules.
 struct ReplacePlan {
-    std::vector<CellRef> Cells;        // every cell that would change
+    std::vector<CellRef> Cells;  // every cell that would change
     std::vector<std::string> OldTexts, NewTexts;
     std::vector<std::string> Refusals;  // per cell: empty, or why it is refused
     // The changes of the accepted cells, for WriteCellChanges.

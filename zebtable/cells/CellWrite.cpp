@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "core/ActionError.h"
 #include "cells/CellReader.h"
+#include "cells/TextColumn.h"
+#include "core/ActionError.h"
 #include "core/Messages.h"
 #include "core/NameText.h"
 #include "core/Session.h"
 #include "records/StoredRecord.h"
-#include "cells/TextColumn.h"
 #include "zebcore.h"
 
 namespace zebtable {
@@ -70,14 +70,14 @@ void RefuseDeletedBitChange(Session &Database, const TableInfo &Table, const Fie
 
 }  // namespace
 
-bool WriteValue(Session &Database, const TableInfo &Table, const FieldInfo &Field, int Record,
-                const CellInput &Input, CellReader &Reader, TextColumn &Shown) {
+bool WriteValue(Session &Database, const TableInfo &Table, const FieldInfo &Field, int Record, const CellInput &Input,
+                CellReader &Reader, TextColumn &Shown) {
     RefuseDeletedBitChange(Database, Table, Field, Record, Input.IntegerArgument,
                            Field.Kind == FieldKind::Text ? &Input.Bytes : nullptr);
-    const bool confirmed =
-        Field.Kind == FieldKind::Text
-            ? ZEBFieldSetValueAsString(Database.WriteHandle(), Table.Name.c_str(), Field.Name.c_str(), Record, Input.Bytes.c_str())
-            : SetNumber(Database, Table, Field, Record, Input.IntegerArgument);
+    const bool confirmed = Field.Kind == FieldKind::Text
+                               ? ZEBFieldSetValueAsString(Database.WriteHandle(), Table.Name.c_str(),
+                                                          Field.Name.c_str(), Record, Input.Bytes.c_str())
+                               : SetNumber(Database, Table, Field, Record, Input.IntegerArgument);
     Shown.Clear();
     // The set call reads the field back itself: when it confirms that the
     // field holds the value given, the cell shows that value's text, which

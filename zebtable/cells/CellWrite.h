@@ -34,8 +34,8 @@ CellWriteOutcome WriteCheckedValue(Session &Database, const TableInfo &Table, co
 // holds the one text the field shows now, so that one column serves every
 // write without allocating. True when that text is Input.CellText. The
 // field is read again only when the set call does not confirm the value.
-bool WriteValue(Session &Database, const TableInfo &Table, const FieldInfo &Field, int Record,
-                const CellInput &Input, CellReader &Reader, TextColumn &Shown);
+bool WriteValue(Session &Database, const TableInfo &Table, const FieldInfo &Field, int Record, const CellInput &Input,
+                CellReader &Reader, TextColumn &Shown);
 
 // The same for a number field whose reader reads values (see
 // CellReader::ReadsValues), with the value as such a read gives it: its 32

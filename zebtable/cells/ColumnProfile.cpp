@@ -9,15 +9,16 @@
 #include <unordered_set>
 
 #include "cells/CellNumbers.h"
-#include "core/NameText.h"
 #include "cells/TableCells.h"
+#include "core/NameText.h"
 
 namespace zebtable {
 namespace {
 
 std::string MeanText(long double Mean) {
     char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, static_cast<double>(Mean), std::chars_format::general, 6).ptr;
+    const auto end =
+        std::to_chars(text, text + sizeof text, static_cast<double>(Mean), std::chars_format::general, 6).ptr;
     return std::string(text, end);
 }
 
@@ -77,8 +78,8 @@ bool MoreFrequent(const Tally &A, const Tally &B) {
 }
 
 // Fills the top values and the histogram from the tallies of the numbers.
-void Finish(ColumnProfile &Profile, std::vector<Tally> &Tallies, long double Sum, uint64_t Numbers,
-            const Tally *Least, const Tally *Greatest) {
+void Finish(ColumnProfile &Profile, std::vector<Tally> &Tallies, long double Sum, uint64_t Numbers, const Tally *Least,
+            const Tally *Greatest) {
     Profile.Distinct = Tallies.size();
     if (Numbers > 0 && Least && Greatest) {
         Profile.Minimum = Least->Text;
@@ -102,7 +103,8 @@ void Finish(ColumnProfile &Profile, std::vector<Tally> &Tallies, long double Sum
 // equal values, and only the values shown (extremes, most frequent) are
 // made texts.
 void ProfileValues(const TableCells &Cells, int Field, ColumnProfile &Profile) {
-    const FieldKind kind = Cells.Fields()[static_cast<size_t>(Cells.Fields()[static_cast<size_t>(Field)].NameOwner)].Kind;
+    const FieldKind kind =
+        Cells.Fields()[static_cast<size_t>(Cells.Fields()[static_cast<size_t>(Field)].NameOwner)].Kind;
     const auto values = Cells.LoadedValues(Field);
     std::vector<uint32_t> keys;
     keys.reserve(values.size());
@@ -147,14 +149,17 @@ void ProfileValues(const TableCells &Cells, int Field, ColumnProfile &Profile) {
         if (std::isfinite(span))
             for (const Run &run : runs) {
                 size_t bin = 0;
-                if (span > 0) bin = static_cast<size_t>((NumberOf(kind, ValueOf(kind, run.Key)) - low) / span * ProfileHistogramBins);
+                if (span > 0)
+                    bin = static_cast<size_t>((NumberOf(kind, ValueOf(kind, run.Key)) - low) / span *
+                                              ProfileHistogramBins);
                 Profile.Histogram[std::min(bin, ProfileHistogramBins - 1)] += run.Count;
             }
     }
     // The most frequent runs, ties in the numbers' order (the keys' order).
     const size_t top = std::min(ProfileTopValues, runs.size());
-    std::partial_sort(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(top), runs.end(),
-                      [](const Run &A, const Run &B) { return A.Count != B.Count ? A.Count > B.Count : A.Key < B.Key; });
+    std::partial_sort(
+        runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(top), runs.end(),
+        [](const Run &A, const Run &B) { return A.Count != B.Count ? A.Count > B.Count : A.Key < B.Key; });
     std::vector<Tally> tallies;
     for (size_t i = 0; i < top; ++i) {
         const uint32_t value = ValueOf(kind, runs[i].Key);
@@ -169,7 +174,8 @@ void ProfileValues(const TableCells &Cells, int Field, ColumnProfile &Profile) {
 // Any other field: its texts, and the numbers they show; a field of texts
 // has no numbers, only lengths.
 void ProfileTexts(const TableCells &Cells, int Field, ColumnProfile &Profile) {
-    const bool texts = Cells.Fields()[static_cast<size_t>(Cells.Fields()[static_cast<size_t>(Field)].NameOwner)].Kind == FieldKind::Text;
+    const bool texts = Cells.Fields()[static_cast<size_t>(Cells.Fields()[static_cast<size_t>(Field)].NameOwner)].Kind ==
+                       FieldKind::Text;
     std::unordered_map<std::string, size_t> index;
     std::vector<Tally> tallies;
     long double sum = 0;
@@ -213,10 +219,8 @@ ColumnProfile ProfileColumn(const TableCells &Cells, int Field) {
     profile.Field = NameText(Cells.Fields()[static_cast<size_t>(Field)].Name);
     bool edited = false;
     for (const auto &[field, record] : Cells.ChangedCells()) edited = edited || field == Field;
-    if (Cells.KeepsValues(Field) && !edited)
-        ProfileValues(Cells, Field, profile);
-    else
-        ProfileTexts(Cells, Field, profile);
+    if (Cells.KeepsValues(Field) && !edited) ProfileValues(Cells, Field, profile);
+    else ProfileTexts(Cells, Field, profile);
     return profile;
 }
 

@@ -26,9 +26,9 @@ struct ValueCount {
 };
 
 struct ColumnProfile {
-    std::string Field;       // as shown
-    uint64_t Live = 0;       // live records
-    uint64_t Distinct = 0;   // distinct texts among them
+    std::string Field;      // as shown
+    uint64_t Live = 0;      // live records
+    uint64_t Distinct = 0;  // distinct texts among them
     // Over the live cells that are numbers (none for a field of texts,
     // even one that reads as a number, or one whose cells are all no number): as the grid shows them, and the
     // mean to 6 significant digits.

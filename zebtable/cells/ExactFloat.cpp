@@ -14,7 +14,8 @@ bool NeedsExactFloatForm(uint64_t Bits, uint32_t BitCount) {
 }
 
 size_t FormatExactFloat(uint64_t Bits, uint32_t BitCount, std::string_view Separator, char *Out) {
-    if (!NeedsExactFloatForm(Bits, BitCount)) return FormatFloat(std::bit_cast<float>(static_cast<uint32_t>(Bits)), Separator, Out);
+    if (!NeedsExactFloatForm(Bits, BitCount))
+        return FormatFloat(std::bit_cast<float>(static_cast<uint32_t>(Bits)), Separator, Out);
     const uint32_t bits = BitCount > 64 ? 64 : BitCount;
     const uint32_t digits = bits == 0 ? 1 : (bits + 3) / 4;
     static constexpr char Hex[] = "0123456789ABCDEF";

@@ -47,7 +47,8 @@ NumberValue Refused(std::string *Why, const MakeReason &Reason) {
 NumberValue ParsePattern(const FieldInfo &Field, const IntegerInput &Typed, std::string *Why) {
     const uint32_t bits = PatternBits(Field);
     if (Typed.TooLarge || (bits < 64 && Typed.Magnitude >> bits != 0))
-        return Refused(Why, [&Field] { return "hex value wider than the field's " + std::to_string(Field.BitCount) + " bits"; });
+        return Refused(
+            Why, [&Field] { return "hex value wider than the field's " + std::to_string(Field.BitCount) + " bits"; });
     return {CellInput::Accepted, Typed.Magnitude};
 }
 
@@ -66,14 +67,16 @@ NumberValue ParseIntegerValue(const FieldInfo &Field, std::string_view Text, std
         NumberValue pattern = ParsePattern(Field, typed, Why);
         // A signed field's pattern with its top bit set is negative.
         const uint32_t bits = PatternBits(Field);
-        if (pattern.State == CellInput::Accepted && isSigned && bits > 0 && bits < 64 && ((pattern.Bits >> (bits - 1)) & 1) != 0)
+        if (pattern.State == CellInput::Accepted && isSigned && bits > 0 && bits < 64 &&
+            ((pattern.Bits >> (bits - 1)) & 1) != 0)
             pattern.Bits -= uint64_t{1} << bits;
         return pattern;
     }
     if (typed.TooLarge) return Refused(Why, outOfRange);
     if (typed.Negative && typed.Magnitude != 0) {
         // -2^63 is the lowest any field holds.
-        if (range.Min == 0 || typed.Magnitude - 1 > static_cast<uint64_t>(-(range.Min + 1))) return Refused(Why, outOfRange);
+        if (range.Min == 0 || typed.Magnitude - 1 > static_cast<uint64_t>(-(range.Min + 1)))
+            return Refused(Why, outOfRange);
         return {CellInput::Accepted, uint64_t{0} - typed.Magnitude};
     }
     if (typed.Magnitude > range.Max) return Refused(Why, outOfRange);
@@ -95,7 +98,8 @@ std::optional<uint32_t> SpecialFloat(std::string_view Text) {
     return std::nullopt;
 }
 
-NumberValue ParseFloatValue(const FieldInfo &Field, std::string_view Text, std::string_view Separator, std::string *Why) {
+NumberValue ParseFloatValue(const FieldInfo &Field, std::string_view Text, std::string_view Separator,
+                            std::string *Why) {
     const auto noRoom = [&Field] {
         return "the field's " + std::to_string(Field.BitCount) + " bits cannot hold this single-precision number";
     };
@@ -104,7 +108,8 @@ NumberValue ParseFloatValue(const FieldInfo &Field, std::string_view Text, std::
         switch (typed.State) {
         case IntegerInput::Empty:
         case IntegerInput::Unfinished: return {CellInput::Unfinished};
-        case IntegerInput::Invalid: return Refused(Why, [] { return "not hex: a float's $ form is its bit pattern in hex digits"; });
+        case IntegerInput::Invalid:
+            return Refused(Why, [] { return "not hex: a float's $ form is its bit pattern in hex digits"; });
         case IntegerInput::Number: break;
         }
         NumberValue pattern = ParsePattern(Field, typed, Why);
@@ -127,7 +132,8 @@ NumberValue ParseFloatValue(const FieldInfo &Field, std::string_view Text, std::
     // Refused only when it rounds beyond the largest single: the 15-digit
     // text of the largest single is a little above it and rounds down to it.
     const auto value = static_cast<float>(typed.Value);
-    if (std::isinf(value)) return Refused(Why, [] { return "out of range: the field holds a single-precision number"; });
+    if (std::isinf(value))
+        return Refused(Why, [] { return "out of range: the field holds a single-precision number"; });
     if (!fits(std::bit_cast<uint32_t>(value))) return Refused(Why, noRoom);
     return {CellInput::Accepted, std::bit_cast<uint32_t>(value), value};
 }
@@ -215,8 +221,9 @@ std::string DescribeRange(const FieldInfo &Field) {
         return "up to " + std::to_string(capacity) + (capacity == 1 ? " character" : " characters");
     }
     case FieldKind::Float:
-        return Field.BitCount < 32 ? "a single-precision number whose bits fit " + std::to_string(Field.BitCount) + " bits"
-                                   : "a single-precision number";
+        return Field.BitCount < 32
+                   ? "a single-precision number whose bits fit " + std::to_string(Field.BitCount) + " bits"
+                   : "a single-precision number";
     default: {
         const IntegerRange range = RangeOf(Field);
         return std::to_string(range.Min) + " to " + std::to_string(range.Max);

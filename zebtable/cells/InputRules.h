@@ -41,7 +41,7 @@ struct CellInput {
     // ZEBFieldSetValueAsInt64, an integer field's value (a signed field's
     // with its sign, any other's bits), a float field's bit pattern.
     int64_t IntegerArgument = 0;
-    std::string Bytes;            // for ZEBFieldSetValueAsString
+    std::string Bytes;  // for ZEBFieldSetValueAsString
     // The cell's text once the value is stored, as the grid shows it.
     std::string CellText;
 };

@@ -28,10 +28,10 @@ struct PasteTarget {
     struct Cell {
         int Row = 0, Column = 0;
     };
-    Cell Anchor;                   // the focused cell
-    std::vector<Column> Columns;   // every column, in the front end's order
-    std::vector<int> RowRecords;   // the record of every row shown
-    std::vector<Cell> Selected;    // the selected cells
+    Cell Anchor;                  // the focused cell
+    std::vector<Column> Columns;  // every column, in the front end's order
+    std::vector<int> RowRecords;  // the record of every row shown
+    std::vector<Cell> Selected;   // the selected cells
 };
 
 struct PastePlan {

@@ -4,17 +4,19 @@
 #include <bit>
 #include <vector>
 
-#include "core/ActionError.h"
 #include "cells/CellNumbers.h"
 #include "cells/CellReader.h"
 #include "cells/CellValue.h"
+#include "core/ActionError.h"
 #include "core/Session.h"
 #include "zebcore.h"
 
 namespace zebtable {
 namespace {
 
-uint64_t CellKey(int Field, int Record) { return (uint64_t{static_cast<uint32_t>(Field)} << 32) | static_cast<uint32_t>(Record); }
+uint64_t CellKey(int Field, int Record) {
+    return (uint64_t{static_cast<uint32_t>(Field)} << 32) | static_cast<uint32_t>(Record);
+}
 
 // Every cell takes at least its four bytes.
 constexpr size_t LeastBytesPerCell = 4;
@@ -61,7 +63,8 @@ size_t TableCells::FormatValue(int Field, uint32_t Value, char *Out) const {
     // The value was read by the field's name, so it is the value of the
     // field that name reaches, and shown as that field's kind.
     const FieldInfo &read = fields_[static_cast<size_t>(fields_[static_cast<size_t>(Field)].NameOwner)];
-    return CellReader::FormatValue(read, exact_ ? CellReader::Form::Exact : CellReader::Form::Grid, Value, separator_, Out);
+    return CellReader::FormatValue(read, exact_ ? CellReader::Form::Exact : CellReader::Form::Grid, Value, separator_,
+                                   Out);
 }
 
 const TextColumn &TableCells::ValueTexts(int Field) const {
@@ -91,7 +94,8 @@ std::string_view TableCells::CellTextView(int Field, int Record, char *Buffer) c
 std::optional<long double> TableCells::CellNumber(int Field, int Record) const {
     if (Field < 0 || Field >= FieldCount() || Record < 0 || Record >= recordCount_) return std::nullopt;
     if (const std::string *changed = Changed(Field, Record)) return TextNumber(*changed, separator_);
-    if (!KeepsValues(Field)) return TextNumber(texts_[static_cast<size_t>(Field)].Cell(static_cast<size_t>(Record)), separator_);
+    if (!KeepsValues(Field))
+        return TextNumber(texts_[static_cast<size_t>(Field)].Cell(static_cast<size_t>(Record)), separator_);
     const uint32_t value = values_[static_cast<size_t>(Field)][static_cast<size_t>(Record)];
     switch (fields_[static_cast<size_t>(Field)].Kind) {
     case FieldKind::Float: {
@@ -107,7 +111,8 @@ std::optional<long double> TableCells::CellNumber(int Field, int Record) const {
 std::vector<std::pair<int, int>> TableCells::ChangedCells() const {
     std::vector<std::pair<int, int>> cells;
     cells.reserve(edited_.size());
-    for (const auto &[key, text] : edited_) cells.emplace_back(static_cast<int>(key >> 32), static_cast<int>(key & 0xFFFFFFFFu));
+    for (const auto &[key, text] : edited_)
+        cells.emplace_back(static_cast<int>(key >> 32), static_cast<int>(key & 0xFFFFFFFFu));
     return cells;
 }
 
@@ -115,10 +120,8 @@ void TableCells::SetCell(int Field, int Record, std::string Text, std::optional<
     if (Field < 0 || Field >= FieldCount() || Record < 0 || Record >= recordCount_) return;
     const uint64_t key = CellKey(Field, Record);
     edited_[key] = std::move(Text);
-    if (Bits)
-        editedBits_[key] = *Bits;
-    else
-        editedBits_.erase(key);
+    if (Bits) editedBits_[key] = *Bits;
+    else editedBits_.erase(key);
 }
 
 std::optional<uint64_t> TableCells::IntegerBits(int Field, int Record) const {
@@ -163,8 +166,8 @@ size_t TableCells::MemoryUsed() const {
 
 std::string TableTooLargeMessage(const TableInfo &Table, size_t FieldCount, size_t MemoryLimit) {
     return "Table " + Table.Name + " is too large to be shown: its " + std::to_string(FieldCount) + " fields x " +
-           std::to_string(Table.RecordCount) + " records would take more than " +
-           std::to_string(MemoryLimit >> 20) + " MB.";
+           std::to_string(Table.RecordCount) + " records would take more than " + std::to_string(MemoryLimit >> 20) +
+           " MB.";
 }
 
 // Fills a TableCells block by block, within the memory limit.
@@ -216,16 +219,17 @@ class TableCellsReader {
         // fields are read. Between blocks the memory is counted and progress
         // told; a block is never larger than the memory left allows.
         for (size_t first = 0; fieldCount != 0 && first < records;) {
-            const size_t room = (options_.MemoryLimit - std::min(options_.MemoryLimit, used_)) / fieldCount / widestCell;
+            const size_t room =
+                (options_.MemoryLimit - std::min(options_.MemoryLimit, used_)) / fieldCount / widestCell;
             const size_t count = std::clamp<size_t>(room, 1, std::min(Block, records - first));
             for (size_t f = 0; f < fieldCount; ++f) {
                 if (cells.keepsValues_[f])
                     readers[f].AppendValues(static_cast<int32_t>(first), static_cast<int32_t>(count), cells.values_[f]);
-                else
-                    readers[f].AppendRange(static_cast<int32_t>(first), static_cast<int32_t>(count), cells.texts_[f]);
+                else readers[f].AppendRange(static_cast<int32_t>(first), static_cast<int32_t>(count), cells.texts_[f]);
             }
             used_ = cells.MemoryUsed();
-            if (used_ > options_.MemoryLimit) throw ActionError(TableTooLargeMessage(table, fieldCount, options_.MemoryLimit));
+            if (used_ > options_.MemoryLimit)
+                throw ActionError(TableTooLargeMessage(table, fieldCount, options_.MemoryLimit));
             first += count;
             Step(count * fieldCount);
         }
@@ -236,7 +240,8 @@ class TableCellsReader {
     void ReadDeletedStates(TableCells &Cells) {
         Cells.deleted_.resize(static_cast<size_t>(Cells.recordCount_));
         for (int r = 0; r < Cells.recordCount_; ++r)
-            Cells.deleted_[static_cast<size_t>(r)] = ZEBTableRecordDeleted(database_.Handle(), Cells.table_.Name.c_str(), r);
+            Cells.deleted_[static_cast<size_t>(r)] =
+                ZEBTableRecordDeleted(database_.Handle(), Cells.table_.Name.c_str(), r);
         Step(static_cast<uint64_t>(Cells.recordCount_));
     }
 

@@ -20,8 +20,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/Tables.h"
 #include "cells/TextColumn.h"
+#include "core/Tables.h"
 
 namespace zebtable {
 
@@ -85,12 +85,12 @@ class TableCells {
     int recordCount_ = 0;
     std::string separator_ = ".";
     bool exact_ = false;
-    std::vector<TextColumn> texts_;                // fields kept as texts
-    std::vector<std::vector<uint32_t>> values_;   // fields kept as values
+    std::vector<TextColumn> texts_;              // fields kept as texts
+    std::vector<std::vector<uint32_t>> values_;  // fields kept as values
     std::vector<bool> keepsValues_;
     mutable std::vector<std::unique_ptr<TextColumn>> valueTexts_;
     std::vector<uint8_t> deleted_;
-    std::unordered_map<uint64_t, std::string> edited_;  // key: field << 32 | record
+    std::unordered_map<uint64_t, std::string> edited_;   // key: field << 32 | record
     std::unordered_map<uint64_t, uint32_t> editedBits_;  // of edited cells whose write read them
 };
 

@@ -5,7 +5,8 @@
 
 namespace zebtable {
 
-TableRows::TableRows(const Session &Database, const TableInfo &Table, std::string_view Separator, CellReader::Form Texts)
+TableRows::TableRows(const Session &Database, const TableInfo &Table, std::string_view Separator,
+                     CellReader::Form Texts)
     : database_(Database), table_(Table), fields_(ReadFields(Database, Table)) {
     readers_.reserve(fields_.size());
     for (const FieldInfo &field : fields_)

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "cells/CellReader.h"
-#include "core/Tables.h"
 #include "cells/TextColumn.h"
+#include "core/Tables.h"
 
 namespace zebtable {
 

@@ -1,11 +1,11 @@
 #include "changes/DatabaseDump.h"
 
 #include "cells/CellNumbers.h"
+#include "cells/TableRows.h"
 #include "core/FileLayout.h"
 #include "core/NameText.h"
-#include "core/Tables.h"
 #include "core/Session.h"
-#include "cells/TableRows.h"
+#include "core/Tables.h"
 
 namespace zebtable {
 

@@ -3,11 +3,11 @@
 #include <unordered_map>
 
 #include "cells/CellNumbers.h"
+#include "cells/TableCells.h"
+#include "cells/TableRows.h"
 #include "core/ActionError.h"
 #include "core/NameText.h"
 #include "core/Session.h"
-#include "cells/TableCells.h"
-#include "cells/TableRows.h"
 
 namespace zebtable {
 namespace {
@@ -102,7 +102,8 @@ class Comparison {
                 Add(found);
             }
         }
-        for (int record = common; record < oldCount; ++record) Add(At(name, Difference::Kind::RecordRemoved, record, {}));
+        for (int record = common; record < oldCount; ++record)
+            Add(At(name, Difference::Kind::RecordRemoved, record, {}));
         for (int record = common; record < newCount; ++record) {
             rows.Read(record);
             Difference found = At(name, Difference::Kind::RecordAdded, record, {});

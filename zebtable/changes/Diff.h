@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/Tables.h"
 #include "cells/TableCells.h"
+#include "core/Tables.h"
 
 namespace zebtable {
 

@@ -5,13 +5,13 @@
 #include <tuple>
 
 #include "cells/CellNumbers.h"
-#include "core/ActionError.h"
+#include "cells/TableRows.h"
 #include "changes/Diff.h"
+#include "changes/Patch.h"
+#include "core/ActionError.h"
 #include "core/Messages.h"
 #include "core/NameText.h"
-#include "changes/Patch.h"
 #include "core/Session.h"
-#include "cells/TableRows.h"
 
 namespace zebtable {
 namespace {
@@ -43,7 +43,8 @@ class ComparisonSink : public DiffSink {
         case Difference::Kind::CellChanged:
             // The field's position is found once the open file's fields are read.
             cellFields_.push_back(std::string(Found.Field));
-            table.Cells.push_back({Found.Record, -1, std::string(Found.Field), std::string(Found.OldText), std::string(Found.NewText)});
+            table.Cells.push_back(
+                {Found.Record, -1, std::string(Found.Field), std::string(Found.OldText), std::string(Found.NewText)});
             return;
         }
     }
@@ -99,7 +100,8 @@ RecordTexts ReadRecordTexts(const Session &Database, const std::string &Table, i
     if (!table) throw ActionError("The file " + Database.Path() + " has no table " + Table + ".");
     TableRows rows(Database, *table, FullStop, CellReader::Form::Exact);
     if (Record < 0 || Record >= rows.RecordCount())
-        throw ActionError("Table " + Table + " of " + Database.Path() + " has no record " + std::to_string(Record) + ".");
+        throw ActionError("Table " + Table + " of " + Database.Path() + " has no record " + std::to_string(Record) +
+                          ".");
     rows.Read(Record);
     RecordTexts texts;
     texts.Path = Database.Path();
@@ -127,7 +129,8 @@ std::vector<TableComparison> CompareFiles(const FirstDatabase &Open, const Sessi
         std::map<std::string, int> positions;
         for (const FirstDatabase::Table &read : Open.Tables())
             if (read.Shown == table.Table)
-                for (const FieldInfo &field : read.Cells.Fields()) positions.try_emplace(NameText(field.Name), field.Index);
+                for (const FieldInfo &field : read.Cells.Fields())
+                    positions.try_emplace(NameText(field.Name), field.Index);
         for (CellDifference &cell : table.Cells) {
             const auto found = positions.find(sink.cellFields_.at(named++));
             if (found == positions.end())

@@ -20,18 +20,18 @@ class Session;
 
 struct CellDifference {
     int Record = 0;
-    int Field = 0;           // list position in the open file's table
-    std::string FieldName;   // its name as shown
+    int Field = 0;          // list position in the open file's table
+    std::string FieldName;  // its name as shown
     std::string OpenText, OtherText;
 };
 
 struct TableComparison {
     std::string Table;  // the name as shown
     bool InOpen = true, InOther = true;
-    bool FieldsDiffer = false;  // a field added, removed, or of another type, offset or width
-    std::vector<CellDifference> Cells;    // record by record, field by field
-    std::vector<int> DeletedDiffer;       // records live in one file, deleted in the other
-    std::vector<int> DeletedInOpen;       // those of them deleted in the open file
+    bool FieldsDiffer = false;          // a field added, removed, or of another type, offset or width
+    std::vector<CellDifference> Cells;  // record by record, field by field
+    std::vector<int> DeletedDiffer;     // records live in one file, deleted in the other
+    std::vector<int> DeletedInOpen;     // those of them deleted in the open file
     int RecordsOnlyInOpen = 0, RecordsOnlyInOther = 0;
 
     bool Differs() const {
@@ -50,7 +50,7 @@ struct RecordTexts {
     std::string Path;   // the file it was read from, for messages
     std::string Table;  // the table's name as shown
     int Record = 0;
-    std::vector<std::string> FieldNames;  // as shown
+    std::vector<std::string> FieldNames;                           // as shown
     std::vector<std::tuple<uint16_t, uint32_t, uint32_t>> Layout;  // each field's type, bit offset and width
     std::vector<std::string> Texts;
     bool Deleted = false;

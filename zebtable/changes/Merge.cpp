@@ -6,12 +6,12 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "core/ActionError.h"
-#include "changes/Diff.h"
 #include "FileReplacement.h"
+#include "changes/Diff.h"
+#include "core/ActionError.h"
 #include "core/NameText.h"
-#include "core/Tables.h"
 #include "core/Session.h"
+#include "core/Tables.h"
 
 namespace zebtable {
 namespace {

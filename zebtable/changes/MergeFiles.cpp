@@ -4,11 +4,11 @@
 #include <string>
 #include <system_error>
 
-#include "core/ActionError.h"
 #include "changes/Diff.h"
-#include "core/FileAccess.h"
 #include "changes/Merge.h"
 #include "changes/Patch.h"
+#include "core/ActionError.h"
+#include "core/FileAccess.h"
 #include "core/Session.h"
 
 namespace zebtable {

@@ -6,14 +6,14 @@
 #include <unordered_map>
 
 #include "cells/CellNumbers.h"
-#include "core/ActionError.h"
 #include "cells/CellReader.h"
 #include "cells/CellWrite.h"
 #include "cells/InputRules.h"
+#include "core/ActionError.h"
 #include "core/Messages.h"
 #include "core/NameText.h"
-#include "core/Tables.h"
 #include "core/Session.h"
+#include "core/Tables.h"
 #include "zebcore.h"
 
 namespace zebtable {
@@ -87,15 +87,18 @@ class TableChecker {
         case PatchChange::Kind::Cell: {
             const FieldInfo *field = FindFieldByText(plan_.Fields, Change.Field);
             if (!field) return Conflict(Change.Line, what, "the table has no field " + Change.Field);
-            const auto [earlier, fresh] =
-                cellAt_.emplace(std::to_string(record) + '\t' + std::to_string(field->Index), std::make_pair(Change.Line, Change.New));
+            const auto [earlier, fresh] = cellAt_.emplace(std::to_string(record) + '\t' + std::to_string(field->Index),
+                                                          std::make_pair(Change.Line, Change.New));
             if (!fresh && earlier->second.second != Change.New)
-                return Conflict(Change.Line, what, "the cell is given " + Shown(earlier->second.second) + " " + Where(earlier->second.first));
+                return Conflict(
+                    Change.Line, what,
+                    "the cell is given " + Shown(earlier->second.second) + " " + Where(earlier->second.first));
             if (!fresh) return;  // the same change again
             const std::string now = Reader(field->Index).Text(record);
             if (now != Change.Old) return Conflict(Change.Line, what, "the file holds " + Shown(now));
             PlannedValue value{field->Index, record, Parse(*field, Change.New)};
-            if (value.Input.State != CellInput::Accepted) return Conflict(Change.Line, what, "refused: " + value.Input.Reason);
+            if (value.Input.State != CellInput::Accepted)
+                return Conflict(Change.Line, what, "refused: " + value.Input.Reason);
             plan_.Cells.push_back(std::move(value));
             touchedAt_.emplace(record, Change.Line);
             break;
@@ -107,7 +110,8 @@ class TableChecker {
             if (!fresh) return Conflict(Change.Line, what, "the record's state is changed " + Where(earlier->second));
             touchedAt_.emplace(record, Change.Line);
             if (ZEBTableRecordDeleted(database_.Handle(), table, record) == deleted)
-                return Conflict(Change.Line, what, std::string("the record is ") + (deleted ? "deleted" : "live") + " already");
+                return Conflict(Change.Line, what,
+                                std::string("the record is ") + (deleted ? "deleted" : "live") + " already");
             plan_.DeletedStates.emplace_back(record, deleted);
             break;
         }
@@ -128,7 +132,8 @@ class TableChecker {
     CellReader &Reader(int Field) {
         auto &reader = readers_[static_cast<size_t>(Field)];
         const FieldInfo &owner = plan_.Fields[static_cast<size_t>(plan_.Fields[static_cast<size_t>(Field)].NameOwner)];
-        if (!reader) reader = std::make_unique<CellReader>(database_, plan_.Table, owner, FullStop, CellReader::Form::Exact);
+        if (!reader)
+            reader = std::make_unique<CellReader>(database_, plan_.Table, owner, FullStop, CellReader::Form::Exact);
         return *reader;
     }
 
@@ -166,7 +171,8 @@ class TableChecker {
         // Records are removed first, then added at the end of the table.
         PlannedAdd add;
         add.Deleted = Change.Deleted;
-        add.Number = plan_.Table.RecordCount - static_cast<int>(plan_.Removed.size()) + static_cast<int>(plan_.Added.size());
+        add.Number =
+            plan_.Table.RecordCount - static_cast<int>(plan_.Removed.size()) + static_cast<int>(plan_.Added.size());
         if (!changes_.Key && Change.Record != std::to_string(add.Number))
             return Conflict(Change.Line, What, "the record added would be record " + std::to_string(add.Number));
         std::unordered_map<int, size_t> given;  // field -> line
@@ -238,13 +244,16 @@ class TableWriter {
   private:
     CellReader &Reader(int Field) {
         auto &reader = readers_[static_cast<size_t>(Field)];
-        if (!reader) reader = std::make_unique<CellReader>(database_, plan_.Table, plan_.Fields[static_cast<size_t>(Field)], FullStop);
+        if (!reader)
+            reader = std::make_unique<CellReader>(database_, plan_.Table, plan_.Fields[static_cast<size_t>(Field)],
+                                                  FullStop);
         return *reader;
     }
 
     void Set(const PlannedValue &Value, int Record) {
         const FieldInfo &field = plan_.Fields[static_cast<size_t>(Value.Field)];
-        const CellWriteOutcome outcome = WriteCheckedValue(database_, plan_.Table, field, Record, Value.Input, Reader(Value.Field));
+        const CellWriteOutcome outcome =
+            WriteCheckedValue(database_, plan_.Table, field, Record, Value.Input, Reader(Value.Field));
         if (!outcome.ReadBack)
             throw ActionError(messages::CellReadsBack(NameText(plan_.Table.Name), Record, NameText(field.Name),
                                                       outcome.CellText, Value.Input.CellText));

@@ -17,9 +17,9 @@
 namespace zebtable {
 
 struct PatchConflict {
-    size_t Line = 0;          // the patch line (0 for a patch made in memory)
-    std::string Change;       // DescribeChange of the change, or the table
-    std::string Reason;       // "the file holds 15"
+    size_t Line = 0;     // the patch line (0 for a patch made in memory)
+    std::string Change;  // DescribeChange of the change, or the table
+    std::string Reason;  // "the file holds 15"
 };
 
 struct PatchOutcome {

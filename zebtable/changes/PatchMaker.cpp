@@ -3,11 +3,11 @@
 // fields cannot be carried by a patch and stop it.
 #include <unordered_map>
 
-#include "core/ActionError.h"
-#include "changes/Diff.h"
-#include "core/NameText.h"
-#include "changes/Patch.h"
 #include "cells/TableRows.h"
+#include "changes/Diff.h"
+#include "changes/Patch.h"
+#include "core/ActionError.h"
+#include "core/NameText.h"
 
 namespace zebtable {
 namespace {

@@ -4,8 +4,8 @@
 // and every line reads as the grid shows its cells.
 #include <string_view>
 
-#include "core/ActionError.h"
 #include "changes/Patch.h"
+#include "core/ActionError.h"
 
 namespace zebtable {
 namespace {
@@ -92,8 +92,8 @@ Patch ReadPatch(std::istream &In, const std::string &Name) {
         const std::string_view word = columns.front();
         auto expectColumns = [&](size_t Count) {
             if (columns.size() != Count)
-                fail("\"" + std::string(word) + "\" takes " + std::to_string(Count - 1) + " tab-separated columns, not " +
-                     std::to_string(columns.size() - 1));
+                fail("\"" + std::string(word) + "\" takes " + std::to_string(Count - 1) +
+                     " tab-separated columns, not " + std::to_string(columns.size() - 1));
         };
         if (word == "table") {
             if (columns.size() == 4 && columns[2] == "key") {
@@ -125,10 +125,8 @@ Patch ReadPatch(std::istream &In, const std::string &Name) {
                           : word == "undelete" ? PatchChange::Kind::Undelete
                                                : PatchChange::Kind::Remove;
         } else if (word == "add") {
-            if (columns.size() == 3 && columns[2] == "deleted")
-                change.Deleted = true;
-            else
-                expectColumns(2);
+            if (columns.size() == 3 && columns[2] == "deleted") change.Deleted = true;
+            else expectColumns(2);
             change.What = PatchChange::Kind::Add;
         } else {
             fail("unknown line \"" + std::string(word) + "\"");
@@ -136,8 +134,9 @@ Patch ReadPatch(std::istream &In, const std::string &Name) {
         if (patch.Tables.empty()) fail("a change before its table");
         change.Record = columns[1];
         patch.Tables.back().Changes.push_back(std::move(change));
-        lastAdd = patch.Tables.back().Changes.back().What == PatchChange::Kind::Add ? &patch.Tables.back().Changes.back()
-                                                                                  : nullptr;
+        lastAdd = patch.Tables.back().Changes.back().What == PatchChange::Kind::Add
+                      ? &patch.Tables.back().Changes.back()
+                      : nullptr;
     }
     if (In.bad()) throw FileActionError("The patch " + Name + " cannot be read.");
     if (!headerSeen) fail("an empty file is not a patch");

@@ -13,7 +13,6 @@
 namespace zebtable {
 namespace {
 
-
 // The input rules' verdict on a whole value: empty and unfinished texts
 // are refused too, as in a batch, since a script types no further keys.
 CellInput CheckedInput(const FieldInfo &Field, std::string_view Text) {
@@ -38,8 +37,7 @@ std::string CellPlace(std::string_view Table, int Record, std::string_view Field
     return "table " + std::string(Table) + ", record " + std::to_string(Record) + ", field " + std::string(Field);
 }
 
-HeldSession::HeldSession(std::string Path, Session::Access Mode)
-    : session_(std::move(Path), Mode) {}
+HeldSession::HeldSession(std::string Path, Session::Access Mode) : session_(std::move(Path), Mode) {}
 
 std::vector<TableInfo> HeldSession::Tables() const { return ReadTables(session_); }
 
@@ -56,8 +54,7 @@ std::vector<FieldInfo> HeldSession::Fields(std::string_view Table) const {
 FieldInfo HeldSession::Field(std::string_view Table, std::string_view Field) const {
     const std::vector<FieldInfo> fields = Fields(Table);
     const FieldInfo *field = FindFieldByText(fields, Field);
-    if (!field)
-        throw NotFound(NotFound::What::Field, messages::NoSuchField(Table, Field));
+    if (!field) throw NotFound(NotFound::What::Field, messages::NoSuchField(Table, Field));
     return *field;
 }
 
@@ -108,7 +105,8 @@ size_t HeldSession::SetCells(std::string_view Table, const std::vector<NamedCell
             input = CheckedInput(*field, change.Text);
         }
         if (input.State == CellInput::Refused)
-            refusals += (refusals.empty() ? "" : "\n") + CellPlace(Table, change.Record, change.Field) + ": " + input.Reason;
+            refusals +=
+                (refusals.empty() ? "" : "\n") + CellPlace(Table, change.Record, change.Field) + ": " + input.Reason;
         targets.push_back(field);
         inputs.push_back(std::move(input));
     }
@@ -157,8 +155,7 @@ int HeldSession::AddRecord(std::string_view Table) {
     const TableInfo table = this->Table(Table);
     // Grow: when every slot is in use, the table may take one more.
     const int32_t record = ZEBTableRecordAdd(session_.WriteHandle(), table.Name.c_str(), 1);
-    if (record == ZEB_NO_RECORD)
-        throw ActionError(messages::TableCannotGrow(Table));
+    if (record == ZEB_NO_RECORD) throw ActionError(messages::TableCannotGrow(Table));
     changed_ = true;
     return record;
 }
@@ -196,8 +193,9 @@ size_t HeldSession::Update(const UpdateRequest &Request) {
     if (plan.Refused()) {
         std::string lines;
         for (const UpdateRefusal &refusal : plan.Refusals)
-            lines += (refusal.Field.empty() ? "table " + plan.Table + ", record " + std::to_string(refusal.Record) + ", where"
-                                            : CellPlace(plan.Table, refusal.Record, refusal.Field)) +
+            lines += (refusal.Field.empty()
+                          ? "table " + plan.Table + ", record " + std::to_string(refusal.Record) + ", where"
+                          : CellPlace(plan.Table, refusal.Record, refusal.Field)) +
                      ": " + refusal.Reason + "\n";
         if (const std::string more = UnlistedUpdateRefusalsLine(plan); !more.empty()) lines += more + "\n";
         throw CellRefused(lines + UpdateNothingWrittenLine(plan));

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "core/ActionError.h"
-#include "core/Tables.h"
 #include "core/Session.h"
+#include "core/Tables.h"
 #include "expressions/TableUpdate.h"
 
 namespace zebtable {

@@ -1,6 +1,5 @@
 #include "core/HexText.h"
 
-
 namespace zebtable {
 
 int HexDigitValue(char C) {

@@ -13,7 +13,6 @@ namespace zebtable {
 // True when a stored text is shown in the "$"-hex form.
 bool NeedsHexForm(std::string_view Bytes);
 
-
 // Appends the cell text of a stored string: its "$"-hex form when it needs
 // one, otherwise its characters in UTF-8.
 void AppendStringCellText(std::string &Out, std::string_view Bytes);

@@ -41,7 +41,9 @@ inline std::string DamagedFileRefused(std::string_view Path, int64_t Problems) {
            "); nothing was written. A save would rewrite every check word and hide the damage: --force writes it "
            "all the same.";
 }
-inline std::string NoSuchTable(std::string_view Table) { return "The database has no table " + std::string(Table) + "."; }
+inline std::string NoSuchTable(std::string_view Table) {
+    return "The database has no table " + std::string(Table) + ".";
+}
 inline std::string NoSuchRecord(std::string_view Table, int Record) {
     return "Table " + std::string(Table) + " has no record " + std::to_string(Record) + ".";
 }
@@ -91,8 +93,8 @@ inline std::string CellReadsBack(std::string_view Table, int Record, std::string
 
 // A column of numbers that the library would not read.
 inline std::string ValuesNotRead(std::string_view Table, std::string_view Field, std::string_view Reason) {
-    return WithReason("The values of field " + std::string(Field) + " of table " + std::string(Table) + " could not be read",
-                      Reason);
+    return WithReason(
+        "The values of field " + std::string(Field) + " of table " + std::string(Table) + " could not be read", Reason);
 }
 
 // Expressions of bulk edits.
@@ -120,7 +122,8 @@ inline constexpr std::string_view UpdateNoValue = "no value: the expression gave
 inline constexpr std::string_view UpdateNaN = "not a number (NaN)";
 inline std::string UpdateWrongType(std::string_view Given, bool ForText) {
     return "wrong type: " + std::string(Given) +
-           (ForText ? " for a string field (tostring(x) makes a text)" : " for a number field (tonumber(x) makes a number)");
+           (ForText ? " for a string field (tostring(x) makes a text)"
+                    : " for a number field (tonumber(x) makes a number)");
 }
 inline std::string UpdateNotWhole(std::string_view Number) {
     return "not a whole number: " + std::string(Number) + " (round(x) or math.floor(x) makes one)";

@@ -4,10 +4,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "core/ActionError.h"
 #include "FileError.h"
 #include "FileReplacement.h"
 #include "WriterLock.h"
+#include "core/ActionError.h"
 #include "core/Messages.h"
 #include "zebcore.h"
 

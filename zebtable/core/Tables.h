@@ -31,8 +31,8 @@ std::string FieldTypeText(uint16_t FieldType);
 extern const int32_t NoRecord;
 
 struct TableInfo {
-    int Index = 0;      // list position in the library
-    std::string Name;   // 8-bit text, up to four characters
+    int Index = 0;     // list position in the library
+    std::string Name;  // 8-bit text, up to four characters
     int32_t FieldCount = 0, Capacity = 0, RecordCount = 0, DeletedCount = 0, FirstDeleted = NoRecord;
     // The table that the library's calls by name reach: the first table of
     // this name (itself, unless an earlier table has the same name).

@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
-#include <system_error>
 #include <stdexcept>
+#include <system_error>
 
 #include "core/ActionError.h"
 #include "formats/DelimitedReader.h"
@@ -52,8 +52,8 @@ class DelimitedFile : public DataFile {
         try {
             return reader_.ReadRow(Row);
         } catch (const formats::DelimitedError &Error) {
-            throw ActionError("The data file " + Path() + " is not valid " +
-                              std::string(formats::NameOf(format_)) + ": " + Error.what() + ".");
+            throw ActionError("The data file " + Path() + " is not valid " + std::string(formats::NameOf(format_)) +
+                              ": " + Error.what() + ".");
         }
     }
     uint64_t RowLine() const override { return reader_.RowLine(); }

@@ -1,8 +1,8 @@
 #include "exchange/FileOutput.h"
 
+#include "FileReplacement.h"
 #include "core/ActionError.h"
 #include "exchange/BlockOutput.h"
-#include "FileReplacement.h"
 
 namespace zebtable {
 namespace {

@@ -5,18 +5,18 @@
 #include <charconv>
 #include <unordered_map>
 
-#include "core/ActionError.h"
 #include "cells/CellNumbers.h"
 #include "cells/CellReader.h"
-#include "cells/ExactFloat.h"
 #include "cells/CellWrite.h"
+#include "cells/ExactFloat.h"
 #include "cells/InputRules.h"
-#include "core/Messages.h"
-#include "core/NameText.h"
-#include "core/Tables.h"
-#include "core/Session.h"
 #include "cells/TableCells.h"
 #include "cells/TextColumn.h"
+#include "core/ActionError.h"
+#include "core/Messages.h"
+#include "core/NameText.h"
+#include "core/Session.h"
+#include "core/Tables.h"
 #include "schema/ValueLabels.h"
 #include "zebcore.h"
 
@@ -25,7 +25,9 @@ namespace {
 
 // The machine formats' decimal separator, whatever the locale.
 
-CellInput ParseDataValue(const FieldInfo &Field, std::string_view Text) { return ParseWholeValue(Field, Text, FullStop); }
+CellInput ParseDataValue(const FieldInfo &Field, std::string_view Text) {
+    return ParseWholeValue(Field, Text, FullStop);
+}
 
 // A record number as the record column holds it: decimal digits, with
 // blanks around them allowed. -1 for any other text, -2 for a number beyond
@@ -87,7 +89,8 @@ class ImportPlanner {
         ReadSchema();
         data_ = DataFile::Open(request_.DataPath, DataFormatOfPath(request_.DataPath, request_.Format));
         if (request_.Labels)
-            data_ = ReadWithLabels(std::move(data_), std::make_shared<ValueLabels>(database_, table_, fields_, *request_.Labels), fields_);
+            data_ = ReadWithLabels(
+                std::move(data_), std::make_shared<ValueLabels>(database_, table_, fields_, *request_.Labels), fields_);
         ReadHeader();
         ReserveChanges();
         if (key_) IndexKeys();
@@ -146,7 +149,7 @@ class ImportPlanner {
     };
     struct AddedCell {
         int Field;
-        size_t Begin, Length;  // in addedTexts_: the text the cell will show
+        size_t Begin, Length;    // in addedTexts_: the text the cell will show
         uint32_t WriteArgument;  // for a number field: its value
     };
 
@@ -173,7 +176,8 @@ class ImportPlanner {
     }
 
     void ReadHeader() {
-        if (!data_->ReadRow(titles_)) throw ActionError("The data file " + request_.DataPath + " is empty: it has no header row.");
+        if (!data_->ReadRow(titles_))
+            throw ActionError("The data file " + request_.DataPath + " is empty: it has no header row.");
         std::vector<size_t> used(fields_.size(), 0);  // columns that named each field so far
         std::vector<std::string> unknown;
         for (size_t c = 0; c < titles_.size(); ++c) {
@@ -185,7 +189,8 @@ class ImportPlanner {
                 continue;
             }
             if (title == messages::RecordColumnTitle) {
-                if (recordColumn_) throw ActionError("The data file " + request_.DataPath + " has two columns " + Quoted(title) + ".");
+                if (recordColumn_)
+                    throw ActionError("The data file " + request_.DataPath + " has two columns " + Quoted(title) + ".");
                 recordColumn_ = c;
                 columns_.push_back(column);
                 continue;
@@ -218,8 +223,8 @@ class ImportPlanner {
             for (size_t c = 0; c < columns_.size(); ++c)
                 if (columns_[c].Field == key->Index) keyColumn_ = c;
             if (!keyColumn_)
-                throw ActionError("The data file " + request_.DataPath + " has no column " + Quoted(*request_.KeyField) +
-                                  ", the key field.");
+                throw ActionError("The data file " + request_.DataPath + " has no column " +
+                                  Quoted(*request_.KeyField) + ", the key field.");
         } else if (!recordColumn_) {
             throw ActionError("The data file " + request_.DataPath + " has no column " +
                               Quoted(messages::RecordColumnTitle) +
@@ -287,7 +292,8 @@ class ImportPlanner {
             }
         }
         if (found != keyRecords_.end() && found->second < 0) {
-            Refuse(Line, ColumnTitle(*keyColumn_), text, "more than one record of table " + request_.Table + " holds this key");
+            Refuse(Line, ColumnTitle(*keyColumn_), text,
+                   "more than one record of table " + request_.Table + " holds this key");
             return -2;
         }
         if (found != keyRecords_.end()) return found->second;
@@ -297,7 +303,8 @@ class ImportPlanner {
         }
         const auto [entry, added] = addedKeys_.try_emplace(canonical, Line);
         if (!added) {
-            Refuse(Line, ColumnTitle(*keyColumn_), text, "line " + std::to_string(entry->second) + " adds this key too");
+            Refuse(Line, ColumnTitle(*keyColumn_), text,
+                   "line " + std::to_string(entry->second) + " adds this key too");
             return -2;
         }
         return -1;
@@ -413,14 +420,15 @@ class ImportPlanner {
     void AddTextChange(int Field, std::string_view Old, std::string_view New) {
         plan_.changes_.push_back({static_cast<uint32_t>(plan_.rows_.size() - 1), static_cast<uint32_t>(Field),
                                   static_cast<uint32_t>(plan_.textChanges_.size()), 0});
-        plan_.textChanges_.push_back({plan_.texts_.size(), static_cast<uint32_t>(Old.size()), static_cast<uint32_t>(New.size())});
+        plan_.textChanges_.push_back(
+            {plan_.texts_.size(), static_cast<uint32_t>(Old.size()), static_cast<uint32_t>(New.size())});
         plan_.texts_.append(Old);
         plan_.texts_.append(New);
     }
 
     std::string NotWritable(const FieldInfo &Field) const {
-        return "field " + std::to_string(Field.Index) + " shares its name with field " + std::to_string(Field.NameOwner) +
-               ", which is the one written by that name";
+        return "field " + std::to_string(Field.Index) + " shares its name with field " +
+               std::to_string(Field.NameOwner) + ", which is the one written by that name";
     }
 
     // Checks the cells of a row to add and keeps the texts they will show.
@@ -461,11 +469,13 @@ class ImportPlanner {
         std::sort(changedRecords_.begin(), changedRecords_.end());
         bool full = false;
         for (const AddedRow &row : addedRows_) {
-            const int32_t record = full ? int32_t{ZEB_NO_RECORD} : ZEBTableRecordAdd(database_.WriteHandle(), table_.Name.c_str(), 1);
+            const int32_t record =
+                full ? int32_t{ZEB_NO_RECORD} : ZEBTableRecordAdd(database_.WriteHandle(), table_.Name.c_str(), 1);
             if (record == ZEB_NO_RECORD) {
                 full = true;
-                Refuse(row.Line, "", "",
-                       "no record can be added: every slot of table " + request_.Table + " is in use and it cannot grow");
+                Refuse(
+                    row.Line, "", "",
+                    "no record can be added: every slot of table " + request_.Table + " is in use and it cannot grow");
                 continue;
             }
             if (std::binary_search(changedRecords_.begin(), changedRecords_.end(), record)) {
@@ -501,8 +511,7 @@ class ImportPlanner {
                 if (kind)
                     plan_.changes_.push_back({static_cast<uint32_t>(plan_.rows_.size() - 1),
                                               static_cast<uint32_t>(cell.Field), old, cell.WriteArgument});
-                else
-                    AddTextChange(cell.Field, current_.Cell(0), text);
+                else AddTextChange(cell.Field, current_.Cell(0), text);
             }
         }
     }
@@ -521,25 +530,28 @@ class ImportPlanner {
     TextColumn keyTexts_;
     std::unordered_map<std::string_view, int> keyRecords_;
     std::unordered_map<std::string, uint64_t> addedKeys_;  // keys of rows to add, and their lines
-    std::vector<uint64_t> matchedBy_;  // per record: the line that matched it, or 0
-    std::vector<int> changedRecords_;  // records that a row changes
+    std::vector<uint64_t> matchedBy_;                      // per record: the line that matched it, or 0
+    std::vector<int> changedRecords_;                      // records that a row changes
     std::vector<AddedRow> addedRows_;
     std::vector<AddedCell> addedCells_;
     std::string addedTexts_;
     std::optional<TableCells> cells_;  // the table's cells before the import
-    TextColumn current_;            // the text of an added record's cell
-    std::vector<uint32_t> values_;  // the value of an added record's cell
+    TextColumn current_;               // the text of an added record's cell
+    std::vector<uint32_t> values_;     // the value of an added record's cell
     ImportPlan plan_;
 };
 
-ImportPlan PlanImport(Session &Database, const ImportRequest &Request) { return ImportPlanner(Database, Request).Plan(); }
+ImportPlan PlanImport(Session &Database, const ImportRequest &Request) {
+    return ImportPlanner(Database, Request).Plan();
+}
 
 ImportOutcome ApplyImport(Session &Database, const ImportRequest &Request, const ImportPlan *Checked) {
     ImportPlanner planner(Database, Request);
     ImportOutcome outcome{planner.Plan(), false};
     if (Checked && !(outcome.Plan == *Checked))
-        throw ActionError("The database or the data file changed since the import was checked; nothing was written. "
-                          "Check the import again.");
+        throw ActionError(
+            "The database or the data file changed since the import was checked; nothing was written. "
+            "Check the import again.");
     if (outcome.Plan.Refused()) return outcome;
     outcome.Saved = planner.Write(outcome.Plan);
     return outcome;

@@ -34,8 +34,8 @@
 #include <string_view>
 #include <vector>
 
-#include "exchange/DataFile.h"
 #include "core/Tables.h"
+#include "exchange/DataFile.h"
 #include "schema/SchemaFile.h"
 
 namespace zebtable {
@@ -43,8 +43,8 @@ namespace zebtable {
 class Session;
 
 struct ImportRequest {
-    std::string Table;     // the table's name as shown (NameText)
-    std::string DataPath;  // the data file
+    std::string Table;                    // the table's name as shown (NameText)
+    std::string DataPath;                 // the data file
     std::optional<DataFormat> Format;     // none: told by the data file's extension
     std::optional<std::string> KeyField;  // the key field's name as shown; none: match by record number
     bool AddUnmatched = false;            // add rows that match no record as new records
@@ -65,7 +65,7 @@ struct ImportRefusal {
 struct ImportCellChange {
     uint64_t Line = 0;
     int Record = 0;
-    int Field = 0;  // list position of the field
+    int Field = 0;                 // list position of the field
     std::string OldText, NewText;  // as the grid shows the cell before and after
 };
 
@@ -81,11 +81,11 @@ inline constexpr size_t MaxListedRefusals = 100000;
 
 class ImportPlan {
   public:
-    std::string Table;             // as shown
-    std::vector<std::string> FieldNames;  // the table's fields, as shown
-    uint64_t DataRows = 0;         // rows of data read, the header not counted
-    uint64_t MatchedRecords = 0;   // records that a row of data matched
-    uint64_t UnchangedCells = 0;   // cells that already held their value
+    std::string Table;                      // as shown
+    std::vector<std::string> FieldNames;    // the table's fields, as shown
+    uint64_t DataRows = 0;                  // rows of data read, the header not counted
+    uint64_t MatchedRecords = 0;            // records that a row of data matched
+    uint64_t UnchangedCells = 0;            // cells that already held their value
     std::vector<ImportAddition> Additions;  // records to add, in the order of their rows
     std::vector<ImportRefusal> Refusals;    // the first MaxListedRefusals
     uint64_t RefusalCount = 0;              // all of them

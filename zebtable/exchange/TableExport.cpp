@@ -4,20 +4,21 @@
 #include <cmath>
 
 #include "cells/CellNumbers.h"
+#include "cells/TableRows.h"
 #include "core/ActionError.h"
 #include "core/Messages.h"
 #include "core/NameText.h"
-#include "cells/TableRows.h"
-#include "schema/ValueLabels.h"
 #include "formats/DelimitedWriter.h"
 #include "formats/JsonWriter.h"
+#include "schema/ValueLabels.h"
 
 namespace zebtable {
 namespace {
 
 // The machine formats' decimal separator, whatever the locale.
 
-uint64_t WriteDelimited(TableRows &Rows, const ValueLabels *Labels, formats::DelimitedFormat Format, std::ostream &Output) {
+uint64_t WriteDelimited(TableRows &Rows, const ValueLabels *Labels, formats::DelimitedFormat Format,
+                        std::ostream &Output) {
     formats::DelimitedWriter writer(Output, Format);
     writer.WriteField(messages::RecordColumnTitle);
     for (const FieldInfo &field : Rows.Fields()) writer.WriteField(NameText(field.Name));
@@ -26,7 +27,8 @@ uint64_t WriteDelimited(TableRows &Rows, const ValueLabels *Labels, formats::Del
     char number[24];
     for (int record = 0; record < Rows.RecordCount(); ++record) {
         Rows.Read(record);
-        writer.WriteField(std::string_view(number, static_cast<size_t>(std::to_chars(number, number + sizeof number, record).ptr - number)));
+        writer.WriteField(std::string_view(
+            number, static_cast<size_t>(std::to_chars(number, number + sizeof number, record).ptr - number)));
         for (size_t f = 0; f < fields; ++f) {
             if (Labels && Labels->HasLabels(f)) {
                 if (const auto label = Labels->LabelOf(f, Rows.Text(f))) {
@@ -45,7 +47,8 @@ uint64_t WriteDelimited(TableRows &Rows, const ValueLabels *Labels, formats::Del
 // layer's, so they parse; a float that JSON has no number for (a NaN, an
 // infinity, a field not of 32 bits) stays its exact text, a string that the
 // input rules read back.
-void WriteJsonValue(formats::JsonArrayWriter &Writer, std::string_view Name, const FieldInfo &Field, std::string_view Text) {
+void WriteJsonValue(formats::JsonArrayWriter &Writer, std::string_view Name, const FieldInfo &Field,
+                    std::string_view Text) {
     const char *begin = Text.data(), *end = Text.data() + Text.size();
     switch (Field.Kind) {
     case FieldKind::Text: Writer.WriteString(Name, Text); return;
@@ -95,7 +98,8 @@ uint64_t WriteJson(TableRows &Rows, const ValueLabels *Labels, std::ostream &Out
                     continue;
                 }
             }
-            WriteJsonValue(writer, names[f], Rows.Fields()[static_cast<size_t>(Rows.Fields()[f].NameOwner)], Rows.Text(f));
+            WriteJsonValue(writer, names[f], Rows.Fields()[static_cast<size_t>(Rows.Fields()[f].NameOwner)],
+                           Rows.Text(f));
         }
         writer.EndObject();
     }

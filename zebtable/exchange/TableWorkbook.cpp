@@ -3,14 +3,14 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "core/ActionError.h"
 #include "FileError.h"
+#include "WorkbookWriter.h"
 #include "cells/CellNumbers.h"
+#include "cells/TableRows.h"
+#include "core/ActionError.h"
 #include "core/Messages.h"
 #include "core/NameText.h"
 #include "exchange/TableExport.h"
-#include "cells/TableRows.h"
-#include "WorkbookWriter.h"
 
 namespace zebtable {
 namespace {
@@ -23,7 +23,8 @@ std::u16string Utf16(std::string_view Text) {
         const auto lead = static_cast<unsigned char>(Text[i]);
         const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
         char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-        for (size_t k = 1; k < length && i + k < Text.size(); ++k) c = c << 6 | (static_cast<unsigned char>(Text[i + k]) & 0x3F);
+        for (size_t k = 1; k < length && i + k < Text.size(); ++k)
+            c = c << 6 | (static_cast<unsigned char>(Text[i + k]) & 0x3F);
         i += length;
         if (c >= 0x10000) {
             out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
@@ -74,7 +75,8 @@ uint64_t ExportTableToWorkbook(const Session &Database, const TableInfo &Table, 
                              return CellOf(rows.Fields()[Column - 1].Kind, rows.Text(Column - 1));
                          });
     } catch (const zebfile::FileError &Error) {
-        throw FileActionError("The table " + NameText(Table.Name) + " could not be saved to " + Path + ": " + Error.what());
+        throw FileActionError("The table " + NameText(Table.Name) + " could not be saved to " + Path + ": " +
+                              Error.what());
     } catch (const std::runtime_error &Error) {
         throw ActionError("The table " + NameText(Table.Name) + " could not be saved to " + Path + ": " + Error.what());
     }
@@ -91,9 +93,11 @@ void ExportShownCellsToWorkbook(const std::string &Path, std::string_view SheetN
             return CellOf(Column == 0 ? FieldKind::Unsigned : Kinds[Column - 1], text);
         });
     } catch (const zebfile::FileError &Error) {
-        throw FileActionError("The table " + std::string(SheetName) + " could not be saved to " + Path + ": " + Error.what());
+        throw FileActionError("The table " + std::string(SheetName) + " could not be saved to " + Path + ": " +
+                              Error.what());
     } catch (const std::runtime_error &Error) {
-        throw ActionError("The table " + std::string(SheetName) + " could not be saved to " + Path + ": " + Error.what());
+        throw ActionError("The table " + std::string(SheetName) + " could not be saved to " + Path + ": " +
+                          Error.what());
     }
 }
 

@@ -18,8 +18,8 @@ constexpr int HookPeriod = 1000;
 // loadstring, dofile, require, collectgarbage, rawset, setmetatable,
 // getmetatable, pcall and the rest are left out. pcall would let an
 // expression catch the end of its own budget.
-constexpr const char *BaseNames[] = {"assert", "error", "ipairs", "next", "pairs", "rawequal", "rawlen",
-                                     "select", "tonumber", "tostring", "type"};
+constexpr const char *BaseNames[] = {"assert", "error",  "ipairs",   "next",     "pairs", "rawequal",
+                                     "rawlen", "select", "tonumber", "tostring", "type"};
 // The libraries an expression may use, whole but for the named function.
 struct Library {
     const char *Name;
@@ -130,10 +130,8 @@ struct ExpressionSandbox::State {
             lua_pushlstring(L, state.Pushed.data(), state.Pushed.size());
             return read;
         }
-        if (state.Read == FieldValue::Integer)
-            lua_pushinteger(L, state.ReadInteger);
-        else
-            lua_pushnumber(L, state.ReadNumber);
+        if (state.Read == FieldValue::Integer) lua_pushinteger(L, state.ReadInteger);
+        else lua_pushnumber(L, state.ReadNumber);
         return true;
     }
 
@@ -157,10 +155,8 @@ struct ExpressionSandbox::State {
         }
         const double rounded = std::round(luaL_checknumber(L, 1));
         lua_Integer whole = 0;
-        if (lua_numbertointeger(rounded, &whole))
-            lua_pushinteger(L, whole);
-        else
-            lua_pushnumber(L, rounded);
+        if (lua_numbertointeger(rounded, &whole)) lua_pushinteger(L, whole);
+        else lua_pushnumber(L, rounded);
         return 1;
     }
 };
@@ -234,8 +230,7 @@ std::string TakeMessage(lua_State *L) {
     constexpr std::string_view place = "expression:";
     if (message.starts_with(place)) {
         const size_t colon = message.find(": ", place.size());
-        if (colon != std::string::npos &&
-            message.find_first_not_of("0123456789", place.size()) == colon)
+        if (colon != std::string::npos && message.find_first_not_of("0123456789", place.size()) == colon)
             message.erase(0, colon + 2);
     }
     return message;
@@ -300,12 +295,9 @@ ExpressionValue ExpressionSandbox::Evaluate(size_t Index, int32_t Record, Record
     ExpressionValue value;
     if (status != LUA_OK) {
         value.Type = state.OverBudget || status == LUA_ERRMEM ? ExpressionValue::OverLimit : ExpressionValue::Failed;
-        if (status == LUA_ERRMEM)
-            value.Text = messages::ExpressionOverMemory(state.Limits.MemoryBytes);
-        else if (state.OverBudget)
-            value.Text = messages::ExpressionOverBudget(state.Limits.Instructions);
-        else
-            value.Text = TakeMessage(L);
+        if (status == LUA_ERRMEM) value.Text = messages::ExpressionOverMemory(state.Limits.MemoryBytes);
+        else if (state.OverBudget) value.Text = messages::ExpressionOverBudget(state.Limits.Instructions);
+        else value.Text = TakeMessage(L);
         if (value.Text.empty()) value.Text = "the expression raised an error";
         lua_settop(L, 0);
         return value;

@@ -47,8 +47,8 @@ struct ExpressionValue {
         Integer,
         Number,
         String,
-        Other,  // a table or a function: Text names the type
-        Failed,  // the expression raised an error: Text says why
+        Other,     // a table or a function: Text names the type
+        Failed,    // the expression raised an error: Text says why
         OverLimit  // the budget or the memory cap ran out: Text says which
     } Type = Nil;
     bool BooleanValue = false;

@@ -1,8 +1,8 @@
 // A build without Lua: every bulk edit by expression is refused with the
 // reason.
 #include "core/ActionError.h"
-#include "expressions/Expression.h"
 #include "core/Messages.h"
+#include "expressions/Expression.h"
 
 namespace zebtable {
 

@@ -4,14 +4,14 @@
 #include <cmath>
 #include <limits>
 
-#include "core/ActionError.h"
 #include "cells/CellReader.h"
 #include "cells/CellWrite.h"
 #include "cells/InputRules.h"
+#include "core/ActionError.h"
 #include "core/Messages.h"
 #include "core/NameText.h"
-#include "core/Tables.h"
 #include "core/Session.h"
+#include "core/Tables.h"
 #include "expressions/UpdateReport.h"
 #include "zebcore.h"
 
@@ -121,7 +121,8 @@ std::optional<std::string> TypedText(const FieldInfo &Field, const ExpressionVal
         return std::nullopt;
     }
     // Beyond every range: typed as a number the rules refuse as out of range.
-    if (std::isinf(value)) return std::string(value < 0 ? "-" : "") + (Field.Kind == FieldKind::Float ? "1e999" : "99999999999999999999");
+    if (std::isinf(value))
+        return std::string(value < 0 ? "-" : "") + (Field.Kind == FieldKind::Float ? "1e999" : "99999999999999999999");
     if (Field.Kind == FieldKind::Float) return NumberText(value, Separator);
     if (value != std::floor(value)) {
         Why = messages::UpdateNotWhole(NumberText(value, "."));
@@ -155,7 +156,8 @@ class Updater {
         if (!Request.Where.empty()) where_ = sandbox_->Compile(Request.Where);
         if (Request.Records) {
             for (const int32_t record : *Request.Records)
-                if (record < 0 || record >= table_.RecordCount) throw ActionError(messages::NoSuchRecord(plan_.Table, record));
+                if (record < 0 || record >= table_.RecordCount)
+                    throw ActionError(messages::NoSuchRecord(plan_.Table, record));
         }
     }
 
@@ -166,7 +168,8 @@ class Updater {
         std::string why;
         for (int32_t i = 0; i < count && !plan_.Stopped; ++i) {
             const int32_t record = request_.Records ? (*request_.Records)[static_cast<size_t>(i)] : i;
-            if (!request_.IncludeDeleted && ZEBTableRecordDeleted(database_.Handle(), table_.Name.c_str(), record)) continue;
+            if (!request_.IncludeDeleted && ZEBTableRecordDeleted(database_.Handle(), table_.Name.c_str(), record))
+                continue;
             reader.At(record);
             if (where_) {
                 const ExpressionValue picked = sandbox_->Evaluate(*where_, record, reader);
@@ -174,7 +177,8 @@ class Updater {
                     Refuse(record, "", picked);
                     continue;
                 }
-                if (picked.Type == ExpressionValue::Nil || (picked.Type == ExpressionValue::Boolean && !picked.BooleanValue))
+                if (picked.Type == ExpressionValue::Nil ||
+                    (picked.Type == ExpressionValue::Boolean && !picked.BooleanValue))
                     continue;
             }
             ++plan_.Records;
@@ -216,10 +220,11 @@ class Updater {
             const UpdateChange &change = Plan.Changes[i];
             // Written by name: to the first field of the name, as every call is.
             const FieldInfo &field = fields_[static_cast<size_t>(fields_[static_cast<size_t>(change.Field)].NameOwner)];
-            const CellWriteOutcome outcome =
-                WriteCheckedValue(Database, table_, field, change.Record, Inputs[i], reader.Reader(static_cast<size_t>(change.Field)));
+            const CellWriteOutcome outcome = WriteCheckedValue(Database, table_, field, change.Record, Inputs[i],
+                                                               reader.Reader(static_cast<size_t>(change.Field)));
             if (!outcome.ReadBack)
-                throw ActionError(messages::CellReadsBack(Plan.Table, change.Record, Plan.FieldNames[static_cast<size_t>(change.Field)],
+                throw ActionError(messages::CellReadsBack(Plan.Table, change.Record,
+                                                          Plan.FieldNames[static_cast<size_t>(change.Field)],
                                                           outcome.CellText, Inputs[i].CellText));
             changed |= outcome.Changed;
         }
@@ -232,7 +237,8 @@ class Updater {
         size_t Expression;
     };
 
-    void Refuse(int32_t Record, const std::string &Field, const ExpressionValue &Result, const std::string &Reason = {}) {
+    void Refuse(int32_t Record, const std::string &Field, const ExpressionValue &Result,
+                const std::string &Reason = {}) {
         if (Result.Type == ExpressionValue::OverLimit) plan_.Stopped = true;
         ++plan_.RefusalCount;
         if (plan_.Refusals.size() < MaxListedUpdateRefusals)

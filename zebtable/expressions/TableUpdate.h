@@ -50,7 +50,7 @@ struct UpdateRequest {
 
 struct UpdateChange {
     int32_t Record = 0;
-    int Field = 0;  // list position of the field
+    int Field = 0;                 // list position of the field
     std::string OldText, NewText;  // as the grid shows the cell before and after
     bool operator==(const UpdateChange &) const = default;
 };

@@ -11,13 +11,13 @@ std::vector<std::string> UpdateSummaryLines(const UpdatePlan &Plan) {
 }
 
 std::string UpdateChangeLine(const UpdatePlan &Plan, const UpdateChange &Change) {
-    return "record " + std::to_string(Change.Record) + ", " + Plan.FieldNames.at(static_cast<size_t>(Change.Field)) + ": " +
-           Change.OldText + " -> " + Change.NewText;
+    return "record " + std::to_string(Change.Record) + ", " + Plan.FieldNames.at(static_cast<size_t>(Change.Field)) +
+           ": " + Change.OldText + " -> " + Change.NewText;
 }
 
 std::string UpdateRefusalLine(const UpdateRefusal &Refusal) {
-    return "record " + std::to_string(Refusal.Record) + ", " + (Refusal.Field.empty() ? "where" : Refusal.Field) + ": " +
-           Refusal.Reason;
+    return "record " + std::to_string(Refusal.Record) + ", " + (Refusal.Field.empty() ? "where" : Refusal.Field) +
+           ": " + Refusal.Reason;
 }
 
 std::string UnlistedUpdateRefusalsLine(const UpdatePlan &Plan) {
@@ -26,7 +26,8 @@ std::string UnlistedUpdateRefusalsLine(const UpdatePlan &Plan) {
 }
 
 std::string UpdateNothingWrittenLine(const UpdatePlan &Plan) {
-    return "Nothing was written: " + std::to_string(Plan.RefusalCount) + (Plan.RefusalCount == 1 ? " refusal" : " refusals") +
+    return "Nothing was written: " + std::to_string(Plan.RefusalCount) +
+           (Plan.RefusalCount == 1 ? " refusal" : " refusals") +
            (Plan.Stopped ? "; the records after the last one listed were not evaluated." : ".");
 }
 

@@ -15,9 +15,7 @@ std::string ByteText(uint8_t Byte) {
     return text;
 }
 
-std::string InvalidUtf8Reason(uint8_t Byte) {
-    return "the text is not valid UTF-8 here (byte " + ByteText(Byte) + ")";
-}
+std::string InvalidUtf8Reason(uint8_t Byte) { return "the text is not valid UTF-8 here (byte " + ByteText(Byte) + ")"; }
 
 // The character after a closing quote, as a message shows it.
 std::string CharacterText(uint8_t Byte) {
@@ -29,7 +27,9 @@ std::string CharacterText(uint8_t Byte) {
 
 DelimitedError::DelimitedError(uint64_t Line, uint64_t Column, const std::string &Reason)
     : std::runtime_error("line " + std::to_string(Line) + ", column " + std::to_string(Column) + ": " + Reason),
-      line_(Line), column_(Column), reason_(Reason) {}
+      line_(Line),
+      column_(Column),
+      reason_(Reason) {}
 
 DelimitedReader::DelimitedReader(std::istream &Input, DelimitedFormat Format, DelimitedLimits Limits,
                                  size_t BufferBytes)
@@ -108,69 +108,69 @@ bool DelimitedReader::ParseRow(std::vector<std::string> &Fields) {
             }
         }
         switch (state_) {
-            case State::FieldStart:
-                BeginField(Fields);
-                if (*pos_ == '"') {
-                    quoteLine_ = line_;
-                    quoteColumn_ = column_;
-                    ++pos_;
-                    ++column_;
-                    state_ = State::Quoted;
-                } else {
-                    state_ = State::Unquoted;
-                }
-                break;
+        case State::FieldStart:
+            BeginField(Fields);
+            if (*pos_ == '"') {
+                quoteLine_ = line_;
+                quoteColumn_ = column_;
+                ++pos_;
+                ++column_;
+                state_ = State::Quoted;
+            } else {
+                state_ = State::Unquoted;
+            }
+            break;
 
-            case State::Unquoted: {
-                ScanUnquoted();
-                if (pos_ == end_) break;
-                const char c = *pos_++;
-                if (c == separator_) {
-                    ++column_;
-                    state_ = State::FieldStart;
-                    break;
-                }
-                // CR or LF ends the row.
+        case State::Unquoted: {
+            ScanUnquoted();
+            if (pos_ == end_) break;
+            const char c = *pos_++;
+            if (c == separator_) {
+                ++column_;
+                state_ = State::FieldStart;
+                break;
+            }
+            // CR or LF ends the row.
+            ++line_;
+            column_ = 1;
+            pendingLf_ = c == '\r';
+            EndRow(Fields);
+            return true;
+        }
+
+        case State::Quoted:
+            ScanQuoted();
+            if (pos_ == end_) break;
+            ++pos_;  // the quote that closes the field or starts a doubled one
+            ++column_;
+            state_ = State::AfterQuote;
+            break;
+
+        case State::AfterQuote: {
+            const char c = *pos_;
+            if (c == '"') {  // a doubled quote stands for one
+                Append(pos_, 1);
+                ++pos_;
+                ++column_;
+                state_ = State::Quoted;
+            } else if (c == separator_) {
+                ++pos_;
+                ++column_;
+                state_ = State::FieldStart;
+            } else if (c == '\r' || c == '\n') {
+                ++pos_;
                 ++line_;
                 column_ = 1;
                 pendingLf_ = c == '\r';
                 EndRow(Fields);
                 return true;
+            } else {
+                Fail(line_, column_,
+                     CharacterText(static_cast<uint8_t>(c)) +
+                         " after the closing quote of a field; a quote inside a quoted field is written twice");
             }
-
-            case State::Quoted:
-                ScanQuoted();
-                if (pos_ == end_) break;
-                ++pos_;  // the quote that closes the field or starts a doubled one
-                ++column_;
-                state_ = State::AfterQuote;
-                break;
-
-            case State::AfterQuote: {
-                const char c = *pos_;
-                if (c == '"') {  // a doubled quote stands for one
-                    Append(pos_, 1);
-                    ++pos_;
-                    ++column_;
-                    state_ = State::Quoted;
-                } else if (c == separator_) {
-                    ++pos_;
-                    ++column_;
-                    state_ = State::FieldStart;
-                } else if (c == '\r' || c == '\n') {
-                    ++pos_;
-                    ++line_;
-                    column_ = 1;
-                    pendingLf_ = c == '\r';
-                    EndRow(Fields);
-                    return true;
-                } else {
-                    Fail(line_, column_,
-                         CharacterText(static_cast<uint8_t>(c)) +
-                             " after the closing quote of a field; a quote inside a quoted field is written twice");
-                }
-                break;
-            }
+            break;
+        }
         }
     }
 }
@@ -178,7 +178,8 @@ bool DelimitedReader::ParseRow(std::vector<std::string> &Fields) {
 bool DelimitedReader::FinishAtEnd(std::vector<std::string> &Fields) {
     if (utf8_.Remaining > 0) Fail(utf8Line_, utf8Column_, "the text ends inside a UTF-8 character");
     if (fieldCount_ == 0) return false;  // nothing after the last line break
-    if (state_ == State::Quoted) Fail(quoteLine_, quoteColumn_, "the quoted field that opens here has no closing quote");
+    if (state_ == State::Quoted)
+        Fail(quoteLine_, quoteColumn_, "the quoted field that opens here has no closing quote");
     if (state_ == State::FieldStart) BeginField(Fields);  // a separator ends the text: one more, empty field
     EndRow(Fields);
     return true;

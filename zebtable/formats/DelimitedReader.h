@@ -34,7 +34,7 @@ namespace zebtable::formats {
 struct DelimitedLimits {
     size_t MaxFieldBytes = size_t{16} << 20;  // bytes of one field's text
     size_t MaxFieldsPerRow = 65536;
-    size_t MaxRowBytes = size_t{64} << 20;    // bytes of all the fields of one row
+    size_t MaxRowBytes = size_t{64} << 20;  // bytes of all the fields of one row
 };
 
 // A fault in the text. Line and column are 1-based; the column counts

@@ -21,8 +21,7 @@ bool NeedsQuotes(std::string_view Text, char Separator) {
 }  // namespace
 
 DelimitedWriter::DelimitedWriter(std::ostream &Output, DelimitedFormat Format, DelimitedWriteOptions Options)
-    : output_(Output), separator_(SeparatorOf(Format)),
-      lineEnd_(Options.LineEnding == LineEnd::CrLf ? "\r\n" : "\n") {
+    : output_(Output), separator_(SeparatorOf(Format)), lineEnd_(Options.LineEnding == LineEnd::CrLf ? "\r\n" : "\n") {
     if (Options.ByteOrderMark) {
         row_ = ByteOrderMark;
         if (!Flush()) throw std::runtime_error("Cannot write the byte-order mark: the output stream failed.");

@@ -59,7 +59,7 @@ class DelimitedWriter {
     std::ostream &output_;
     const char separator_;
     const std::string_view lineEnd_;
-    std::string row_;  // the current row's text
+    std::string row_;    // the current row's text
     size_t fields_ = 0;  // fields in the current row
     uint64_t rows_ = 0;
 };

@@ -68,7 +68,8 @@ class JsonParser {
     }
 
     void ReadWord(std::string_view Word, JsonValue &Value, JsonValue::Kind Type, bool Boolean) {
-        if (text_.substr(at_, Word.size()) != Word) Fail("unexpected word; expected true, false, null, a number, a string, an array or an object");
+        if (text_.substr(at_, Word.size()) != Word)
+            Fail("unexpected word; expected true, false, null, a number, a string, an array or an object");
         for (size_t i = 0; i < Word.size(); ++i) Advance();
         Value.Type = Type;
         Value.Boolean = Boolean;
@@ -89,7 +90,8 @@ class JsonParser {
             const uint32_t line = line_, column = column_;
             std::string name = ReadString();
             for (const auto &member : Value.Members)
-                if (member.Name == name) throw JsonSyntaxError(line, column, "the member \"" + name + "\" is named twice");
+                if (member.Name == name)
+                    throw JsonSyntaxError(line, column, "the member \"" + name + "\" is named twice");
             SkipSpace();
             Expect(':', "':' after the member name");
             SkipSpace();

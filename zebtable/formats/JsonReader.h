@@ -22,10 +22,10 @@ struct JsonValue {
     enum class Kind { Null, Boolean, Number, String, Array, Object };
     Kind Type = Kind::Null;
     bool Boolean = false;
-    std::string Text;  // a string's UTF-8, a number's text as written
-    std::vector<JsonValue> Items;  // an array's
+    std::string Text;                 // a string's UTF-8, a number's text as written
+    std::vector<JsonValue> Items;     // an array's
     std::vector<JsonMember> Members;  // an object's, in the order written
-    uint32_t Line = 1, Column = 1;  // where the value begins, both from 1
+    uint32_t Line = 1, Column = 1;    // where the value begins, both from 1
 
     // The member Name of an object; null when there is none (or this is no object).
     const JsonValue *Member(std::string_view Name) const;

@@ -98,9 +98,9 @@ void JsonArrayWriter::Finish() {
 void JsonArrayWriter::RequireUtf8(std::string_view Text, std::string_view Member) const {
     const size_t invalid = FindInvalidUtf8(Text);
     if (invalid == std::string_view::npos) return;
-    const std::string where = (inObject_ ? "Object " + std::to_string(objects_ + 1) : "The object around the array") +
-                              (Member.data() == nullptr ? ", the name of a member"
-                                                        : ", member \"" + std::string(Member) + "\"");
+    const std::string where =
+        (inObject_ ? "Object " + std::to_string(objects_ + 1) : "The object around the array") +
+        (Member.data() == nullptr ? ", the name of a member" : ", member \"" + std::string(Member) + "\"");
     throw std::invalid_argument(where + ": the text is not valid UTF-8 at byte " + std::to_string(invalid) + ".");
 }
 

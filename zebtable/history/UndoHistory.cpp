@@ -5,8 +5,8 @@
 #include <cstring>
 #include <fstream>
 
-#include "core/ActionError.h"
 #include "FileReplacement.h"
+#include "core/ActionError.h"
 #include "core/Messages.h"
 
 namespace zebtable {

@@ -14,7 +14,9 @@ uint32_t ShownBits(uint32_t BitCount) { return std::min(BitCount, MaxShownBits);
 
 }  // namespace
 
-std::string BytePosition(uint32_t BitOffset) { return std::to_string(BitOffset / 8) + "." + std::to_string(BitOffset % 8); }
+std::string BytePosition(uint32_t BitOffset) {
+    return std::to_string(BitOffset / 8) + "." + std::to_string(BitOffset % 8);
+}
 
 std::vector<BitSpan> FieldBitSpans(uint32_t BitOffset, uint32_t BitCount, uint32_t RecordSize) {
     std::vector<BitSpan> spans;

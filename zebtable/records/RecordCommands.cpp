@@ -3,8 +3,8 @@
 #include "core/ActionError.h"
 #include "core/Messages.h"
 #include "core/NameText.h"
-#include "core/Tables.h"
 #include "core/Session.h"
+#include "core/Tables.h"
 #include "zebcore.h"
 
 namespace zebtable {

@@ -1,8 +1,8 @@
 #include "records/RecordQuery.h"
 
 #include "cells/CellNumbers.h"
-#include "core/ActionError.h"
 #include "cells/InputRules.h"
+#include "core/ActionError.h"
 #include "core/NameText.h"
 #include "core/Session.h"
 #include "zebcore.h"

@@ -3,8 +3,8 @@
 #include "core/ActionError.h"
 #include "core/Messages.h"
 #include "core/NameText.h"
-#include "core/Tables.h"
 #include "core/Session.h"
+#include "core/Tables.h"
 #include "zebcore.h"
 
 namespace zebtable {
@@ -27,8 +27,9 @@ std::optional<std::vector<uint8_t>> ReadRecordBytes(const Session &Database, con
     const int32_t read = ZEBTableRecordRead(Database.Handle(), Table.c_str(), Record, bytes.data(), size);
     if (read < 0) throw CannotRead(Table, Record, LastCallError());
     if (read != size)
-        throw CannotRead(Table, Record, "the library copied " + std::to_string(read) + " bytes of a record of " +
-                                            std::to_string(size));
+        throw CannotRead(
+            Table, Record,
+            "the library copied " + std::to_string(read) + " bytes of a record of " + std::to_string(size));
     return bytes;
 }
 

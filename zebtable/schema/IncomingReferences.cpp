@@ -1,8 +1,8 @@
 #include "schema/IncomingReferences.h"
 
 #include "cells/CellInteger.h"
-#include "core/NameText.h"
 #include "cells/TableCells.h"
+#include "core/NameText.h"
 
 namespace zebtable {
 
@@ -36,7 +36,8 @@ IncomingReferences::IncomingReferences(const Session &Database, const SchemaFile
         for (Source &source : found) {
             for (int record = 0; record < cells.RecordCount(); ++record) {
                 if (cells.IsDeleted(record)) continue;
-                if (const auto value = CellInteger(cells, source.Field, record)) source.RecordsByValue[*value].push_back(record);
+                if (const auto value = CellInteger(cells, source.Field, record))
+                    source.RecordsByValue[*value].push_back(record);
             }
             sources_.push_back(std::move(source));
         }
@@ -47,7 +48,8 @@ std::vector<ReferringCell> IncomingReferences::To(const TableCells &Target, int 
     std::vector<ReferringCell> cells;
     if (Record < 0 || Record >= Target.RecordCount() || Target.IsDeleted(Record)) return cells;
     for (const Source &source : sources_) {
-        const std::optional<int64_t> value = source.KeyField < 0 ? std::optional<int64_t>(Record) : CellInteger(Target, source.KeyField, Record);
+        const std::optional<int64_t> value =
+            source.KeyField < 0 ? std::optional<int64_t>(Record) : CellInteger(Target, source.KeyField, Record);
         if (!value) continue;
         const auto found = source.RecordsByValue.find(*value);
         if (found == source.RecordsByValue.end()) continue;

@@ -17,9 +17,9 @@ class Session;
 class TableCells;
 
 struct ReferringCell {
-    int Table = 0;   // list position of the referring table
+    int Table = 0;  // list position of the referring table
     int Record = 0;
-    int Field = 0;   // list position of the reference field
+    int Field = 0;                     // list position of the reference field
     std::string TableName, FieldName;  // as shown
     bool operator==(const ReferringCell &) const = default;
 };

@@ -9,8 +9,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "schema/SchemaFile.h"
 #include "cells/TableCells.h"
+#include "schema/SchemaFile.h"
 
 namespace zebtable {
 
@@ -40,7 +40,7 @@ class ReferenceTarget {
     FieldReference reference_;
     std::optional<TableCells> cells_;
     int keyField_ = -1, showField_ = -1;
-    std::unordered_map<int64_t, int> byValue_;  // key field's value -> first live record
+    std::unordered_map<int64_t, int> byValue_;                                // key field's value -> first live record
     mutable std::optional<std::unordered_map<std::string, int>> byShowText_;  // -1: shown by more than one
 };
 

@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "cells/CellInteger.h"
+#include "cells/TableCells.h"
 #include "core/NameText.h"
 #include "schema/ReferenceTarget.h"
-#include "cells/TableCells.h"
 #include "schema/ValueLabels.h"
 
 namespace zebtable {
@@ -40,8 +40,8 @@ void CheckLabels(const TableNotes &Notes, ProblemList &Problems) {
         if (!notes.Enum) continue;
         for (const EnumEntry &entry : *notes.Enum)
             if (ReadsAsNumber(entry.Label))
-                Problems.Add("table " + Notes.Name + ", field " + notes.Name + ": the label \"" + entry.Label + "\" of " +
-                             std::to_string(entry.Value) + " reads as a number and is not used as a label");
+                Problems.Add("table " + Notes.Name + ", field " + notes.Name + ": the label \"" + entry.Label +
+                             "\" of " + std::to_string(entry.Value) + " reads as a number and is not used as a label");
     }
 }
 
@@ -65,7 +65,8 @@ void CheckTable(const Session &Database, const TableInfo &Table, const TableNote
         if (cells.IsDeleted(record)) continue;
         for (const CheckedField &field : checked) {
             const std::optional<int64_t> value = CellInteger(cells, field.Field, record);
-            const std::string where = "table " + table + ", record " + std::to_string(record) + ", field " + field.Notes->Name + ": ";
+            const std::string where =
+                "table " + table + ", record " + std::to_string(record) + ", field " + field.Notes->Name + ": ";
             if (field.Notes->Enum && (!value || !field.Notes->EnumLabel(*value)))
                 Problems.Add(where + cells.CellText(field.Field, record) + " is none of the enum's values");
             if (field.Target && (!value || !field.Target->Record(*value))) {

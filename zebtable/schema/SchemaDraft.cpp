@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "cells/CellInteger.h"
-#include "core/NameText.h"
 #include "cells/TableCells.h"
+#include "core/NameText.h"
 
 namespace zebtable {
 namespace {
@@ -61,7 +61,8 @@ TableValues ReadValues(const Session &Database, const TableInfo &Table) {
 }
 
 // A unique field of another table whose values include all of Field's.
-std::optional<FieldReference> KeyReference(const FieldValues &Field, const TableValues &Owner, const std::vector<TableValues> &Tables) {
+std::optional<FieldReference> KeyReference(const FieldValues &Field, const TableValues &Owner,
+                                           const std::vector<TableValues> &Tables) {
     for (const TableValues &table : Tables) {
         if (&table == &Owner) continue;
         for (const FieldValues &key : table.Fields) {
@@ -75,16 +76,19 @@ std::optional<FieldReference> KeyReference(const FieldValues &Field, const Table
 
 // The other table with the fewest records whose live records Field's values
 // all name.
-std::optional<FieldReference> RecordReference(const FieldValues &Field, const TableValues &Owner, const std::vector<TableValues> &Tables) {
+std::optional<FieldReference> RecordReference(const FieldValues &Field, const TableValues &Owner,
+                                              const std::vector<TableValues> &Tables) {
     if (Field.Distinct.front() < 0) return std::nullopt;
     const TableValues *best = nullptr;
     for (const TableValues &table : Tables) {
         // Small numbers lie among the record numbers of any large table: the
         // greatest value must reach the upper half of the target's records.
-        if (&table == &Owner || Field.Distinct.back() >= table.RecordCount || Field.Distinct.back() * 2 < table.RecordCount)
+        if (&table == &Owner || Field.Distinct.back() >= table.RecordCount ||
+            Field.Distinct.back() * 2 < table.RecordCount)
             continue;
-        const bool allLive = std::all_of(Field.Distinct.begin(), Field.Distinct.end(),
-                                         [&table](int64_t Value) { return !table.Deleted[static_cast<size_t>(Value)]; });
+        const bool allLive = std::all_of(Field.Distinct.begin(), Field.Distinct.end(), [&table](int64_t Value) {
+            return !table.Deleted[static_cast<size_t>(Value)];
+        });
         if (allLive && (!best || table.RecordCount < best->RecordCount)) best = &table;
     }
     if (!best) return std::nullopt;

@@ -43,7 +43,8 @@ class SchemaParser {
 
   private:
     [[noreturn]] void Fail(const JsonValue &Where, const std::string &What) const {
-        throw ActionError(origin_ + ":" + std::to_string(Where.Line) + ":" + std::to_string(Where.Column) + ": " + What);
+        throw ActionError(origin_ + ":" + std::to_string(Where.Line) + ":" + std::to_string(Where.Column) + ": " +
+                          What);
     }
 
     void RequireObject(const JsonValue &Value, const std::string &What) const {
@@ -53,7 +54,8 @@ class SchemaParser {
     std::string Text(const JsonValue &Object, std::string_view Member, const std::string &Owner) const {
         const JsonValue *value = Object.Member(Member);
         if (!value) return {};
-        if (value->Type != JsonValue::Kind::String) Fail(*value, "\"" + std::string(Member) + "\" of " + Owner + " must be a string");
+        if (value->Type != JsonValue::Kind::String)
+            Fail(*value, "\"" + std::string(Member) + "\" of " + Owner + " must be a string");
         return value->Text;
     }
 
@@ -87,7 +89,8 @@ class SchemaParser {
                 const auto end = key.data() + key.size();
                 if (key.empty() || std::from_chars(key.data(), end, number).ptr != end)
                     Fail(label, "the enum key \"" + key + "\" of " + owner + " is no whole number");
-                if (label.Type != JsonValue::Kind::String) Fail(label, "the enum label of " + key + " in " + owner + " must be a string");
+                if (label.Type != JsonValue::Kind::String)
+                    Fail(label, "the enum label of " + key + " in " + owner + " must be a string");
                 field.Enum->push_back({number, label.Text});
             }
         }
@@ -98,7 +101,8 @@ class SchemaParser {
                 const auto end = key.data() + key.size();
                 if (key.empty() || std::from_chars(key.data(), end, bit).ptr != end || bit < 0 || bit > 63)
                     Fail(label, "the flag bit \"" + key + "\" of " + owner + " is no bit number from 0 to 63");
-                if (label.Type != JsonValue::Kind::String) Fail(label, "the flag label of bit " + key + " in " + owner + " must be a string");
+                if (label.Type != JsonValue::Kind::String)
+                    Fail(label, "the flag label of bit " + key + " in " + owner + " must be a string");
                 field.Flags.push_back({bit, label.Text});
             }
         }
@@ -203,7 +207,8 @@ SchemaFile ParseSchema(std::string_view Text, const std::string &Origin) {
     try {
         root = formats::ReadJson(Text);
     } catch (const formats::JsonSyntaxError &Error) {
-        throw ActionError(Origin + ":" + std::to_string(Error.Line()) + ":" + std::to_string(Error.Column()) + ": " + Error.what());
+        throw ActionError(Origin + ":" + std::to_string(Error.Line()) + ":" + std::to_string(Error.Column()) + ": " +
+                          Error.what());
     }
     return SchemaParser(Origin).Read(root);
 }
@@ -216,7 +221,8 @@ SchemaFile ReadSchemaFile(const std::string &Path) {
     while (file.read(block, sizeof block) || file.gcount() > 0) {
         text.append(block, static_cast<size_t>(file.gcount()));
         if (text.size() > MaxSchemaFileBytes)
-            throw FileActionError("The schema file " + Path + " is larger than " + std::to_string(MaxSchemaFileBytes >> 20) + " MB.");
+            throw FileActionError("The schema file " + Path + " is larger than " +
+                                  std::to_string(MaxSchemaFileBytes >> 20) + " MB.");
     }
     if (file.bad()) throw FileActionError("The schema file " + Path + " cannot be read: " + std::strerror(errno) + ".");
     return ParseSchema(text, Path);
@@ -278,13 +284,14 @@ std::vector<std::string> SchemaMismatches(const SchemaFile &Schema, const Sessio
         for (const FieldNotes &field : notes.Fields) {
             const FieldInfo *info = FindFieldByText(*fields, field.Name);
             if (!info) {
-                lines.push_back("The schema names field " + field.Name + " of table " + notes.Name + ", which the file lacks.");
+                lines.push_back("The schema names field " + field.Name + " of table " + notes.Name +
+                                ", which the file lacks.");
                 continue;
             }
             for (const FlagEntry &flag : field.Flags)
                 if (static_cast<uint32_t>(flag.Bit) >= info->BitCount)
-                    lines.push_back("The schema names flag bit " + std::to_string(flag.Bit) + " of " + notes.Name + "." +
-                                    field.Name + ", which has " + std::to_string(info->BitCount) + " bits.");
+                    lines.push_back("The schema names flag bit " + std::to_string(flag.Bit) + " of " + notes.Name +
+                                    "." + field.Name + ", which has " + std::to_string(info->BitCount) + " bits.");
             if (!field.Reference) continue;
             const FieldReference &target = *field.Reference;
             const auto targetFields = fieldsOf(target.Table);
@@ -295,7 +302,8 @@ std::vector<std::string> SchemaMismatches(const SchemaFile &Schema, const Sessio
             }
             for (const std::string *name : {&target.Field, &target.Show})
                 if (!name->empty() && !FindFieldByText(*targetFields, *name))
-                    lines.push_back(where + " names field " + *name + " of table " + target.Table + ", which the file lacks.");
+                    lines.push_back(where + " names field " + *name + " of table " + target.Table +
+                                    ", which the file lacks.");
         }
     }
     return lines;

@@ -19,7 +19,8 @@ bool Usable(const std::string &Label) { return !Label.empty() && !ReadsAsNumber(
 
 class LabelledDataFile : public DataFile {
   public:
-    LabelledDataFile(std::unique_ptr<DataFile> Data, std::shared_ptr<const ValueLabels> Labels, std::vector<FieldInfo> Fields)
+    LabelledDataFile(std::unique_ptr<DataFile> Data, std::shared_ptr<const ValueLabels> Labels,
+                     std::vector<FieldInfo> Fields)
         : DataFile(Data->Path()), data_(std::move(Data)), labels_(std::move(Labels)), fields_(std::move(Fields)) {}
 
     bool ReadRow(std::vector<std::string> &Row) override {

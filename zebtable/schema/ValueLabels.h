@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Tables.h"
 #include "exchange/DataFile.h"
 #include "schema/ReferenceTarget.h"
-#include "core/Tables.h"
 #include "schema/SchemaFile.h"
 
 namespace zebtable {
@@ -28,7 +28,8 @@ class ValueLabels {
   public:
     // The labels of Table's fields (as ReadFields lists them) in Schema;
     // reads the tables that references reach.
-    ValueLabels(const Session &Database, const TableInfo &Table, const std::vector<FieldInfo> &Fields, const SchemaFile &Schema);
+    ValueLabels(const Session &Database, const TableInfo &Table, const std::vector<FieldInfo> &Fields,
+                const SchemaFile &Schema);
 
     bool HasLabels(size_t Field) const { return Field < fields_.size() && fields_[Field].Notes; }
     // The label of the value whose text is Text (a whole number as the grid

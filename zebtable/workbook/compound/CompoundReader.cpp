@@ -9,7 +9,9 @@
 namespace zebtable::compound {
 namespace {
 
-[[noreturn]] void NotCompound(const std::string &Why) { throw CompoundError(CompoundError::Kind::NotCompoundFile, Why); }
+[[noreturn]] void NotCompound(const std::string &Why) {
+    throw CompoundError(CompoundError::Kind::NotCompoundFile, Why);
+}
 [[noreturn]] void Damaged(const std::string &Why) { throw CompoundError(CompoundError::Kind::Damaged, Why); }
 
 uint64_t UnitsFor(uint64_t Bytes, uint64_t Unit) { return Bytes / Unit + (Bytes % Unit != 0 ? 1 : 0); }
@@ -17,9 +19,8 @@ uint64_t UnitsFor(uint64_t Bytes, uint64_t Unit) { return Bytes / Unit + (Bytes 
 char16_t Lower(char16_t C) { return C >= u'A' && C <= u'Z' ? static_cast<char16_t>(C - u'A' + u'a') : C; }
 
 bool SameName(std::u16string_view A, std::u16string_view B) {
-    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char16_t x, char16_t y) {
-               return Lower(x) == Lower(y);
-           });
+    return A.size() == B.size() &&
+           std::equal(A.begin(), A.end(), B.begin(), [](char16_t x, char16_t y) { return Lower(x) == Lower(y); });
 }
 
 // Reads Count bytes at Offset; those past the end of the input (a last
@@ -55,7 +56,8 @@ CompoundReader::CompoundReader(RandomAccessInput &Input) : input_(Input) {
     if (fileSize < header::Size) NotCompound("it is shorter than a compound file's header");
     std::array<uint8_t, header::Size> head{};
     Input.Read(0, head.size(), head.data());
-    if (!std::equal(std::begin(Signature), std::end(Signature), head.begin())) NotCompound("it has no compound file signature");
+    if (!std::equal(std::begin(Signature), std::end(Signature), head.begin()))
+        NotCompound("it has no compound file signature");
     if (Load16(&head[header::ByteOrder]) != ByteOrderMark) NotCompound("its byte order mark is wrong");
     const uint16_t shift = Load16(&head[header::SectorShift]);
     if (shift != 9 && shift != 12) NotCompound("its sector size is neither 512 nor 4096 bytes");
@@ -84,7 +86,8 @@ std::vector<uint8_t> CompoundReader::ReadSectors(const std::vector<uint32_t> &Se
 // file has, whatever the header's count says.
 void CompoundReader::ReadFat(const uint8_t *Header) {
     const uint32_t perSector = sectorSize_ / 4;
-    const uint64_t needed = std::min<uint64_t>(Load32(Header + header::FatSectorCount), UnitsFor(sectorCount_, perSector));
+    const uint64_t needed =
+        std::min<uint64_t>(Load32(Header + header::FatSectorCount), UnitsFor(sectorCount_, perSector));
     std::vector<uint32_t> fatSectors;
     for (size_t i = 0; i < header::DifatEntries && fatSectors.size() < needed; ++i) {
         fatSectors.push_back(Load32(Header + header::Difat + 4 * i));
@@ -150,8 +153,9 @@ DirectoryEntry CompoundReader::EntryAt(uint32_t Index) const {
     found.Type = type == 1 || type == 2 || type == 5 ? static_cast<EntryType>(type) : EntryType::Empty;
     found.Start = Load32(at + entry::StartSector);
     // Version 3 files keep only the size's low 32 bits; the rest may be anything.
-    found.Size = sectorSize_ == 512 ? Load32(at + entry::StreamSize)
-                                    : Load32(at + entry::StreamSize) | uint64_t{Load32(at + entry::StreamSize + 4)} << 32;
+    found.Size = sectorSize_ == 512
+                     ? Load32(at + entry::StreamSize)
+                     : Load32(at + entry::StreamSize) | uint64_t{Load32(at + entry::StreamSize + 4)} << 32;
     return found;
 }
 
@@ -183,19 +187,22 @@ std::unique_ptr<CompoundStream> CompoundReader::OpenMini(const DirectoryEntry &S
     const uint64_t containerBytes = std::min<uint64_t>(root_.Size, uint64_t{container.size()} * sectorSize_);
     const uint64_t miniSectors = std::min<uint64_t>(containerBytes / MiniSectorSize, MaxSector);
     const uint64_t miniFatSectors = UnitsFor(miniSectors * 4, sectorSize_);
-    const auto miniFatChain = FollowChain(firstMiniFatSector_, fat_, sectorCount_, miniFatSectors, "the mini FAT's chain");
+    const auto miniFatChain =
+        FollowChain(firstMiniFatSector_, fat_, sectorCount_, miniFatSectors, "the mini FAT's chain");
     const std::vector<uint8_t> bytes = ReadSectors(miniFatChain);
     std::vector<uint32_t> miniFat(bytes.size() / 4);
     for (size_t i = 0; i < miniFat.size(); ++i) miniFat[i] = Load32(&bytes[4 * i]);
 
-    const auto chain = FollowChain(Stream.Start, miniFat, static_cast<uint32_t>(miniSectors), units, "a small stream's chain");
+    const auto chain =
+        FollowChain(Stream.Start, miniFat, static_cast<uint32_t>(miniSectors), units, "a small stream's chain");
     if (chain.size() < units) Damaged("a stream is shorter than its directory entry says");
     std::vector<uint64_t> offsets(chain.size());
     for (size_t i = 0; i < chain.size(); ++i) {
         const uint64_t at = uint64_t{chain[i]} * MiniSectorSize;
         offsets[i] = SectorOffset(container[static_cast<size_t>(at / sectorSize_)]) + at % sectorSize_;
     }
-    return std::make_unique<CompoundStream>(input_, Stream.Size, static_cast<uint32_t>(MiniSectorSize), std::move(offsets));
+    return std::make_unique<CompoundStream>(input_, Stream.Size, static_cast<uint32_t>(MiniSectorSize),
+                                            std::move(offsets));
 }
 
 }  // namespace zebtable::compound

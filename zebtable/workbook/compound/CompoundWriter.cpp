@@ -49,7 +49,8 @@ void StoreEntry(uint8_t *At, const std::u16string &Name, EntryType Type, uint32_
 
 CompoundStreamWriter::CompoundStreamWriter(SeekableOutput &Output, const std::u16string &StreamName)
     : output_(Output), name_(StreamName) {
-    if (name_.empty() || name_.size() > entry::MaxNameChars) throw std::invalid_argument("stream name of 1 to 31 characters");
+    if (name_.empty() || name_.size() > entry::MaxNameChars)
+        throw std::invalid_argument("stream name of 1 to 31 characters");
     // The header's place; it is written last, when the tables are known.
     output_.Seek(0);
     WriteZeros(output_, header::Size);
@@ -151,9 +152,8 @@ void CompoundStreamWriter::WriteDirectory(uint32_t RootStart, uint32_t RootSize,
 
 // Writes the FAT after the UsedSectors sectors whose chains Fat holds, the
 // DIFAT sectors the FAT needs beyond the header's 109, and the header.
-void CompoundStreamWriter::WriteTables(uint32_t UsedSectors, std::vector<uint32_t> Fat,
-                                       uint32_t FirstDirectorySector, uint32_t FirstMiniFatSector,
-                                       uint32_t MiniFatSectors) {
+void CompoundStreamWriter::WriteTables(uint32_t UsedSectors, std::vector<uint32_t> Fat, uint32_t FirstDirectorySector,
+                                       uint32_t FirstMiniFatSector, uint32_t MiniFatSectors) {
     // The FAT also covers its own sectors and the DIFAT's.
     uint32_t fatSectors = 0, difatSectors = 0;
     for (;;) {

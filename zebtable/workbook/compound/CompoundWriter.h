@@ -35,8 +35,8 @@ class CompoundStreamWriter {
     void CloseSmall();
     void CloseLarge();
     void WriteDirectory(uint32_t RootStart, uint32_t RootSize, uint32_t StreamStart);
-    void WriteTables(uint32_t UsedSectors, std::vector<uint32_t> Fat,
-                     uint32_t FirstDirectorySector, uint32_t FirstMiniFatSector, uint32_t MiniFatSectors);
+    void WriteTables(uint32_t UsedSectors, std::vector<uint32_t> Fat, uint32_t FirstDirectorySector,
+                     uint32_t FirstMiniFatSector, uint32_t MiniFatSectors);
 
     SeekableOutput &output_;
     std::u16string name_;

@@ -53,8 +53,8 @@ std::optional<uint16_t> BiffRecordReader::PeekId() {
 }
 
 void BiffRecordReader::Fail(const std::string &What) const {
-    throw WorkbookError("The workbook is damaged: " + RecordName(id_) + " at offset " + std::to_string(offset_) +
-                        ": " + What + ".");
+    throw WorkbookError("The workbook is damaged: " + RecordName(id_) + " at offset " + std::to_string(offset_) + ": " +
+                        What + ".");
 }
 
 }  // namespace zebtable::workbook

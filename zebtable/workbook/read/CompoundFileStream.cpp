@@ -14,12 +14,10 @@ using compound::CompoundError;
 // call the file.
 WorkbookError WorkbookErrorOf(const CompoundError &Error, const std::string &Name) {
     switch (Error.What()) {
-        case CompoundError::Kind::CannotRead:
-            return WorkbookError("Cannot read " + Name + ": " + Error.what() + ".");
-        case CompoundError::Kind::NotCompoundFile:
-            return WorkbookError(Name + " is not an Excel 97-2003 workbook: " + Error.what() + ".");
-        case CompoundError::Kind::Damaged:
-            break;
+    case CompoundError::Kind::CannotRead: return WorkbookError("Cannot read " + Name + ": " + Error.what() + ".");
+    case CompoundError::Kind::NotCompoundFile:
+        return WorkbookError(Name + " is not an Excel 97-2003 workbook: " + Error.what() + ".");
+    case CompoundError::Kind::Damaged: break;
     }
     return WorkbookError(Name + " is damaged: " + Error.what() + ".");
 }
@@ -33,8 +31,9 @@ CompoundFileStream::CompoundFileStream(std::unique_ptr<compound::RandomAccessInp
         const compound::DirectoryEntry *stream = container.Find(u"Workbook");
         if (stream == nullptr) {
             if (container.Find(u"Book") != nullptr) {
-                throw WorkbookError(Name + " is an Excel 5.0/95 workbook, which cannot be read; save it as an "
-                                           "Excel 97-2003 workbook.");
+                throw WorkbookError(Name +
+                                    " is an Excel 5.0/95 workbook, which cannot be read; save it as an "
+                                    "Excel 97-2003 workbook.");
             }
             throw WorkbookError(Name + " holds no workbook stream: it is not an Excel 97-2003 workbook.");
         }

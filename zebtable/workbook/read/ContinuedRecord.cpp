@@ -19,7 +19,10 @@ constexpr uint32_t FormattingRunSize = 4;
 }  // namespace
 
 ContinuedRecord::ContinuedRecord(BiffRecordReader &Reader)
-    : reader_(Reader), firstId_(Reader.Id()), firstOffset_(Reader.Offset()), data_(Reader.Data()),
+    : reader_(Reader),
+      firstId_(Reader.Id()),
+      firstOffset_(Reader.Offset()),
+      data_(Reader.Data()),
       length_(Reader.Length()) {}
 
 void ContinuedRecord::FailEnded(uint64_t EndOffset) const {

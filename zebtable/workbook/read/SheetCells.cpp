@@ -21,8 +21,8 @@ constexpr size_t NumberSize = CellHeaderSize + 8;
 constexpr size_t RkSize = CellHeaderSize + 4;
 constexpr size_t BoolErrSize = CellHeaderSize + 2;
 constexpr size_t FormulaSize = CellHeaderSize + 8 + 2 + 4 + 2;  // result, options, cache, formula length
-constexpr size_t MulRkValueSize = 6;                              // cell format and RK value
-constexpr size_t MulRkFixedSize = 4 + 2;                          // row and first column; last column
+constexpr size_t MulRkValueSize = 6;                            // cell format and RK value
+constexpr size_t MulRkFixedSize = 4 + 2;                        // row and first column; last column
 
 // A formula result whose last two bytes are 0xFFFF is not a number: its
 // first byte tells what it is.
@@ -48,14 +48,14 @@ const char *BooleanText(uint8_t Value) { return Value != 0 ? "TRUE" : "FALSE"; }
 // The text a spreadsheet shows for an error value; null for an unknown code.
 const char *ErrorText(uint8_t Code) {
     switch (Code) {
-        case 0x00: return "#NULL!";
-        case 0x07: return "#DIV/0!";
-        case 0x0F: return "#VALUE!";
-        case 0x17: return "#REF!";
-        case 0x1D: return "#NAME?";
-        case 0x24: return "#NUM!";
-        case 0x2A: return "#N/A";
-        default: return nullptr;
+    case 0x00: return "#NULL!";
+    case 0x07: return "#DIV/0!";
+    case 0x0F: return "#VALUE!";
+    case 0x17: return "#REF!";
+    case 0x1D: return "#NAME?";
+    case 0x24: return "#NUM!";
+    case 0x2A: return "#N/A";
+    default: return nullptr;
     }
 }
 
@@ -82,35 +82,32 @@ bool SheetCells::Next(CellPosition &At, std::string &Text) {
     if (TakeMulRk(At, Text)) return true;
     while (NextRecord()) {
         switch (reader_.Id()) {
-            case RecordId::LabelSst:
-            case RecordId::Label:
-            case RecordId::Number:
-            case RecordId::Rk:
-            case RecordId::BoolErr:
-            case RecordId::Formula:
-                ReadCell(At, Text);
-                return true;
-            case RecordId::MulRk: {
-                const size_t length = reader_.Length();
-                if (length < MulRkFixedSize + MulRkValueSize || (length - MulRkFixedSize) % MulRkValueSize != 0) {
-                    reader_.Fail("its length " + std::to_string(length) + " is not that of a list of RK values");
-                }
-                const CellPosition first = PositionOf(reader_.Data());
-                const size_t count = (length - MulRkFixedSize) / MulRkValueSize;
-                const uint16_t lastColumn = DecodeU16(reader_.Data() + length - 2);
-                if (lastColumn != first.Column + count - 1 || lastColumn >= MaxColumns) {
-                    reader_.Fail("its " + std::to_string(count) + " values from column " +
-                                 std::to_string(first.Column) + " do not end at its last column " +
-                                 std::to_string(lastColumn) + " inside the sheet's " + std::to_string(MaxColumns));
-                }
-                mulRk_.assign(reader_.Data(), reader_.Data() + length);
-                mulRkCount_ = count;
-                mulRkNext_ = 0;
-                TakeMulRk(At, Text);
-                return true;
+        case RecordId::LabelSst:
+        case RecordId::Label:
+        case RecordId::Number:
+        case RecordId::Rk:
+        case RecordId::BoolErr:
+        case RecordId::Formula: ReadCell(At, Text); return true;
+        case RecordId::MulRk: {
+            const size_t length = reader_.Length();
+            if (length < MulRkFixedSize + MulRkValueSize || (length - MulRkFixedSize) % MulRkValueSize != 0) {
+                reader_.Fail("its length " + std::to_string(length) + " is not that of a list of RK values");
             }
-            default:
-                break;  // formats, blank cells, layout: no value
+            const CellPosition first = PositionOf(reader_.Data());
+            const size_t count = (length - MulRkFixedSize) / MulRkValueSize;
+            const uint16_t lastColumn = DecodeU16(reader_.Data() + length - 2);
+            if (lastColumn != first.Column + count - 1 || lastColumn >= MaxColumns) {
+                reader_.Fail("its " + std::to_string(count) + " values from column " + std::to_string(first.Column) +
+                             " do not end at its last column " + std::to_string(lastColumn) + " inside the sheet's " +
+                             std::to_string(MaxColumns));
+            }
+            mulRk_.assign(reader_.Data(), reader_.Data() + length);
+            mulRkCount_ = count;
+            mulRkNext_ = 0;
+            TakeMulRk(At, Text);
+            return true;
+        }
+        default: break;  // formats, blank cells, layout: no value
         }
     }
     return false;
@@ -170,54 +167,53 @@ void SheetCells::RequireLength(size_t Length) const {
 void SheetCells::ReadCell(CellPosition &At, std::string &Text) {
     const uint8_t *data = reader_.Data();
     switch (reader_.Id()) {
-        case RecordId::LabelSst: {
-            RequireLength(LabelSstSize);
-            At = PositionOf(data);
-            const uint32_t index = DecodeU32(data + CellHeaderSize);
-            if (index >= strings_.Count()) {
-                reader_.Fail("it refers to shared string " + std::to_string(index) + ", but the table holds " +
-                             std::to_string(strings_.Count()));
-            }
-            if (wantTexts_) Text.assign(strings_.At(index));
-            return;
+    case RecordId::LabelSst: {
+        RequireLength(LabelSstSize);
+        At = PositionOf(data);
+        const uint32_t index = DecodeU32(data + CellHeaderSize);
+        if (index >= strings_.Count()) {
+            reader_.Fail("it refers to shared string " + std::to_string(index) + ", but the table holds " +
+                         std::to_string(strings_.Count()));
         }
-        case RecordId::Label: {
-            RequireLength(CellHeaderSize + 3);  // and a string's count and option byte at least
-            At = PositionOf(data);
-            ContinuedRecord record(reader_);
-            record.Skip(CellHeaderSize);
-            Text.clear();
-            record.ReadString(Text);
-            return;
-        }
-        case RecordId::Number:
-            RequireLength(NumberSize);
-            At = PositionOf(data);
-            if (wantTexts_) Text = CellNumberText(DecodeDouble(data + CellHeaderSize));
-            return;
-        case RecordId::Rk:
-            RequireLength(RkSize);
-            At = PositionOf(data);
-            if (wantTexts_) Text = CellNumberText(RkNumber(DecodeU32(data + CellHeaderSize)));
-            return;
-        case RecordId::BoolErr: {
-            RequireLength(BoolErrSize);
-            At = PositionOf(data);
-            const uint8_t value = data[CellHeaderSize];
-            const uint8_t isError = data[CellHeaderSize + 1];
-            if (isError > 1) reader_.Fail("its kind " + Hex(isError) + " is neither a boolean nor an error");
-            const char *text = isError != 0 ? ErrorText(value) : BooleanText(value);
-            if (text == nullptr) reader_.Fail("its error code " + Hex(value) + " is not one a cell can hold");
-            Text = text;
-            return;
-        }
-        case RecordId::Formula:
-            RequireLength(FormulaSize);
-            At = PositionOf(data);
-            ReadFormulaResult(data + CellHeaderSize, Text);
-            return;
-        default:
-            reader_.Fail("it is not a cell with a value");
+        if (wantTexts_) Text.assign(strings_.At(index));
+        return;
+    }
+    case RecordId::Label: {
+        RequireLength(CellHeaderSize + 3);  // and a string's count and option byte at least
+        At = PositionOf(data);
+        ContinuedRecord record(reader_);
+        record.Skip(CellHeaderSize);
+        Text.clear();
+        record.ReadString(Text);
+        return;
+    }
+    case RecordId::Number:
+        RequireLength(NumberSize);
+        At = PositionOf(data);
+        if (wantTexts_) Text = CellNumberText(DecodeDouble(data + CellHeaderSize));
+        return;
+    case RecordId::Rk:
+        RequireLength(RkSize);
+        At = PositionOf(data);
+        if (wantTexts_) Text = CellNumberText(RkNumber(DecodeU32(data + CellHeaderSize)));
+        return;
+    case RecordId::BoolErr: {
+        RequireLength(BoolErrSize);
+        At = PositionOf(data);
+        const uint8_t value = data[CellHeaderSize];
+        const uint8_t isError = data[CellHeaderSize + 1];
+        if (isError > 1) reader_.Fail("its kind " + Hex(isError) + " is neither a boolean nor an error");
+        const char *text = isError != 0 ? ErrorText(value) : BooleanText(value);
+        if (text == nullptr) reader_.Fail("its error code " + Hex(value) + " is not one a cell can hold");
+        Text = text;
+        return;
+    }
+    case RecordId::Formula:
+        RequireLength(FormulaSize);
+        At = PositionOf(data);
+        ReadFormulaResult(data + CellHeaderSize, Text);
+        return;
+    default: reader_.Fail("it is not a cell with a value");
     }
 }
 
@@ -227,23 +223,16 @@ void SheetCells::ReadFormulaResult(const uint8_t *Result, std::string &Text) {
         return;
     }
     switch (Result[0]) {
-        case StringResult:
-            ReadFormulaString(Text);
-            return;
-        case BooleanResult:
-            Text = BooleanText(Result[2]);
-            return;
-        case ErrorResult:
-            if (ErrorText(Result[2]) == nullptr) {
-                reader_.Fail("its result's error code " + Hex(Result[2]) + " is not one a cell can hold");
-            }
-            Text = ErrorText(Result[2]);
-            return;
-        case EmptyResult:
-            Text.clear();
-            return;
-        default:
-            reader_.Fail("its result is of an unknown kind " + Hex(Result[0]));
+    case StringResult: ReadFormulaString(Text); return;
+    case BooleanResult: Text = BooleanText(Result[2]); return;
+    case ErrorResult:
+        if (ErrorText(Result[2]) == nullptr) {
+            reader_.Fail("its result's error code " + Hex(Result[2]) + " is not one a cell can hold");
+        }
+        Text = ErrorText(Result[2]);
+        return;
+    case EmptyResult: Text.clear(); return;
+    default: reader_.Fail("its result is of an unknown kind " + Hex(Result[0]));
     }
 }
 
@@ -253,8 +242,10 @@ void SheetCells::ReadFormulaString(std::string &Text) {
     const uint64_t formula = reader_.Offset();
     for (;;) {
         if (!reader_.Next()) {
-            throw WorkbookError("The workbook is damaged: the stream ends before the STRING record with the result "
-                                "of the FORMULA record at offset " + std::to_string(formula) + ".");
+            throw WorkbookError(
+                "The workbook is damaged: the stream ends before the STRING record with the result "
+                "of the FORMULA record at offset " +
+                std::to_string(formula) + ".");
         }
         const uint16_t id = reader_.Id();
         if (id == RecordId::SharedFormula || id == RecordId::Array || id == RecordId::Table) continue;

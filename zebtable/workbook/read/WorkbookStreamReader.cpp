@@ -11,7 +11,7 @@ namespace zebtable::workbook {
 using namespace zebtable::formats;
 namespace {
 
-constexpr uint8_t WorksheetKind = 0x00;  // BOUNDSHEET's sheet kind
+constexpr uint8_t WorksheetKind = 0x00;                // BOUNDSHEET's sheet kind
 constexpr size_t BoundSheetFixedSize = 4 + 1 + 1 + 2;  // offset, visibility, kind, name's count and option byte
 
 }  // namespace
@@ -26,8 +26,9 @@ WorkbookStreamReader::WorkbookStreamReader(compound::RandomAccessInput &Source) 
 void WorkbookStreamReader::ReadGlobals() {
     // Looked at before the record is read, whose length means nothing if it is not a BOF.
     if (reader_.PeekId() != RecordId::Bof || !reader_.Next() || reader_.Length() < 4) {
-        throw WorkbookError("The workbook stream does not start with a BOF record: it is not an Excel 97-2003 "
-                            "workbook.");
+        throw WorkbookError(
+            "The workbook stream does not start with a BOF record: it is not an Excel 97-2003 "
+            "workbook.");
     }
     if (DecodeU16(reader_.Data()) != Biff8Version) {
         throw WorkbookError("The workbook was written by a version of Excel before 97 (BIFF version " +
@@ -43,23 +44,19 @@ void WorkbookStreamReader::ReadGlobals() {
                                 std::to_string(reader_.StreamSize()) + ").");
         }
         switch (reader_.Id()) {
-            case RecordId::FilePass:
-                throw WorkbookError("The workbook is protected by a password; save it without one to read it.");
-            case RecordId::BoundSheet:
-                ReadBoundSheet();
-                break;
-            case RecordId::Sst:
-                if (haveStrings) reader_.Fail("the workbook has a second shared string table");
-                strings_.Read(reader_);
-                haveStrings = true;
-                break;
-            case RecordId::Bof:
-                reader_.Fail("a substream starts inside the workbook's globals");
-            case RecordId::Eof:
-                if (!sheetOffset_) throw WorkbookError("The workbook has no worksheet.");
-                return;
-            default:
-                break;
+        case RecordId::FilePass:
+            throw WorkbookError("The workbook is protected by a password; save it without one to read it.");
+        case RecordId::BoundSheet: ReadBoundSheet(); break;
+        case RecordId::Sst:
+            if (haveStrings) reader_.Fail("the workbook has a second shared string table");
+            strings_.Read(reader_);
+            haveStrings = true;
+            break;
+        case RecordId::Bof: reader_.Fail("a substream starts inside the workbook's globals");
+        case RecordId::Eof:
+            if (!sheetOffset_) throw WorkbookError("The workbook has no worksheet.");
+            return;
+        default: break;
         }
     }
 }

@@ -74,8 +74,8 @@ class BiffStream {
     ByteSink &sink_;
     std::vector<uint8_t> buffer_;  // of fixed size; its first used_ bytes are not yet passed to the sink
     size_t used_ = 0;
-    uint64_t flushed_ = 0;         // bytes passed to the sink
-    size_t recordStart_ = 0;       // offset of the open record's header in buffer_
+    uint64_t flushed_ = 0;    // bytes passed to the sink
+    size_t recordStart_ = 0;  // offset of the open record's header in buffer_
     bool recordOpen_ = false;
 };
 

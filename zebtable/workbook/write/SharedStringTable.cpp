@@ -8,7 +8,7 @@
 namespace zebtable::workbook {
 namespace {
 
-constexpr size_t StringHeaderSize = 3;  // 16-bit character count and the option byte
+constexpr size_t StringHeaderSize = 3;    // 16-bit character count and the option byte
 constexpr uint8_t WideCharacters = 0x01;  // the option byte's flag for UTF-16 characters
 
 bool IsHighSurrogate(char16_t C) { return C >= 0xD800 && C <= 0xDBFF; }
@@ -34,8 +34,7 @@ uint32_t BucketSizeFor(uint32_t StringCount) {
 }  // namespace
 
 SharedStringTableWriter::SharedStringTableWriter(BiffStream &Stream, uint32_t MaxStringCount)
-    : stream_(Stream), announced_(MaxStringCount),
-      bucketSize_(BucketSizeFor(MaxStringCount)) {
+    : stream_(Stream), announced_(MaxStringCount), bucketSize_(BucketSizeFor(MaxStringCount)) {
     buckets_.reserve(MaxStringCount / bucketSize_ + 1);
     recordStart_ = stream_.Position();
     stream_.BeginRecord(RecordId::Sst);

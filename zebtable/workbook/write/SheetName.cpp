@@ -10,10 +10,14 @@ bool IsLowSurrogate(char16_t C) { return C >= 0xDC00 && C <= 0xDFFF; }
 
 bool IsForbidden(char16_t C) {
     switch (C) {
-        case u':': case u'\\': case u'/': case u'?': case u'*': case u'[': case u']':
-            return true;
-        default:
-            return C < 0x20 || C == 0x7F;
+    case u':':
+    case u'\\':
+    case u'/':
+    case u'?':
+    case u'*':
+    case u'[':
+    case u']': return true;
+    default: return C < 0x20 || C == 0x7F;
     }
 }
 

@@ -52,16 +52,16 @@ void WriteFont(BiffStream &Stream) {
 // name their parent style.
 void WriteXf(BiffStream &Stream, bool IsStyle, uint8_t UsedAttributes) {
     Stream.BeginRecord(RecordId::Xf);
-    Stream.PutU16(0);                                 // font
-    Stream.PutU16(0);                                 // number format: General
-    Stream.PutU16(IsStyle ? 0xFFF5 : 0x0001);         // locked; style flag and parent
-    Stream.PutU8(0x20);                               // general alignment, bottom, no wrap
-    Stream.PutU8(0);                                  // no rotation
-    Stream.PutU8(0);                                  // no indent, left-to-right context
+    Stream.PutU16(0);                          // font
+    Stream.PutU16(0);                          // number format: General
+    Stream.PutU16(IsStyle ? 0xFFF5 : 0x0001);  // locked; style flag and parent
+    Stream.PutU8(0x20);                        // general alignment, bottom, no wrap
+    Stream.PutU8(0);                           // no rotation
+    Stream.PutU8(0);                           // no indent, left-to-right context
     Stream.PutU8(UsedAttributes);
-    Stream.PutU32(0);                                 // no borders
-    Stream.PutU32(0);                                 // border colours, no diagonal
-    Stream.PutU16(0x20C0);                            // pattern colours: window text on window background
+    Stream.PutU32(0);       // no borders
+    Stream.PutU32(0);       // border colours, no diagonal
+    Stream.PutU16(0x20C0);  // pattern colours: window text on window background
     Stream.EndRecord();
 }
 
@@ -91,7 +91,7 @@ void WriteCodepage(BiffStream &Stream) {
 
 void WriteWindow1(BiffStream &Stream) {
     Stream.BeginRecord(RecordId::Window1);
-    Stream.PutU16(0);       // window position
+    Stream.PutU16(0);  // window position
     Stream.PutU16(0);
     Stream.PutU16(0x3000);  // window size in twips
     Stream.PutU16(0x1E00);
@@ -132,9 +132,9 @@ uint64_t WriteBoundSheet(BiffStream &Stream, std::u16string_view SheetName) {
 void WriteDimensions(BiffStream &Stream, uint32_t Rows, uint16_t Columns) {
     const bool empty = Rows == 0 || Columns == 0;
     Stream.BeginRecord(RecordId::Dimensions);
-    Stream.PutU32(0);                  // first used row
-    Stream.PutU32(empty ? 0 : Rows);   // last used row + 1
-    Stream.PutU16(0);                  // first used column
+    Stream.PutU32(0);                    // first used row
+    Stream.PutU32(empty ? 0 : Rows);     // last used row + 1
+    Stream.PutU16(0);                    // first used column
     Stream.PutU16(empty ? 0 : Columns);  // last used column + 1
     Stream.PutU16(0);
     Stream.EndRecord();

@@ -75,13 +75,12 @@ void WriteCells(BiffStream &Stream, size_t Rows, size_t Columns, const SheetCell
 void CheckSheetSize(size_t Rows, size_t Columns) {
     if (Columns > MaxSheetColumns) {
         throw std::runtime_error("The table has " + std::to_string(Columns) +
-                                 " columns; an Excel 97-2003 sheet holds at most " +
-                                 std::to_string(MaxSheetColumns) + ".");
+                                 " columns; an Excel 97-2003 sheet holds at most " + std::to_string(MaxSheetColumns) +
+                                 ".");
     }
     if (Rows > MaxSheetRows) {
         throw std::runtime_error("The table has " + std::to_string(Rows) +
-                                 " rows; an Excel 97-2003 sheet holds at most " + std::to_string(MaxSheetRows) +
-                                 ".");
+                                 " rows; an Excel 97-2003 sheet holds at most " + std::to_string(MaxSheetRows) + ".");
     }
 }
 
@@ -106,7 +105,8 @@ void WriteWorkbookStream(ByteSink &Sink, const std::u16string &SheetName, size_t
     WriteWindow2(stream);
     WriteEof(stream);
 
-    if (stream.Position() < MinimumStreamSize) stream.PutZeros(static_cast<size_t>(MinimumStreamSize - stream.Position()));
+    if (stream.Position() < MinimumStreamSize)
+        stream.PutZeros(static_cast<size_t>(MinimumStreamSize - stream.Position()));
     stream.Flush();
 }
 

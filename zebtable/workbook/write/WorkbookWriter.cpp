@@ -23,8 +23,9 @@ void WriteXlsWorkbook(const std::string &Path, const std::u16string &SheetName, 
 
 void WriteXlsWorkbook(const std::string &Path, const std::u16string &SheetName, size_t Rows, size_t Columns,
                       const SheetCellText &Cell) {
-    WriteXlsWorkbook(Path, SheetName, Rows, Columns,
-                     [&Cell](size_t Row, size_t Column) { return SheetCell{Cell(Row, Column), std::nullopt}; });
+    WriteXlsWorkbook(Path, SheetName, Rows, Columns, [&Cell](size_t Row, size_t Column) {
+        return SheetCell{Cell(Row, Column), std::nullopt};
+    });
 }
 
 }  // namespace zebtable

@@ -24,9 +24,9 @@ using SheetCellValue = std::function<SheetCell(size_t Row, size_t Column)>;
 // Cell is asked for every cell row by row, then once more for each number
 // cell row by row: the sheet's texts come before its cells in the file, and
 // the writer keeps no cell's value.
-void WriteXlsWorkbook(const std::string &Path, const std::u16string &SheetName,
-                      size_t Rows, size_t Columns, const SheetCellValue &Cell);
+void WriteXlsWorkbook(const std::string &Path, const std::u16string &SheetName, size_t Rows, size_t Columns,
+                      const SheetCellValue &Cell);
 // The same for a sheet of text cells only, each asked for once.
-void WriteXlsWorkbook(const std::string &Path, const std::u16string &SheetName,
-                      size_t Rows, size_t Columns, const SheetCellText &Cell);
-}
+void WriteXlsWorkbook(const std::string &Path, const std::u16string &SheetName, size_t Rows, size_t Columns,
+                      const SheetCellText &Cell);
+}  // namespace zebtable
