@@ -16,7 +16,7 @@ declare -A max_len=([fuzz_open]=4096 [fuzz_calls]=512 [fuzz_delimited]=4096 [fuz
 artifacts="$build/fuzz-artifacts"
 mkdir -p "$artifacts"
 passed=0 failed=0
-# fuzz_workbook is built only where zebformats has its workbook reader.
+# fuzz_workbook is built only where the build has the workbook reader.
 targets=(fuzz_open fuzz_calls fuzz_delimited fuzz_compound fuzz_patch fuzz_schema)
 if [ -x "$build/fuzz/fuzz_workbook" ]; then targets+=(fuzz_workbook); fi
 for target in "${targets[@]}"; do
