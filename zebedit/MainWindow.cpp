@@ -190,6 +190,9 @@ void MainWindow::CreateComponents() {
     statusBar->setSizeGripEnabled(false);
     statusPanel = Named(new QLabel(statusBar), "StatusBar1Panel");
     statusBar->addWidget(statusPanel, 1);
+    layoutWarningPanel = Named(new QLabel(statusBar), "LayoutWarningPanel");
+    layoutWarningPanel->hide();
+    statusBar->addPermanentWidget(layoutWarningPanel);
     shownRecordsPanel = Named(new QLabel(statusBar), "RecordsPanel");
     statusBar->addPermanentWidget(shownRecordsPanel);
 

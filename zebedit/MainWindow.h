@@ -100,6 +100,10 @@ class MainWindow : public QWidget {
     RecordInspector *recordInspector;
     SplitHandle *inspectorHandle;  // the bar between the grid and the docked inspector
     QLabel *shownRecordsPanel;
+    // The check's warnings about the file's layout (fields that reach onto
+    // the records' deleted bit): those of the shown table, else the file's;
+    // hidden when there are none.
+    QLabel *layoutWarningPanel;
 
     // Full path of the file that the window shows; every action opens it.
     QString DatabaseFileName;
@@ -212,6 +216,8 @@ class MainWindow : public QWidget {
     // OwnStep, and is a step by itself.
     void WriteEditedCell(int ACol, int ARow, const QString &Value, bool OwnStep = false);
     void ShowFieldInfo(int ARow, int ACol);
+    // The layout warnings in the status bar, for the file and the shown table.
+    void ShowLayoutWarnings();
     void ClearFieldInfo();
     // Esc in a cell: the edit's open undo step taken back, the cell as before.
     void CancelCellEdit(const std::string &Step);

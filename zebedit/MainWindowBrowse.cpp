@@ -141,7 +141,25 @@ void MainWindow::OpenDatabasePath(const QString &path) {
         readOnlyButton->setChecked(readOnly);
     }
     SetReadOnly(readOnly);
+    ShowLayoutWarnings();
     UseSchemaOfFile();
+}
+
+void MainWindow::ShowLayoutWarnings() {
+    // The file's warnings stay in the status bar while it is shown; the
+    // shown table's own come first, so the user sees why a value of its
+    // field is refused.
+    const std::optional<std::string> table = ShownTableName();
+    QStringList all, shown;
+    for (size_t i = 0; i < damage_.Warnings.size(); ++i) {
+        const QString line = FromUtf8(damage_.Warnings[i]);
+        all << line;
+        if (table && i < damage_.WarnedFields.size() && damage_.WarnedFields[i].first == *table) shown << line;
+    }
+    if (shown.isEmpty()) shown = all;
+    layoutWarningPanel->setText(shown.join(QStringLiteral("; ")));
+    layoutWarningPanel->setToolTip(all.join(u'\n'));
+    layoutWarningPanel->setVisible(!all.isEmpty());
 }
 
 bool MainWindow::ConfirmEditingDamagedFile(const zebtable::CheckReport &Check, bool MayEdit) {
@@ -352,6 +370,7 @@ void MainWindow::LoadSelectedTable(std::optional<int> FocusRecord, std::optional
     capacityLabel->setText(QStringLiteral("Capacity: %1").arg(table.Capacity));
     deletedLabel->setText(QStringLiteral("Deleted: %1").arg(table.DeletedCount));
     ArrangeTableInfo();
+    ShowLayoutWarnings();
     if (recordInspector->isVisible()) PostAction([this] { UpdateInspector(); });
 }
 

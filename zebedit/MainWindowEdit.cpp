@@ -105,12 +105,19 @@ void MainWindow::ShowFieldInfo(int ARow, int ACol) {
                            (deleted ? QStringLiteral(" - record %1 deleted").arg(record) : QString()));
     fieldTypeLabel->setText(FromUtf8(zebtable::FieldTypeText(field.Type)));
     fieldSizeLabel->setText(QStringLiteral("Size: %1").arg(field.BitCount));
+    // A field that reaches onto the deleted bit carries the check's warning.
+    QString warning;
+    const std::string &table = grid.Cells().Table().Name;
+    for (size_t i = 0; i < damage_.WarnedFields.size() && i < damage_.Warnings.size(); ++i)
+        if (damage_.WarnedFields[i] == std::pair(table, field.Name)) warning = FromUtf8(damage_.Warnings[i]);
+    fieldInfoBox->setToolTip(warning);
 }
 
 void MainWindow::ClearFieldInfo() {
     fieldInfoBox->setTitle(QStringLiteral("Field Info:"));
     fieldTypeLabel->setText(QStringLiteral("Type:"));
     fieldSizeLabel->setText(QStringLiteral("Size:"));
+    fieldInfoBox->setToolTip({});
 }
 
 }  // namespace zebedit

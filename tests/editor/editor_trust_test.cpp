@@ -25,6 +25,8 @@
 
 #include "EditorHarness.h"
 #include "cells/InputRules.h"
+#include "core/DatabaseCheck.h"
+#include "core/Messages.h"
 #include "core/Session.h"
 
 using namespace zebedittest;
@@ -114,6 +116,7 @@ class TrustTest : public QObject {
     void aForeignOrDamagedFileOpensReadOnlyWithAWarning_data();
     void aForeignOrDamagedFileOpensReadOnlyWithAWarning();
     void aDamagedTableIsRefusedAndThePreviousGridStays();
+    void aFieldOnTheDeletedBitOpensWritableWithAWarning();
     void aLongLoadCanBeCancelled();
     void keysTypedDuringALoadComeAfterIt();
     void labelsNeverOverlap();
@@ -379,6 +382,77 @@ void TrustTest::aDamagedTableIsRefusedAndThePreviousGridStays() {
     QVERIFY2(shown[0].Text.startsWith("Table HUGE is too large to be shown"), qPrintable(shown[0].Text));
     QCOMPARE(editor.Form().tableList->currentRow(), 0);
     QCOMPARE(editor.GridRow(1), row);
+}
+
+void TrustTest::aFieldOnTheDeletedBitOpensWritableWithAWarning() {
+    // ITEM's STAT holds the last two bits of its records, the second of them
+    // the deleted bit; SLOT's TAIL is its records' whole byte.
+    TableSpec item;
+    item.Name = "ITEM";
+    item.RecordSize = 2;
+    item.Fields = {{3, "ID", 0, 8}, {3, "STAT", 14, 2}};
+    item.Records = {zebtest::Record(2, {1}), zebtest::Record(2, {2})};
+    TableSpec slot;
+    slot.Name = "SLOT";
+    slot.RecordSize = 1;
+    slot.Fields = {{3, "TAIL", 0, 8}};
+    slot.Records = {zebtest::Record(1, {5})};
+    zebtest::DatabaseSpec spec;
+    spec.Tables = {item, slot};
+    EditorHarness editor;
+    const QString path = editor.WriteDatabase("layout.db", spec);
+    zebtable::CheckReport check;
+    {
+        zebtable::Session database(path.toStdString(), zebtable::Session::Access::Read);
+        check = zebtable::CheckDatabase(database);
+    }
+    QCOMPARE(check.ProblemCount, 0);
+    QCOMPARE(check.Warnings.size(), size_t(2));
+    const QString itemLine = QString::fromStdString(check.Warnings[0]),
+                  slotLine = QString::fromStdString(check.Warnings[1]);
+    QVERIFY(itemLine.contains("STAT") && slotLine.contains("TAIL"));
+
+    // Opened for editing, without a box; the status bar carries the warnings.
+    editor.OpenFile(path);
+    zebedit::MainWindow &form = editor.Form();
+    QVERIFY(editor.TakeShown().empty());
+    QVERIFY(!form.IsReadOnly());
+    QVERIFY(!form.layoutWarningPanel->isHidden());
+    QCOMPARE(form.layoutWarningPanel->text(), itemLine + "; " + slotLine);
+    QCOMPARE(form.layoutWarningPanel->toolTip(), itemLine + "\n" + slotLine);
+
+    // With ITEM shown, its own warning; the field's information carries it
+    // while the field is focused.
+    editor.ClickTable(0);
+    QCOMPARE(form.layoutWarningPanel->text(), itemLine);
+    const int idColumn = 1, statColumn = 2;
+    editor.ClickCell(1, statColumn);
+    QCOMPARE(form.fieldInfoBox->toolTip(), itemLine);
+    editor.ClickCell(1, idColumn);
+    QCOMPARE(form.fieldInfoBox->toolTip(), QString());
+
+    // 3 would mark record 0 deleted: refused with the layer's message, the
+    // file as it was.
+    const Bytes before = zebtest::ReadFile(path.toStdString());
+    editor.TypeIntoCell(1, statColumn, "3");
+    const std::vector<ShownMessage> refused = editor.TakeShown();
+    QCOMPARE(refused.size(), size_t(1));
+    QCOMPARE(refused[0].Caption, "Error!");
+    QCOMPARE(refused[0].Text, QString::fromStdString(zebtable::messages::DeletedBitWrite("ITEM", "STAT", 0, true)));
+    QVERIFY(zebtest::ReadFile(path.toStdString()) == before);
+    QCOMPARE(editor.Cell(statColumn, 1), "0");
+
+    // 1 leaves the deleted bit as it is: written.
+    editor.TypeIntoCell(1, statColumn, "1");
+    editor.KeyIntoEditor(Qt::Key_Return);
+    QVERIFY(editor.TakeShown().empty());
+    QCOMPARE(ReadInteger(path, "ITEM", "STAT", 0), 1);
+    QCOMPARE(ReadCounts(path, 0).Deleted, 0);
+    QCOMPARE(editor.Cell(statColumn, 1), "1");
+
+    // Another file without such a field shows no warning.
+    editor.OpenFile(editor.WriteDatabase("game.db", Game()));
+    QVERIFY(form.layoutWarningPanel->isHidden());
 }
 
 void TrustTest::aLongLoadCanBeCancelled() {

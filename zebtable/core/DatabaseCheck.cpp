@@ -20,9 +20,8 @@ int32_t Checked(const Session &Database, int32_t Result) {
 }
 
 // Fields that reach onto the deleted bit of their table's records (of a
-// table with records, whose size the library tells).
-std::vector<std::string> LayoutWarnings(const Session &Database) {
-    std::vector<std::string> warnings;
+// table with records, whose size the library tells), into Report.
+void AddLayoutWarnings(const Session &Database, CheckReport &Report) {
     for (const TableInfo &table : ReadTables(Database)) {
         if (table.NameOwner != table.Index || table.RecordCount <= 0) continue;
         const int32_t size = ZEBTableRecordRead(Database.Handle(), table.Name.c_str(), 0, nullptr, 0);
@@ -33,13 +32,14 @@ std::vector<std::string> LayoutWarnings(const Session &Database) {
             const bool text = field.Kind == FieldKind::Text;
             const uint64_t begin = text ? field.BitOffset / 8 * 8 : field.BitOffset;
             const uint64_t end = text ? begin + (uint64_t{field.BitCount} + 7) / 8 * 8 : begin + field.BitCount;
-            if (begin <= deletedBit && deletedBit < end)
-                warnings.push_back("table " + NameText(table.Name) + ", field " + NameText(field.Name) +
-                                   ": reaches onto the records' deleted bit (bit " + std::to_string(deletedBit) +
-                                   "); a value that would change a record's deleted state is not written");
+            if (begin <= deletedBit && deletedBit < end) {
+                Report.Warnings.push_back("table " + NameText(table.Name) + ", field " + NameText(field.Name) +
+                                          ": reaches onto the records' deleted bit (bit " + std::to_string(deletedBit) +
+                                          "); a value that would change a record's deleted state is not written");
+                Report.WarnedFields.emplace_back(table.Name, field.Name);
+            }
         }
     }
-    return warnings;
 }
 
 }  // namespace
@@ -53,7 +53,7 @@ CheckReport CheckDatabase(const Session &Database) {
     auto buffer = std::make_unique<char[]>(size);
     CheckReport report;
     report.ProblemCount = Checked(Database, ZEBDatabaseCheck(handle, buffer.get(), static_cast<int32_t>(size)));
-    report.Warnings = LayoutWarnings(Database);
+    AddLayoutWarnings(Database, report);
     if (report.ProblemCount == 0) return report;
     std::string_view text(buffer.get());
     while (!text.empty()) {

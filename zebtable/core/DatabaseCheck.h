@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zebtable {
@@ -20,6 +21,9 @@ struct CheckReport {
     // whose bits reach onto the records' deleted bit (writes through it that
     // would change a record's deleted state are refused).
     std::vector<std::string> Warnings;
+    // The table and field (names as stored) of each line of Warnings, in
+    // the same order, for a front end that shows a field's own line.
+    std::vector<std::pair<std::string, std::string>> WarnedFields;
     // Problems found but left out of Lines.
     int64_t Unlisted() const { return ProblemCount - static_cast<int64_t>(Lines.size()); }
 };
