@@ -9,6 +9,7 @@
 
 #include "Values.h"
 #include "cells/CellValue.h"
+#include "cells/ExactFloat.h"
 #include "cells/TableCells.h"
 #include "core/NameText.h"
 
@@ -19,7 +20,11 @@ namespace zebpy {
 namespace {
 
 zebtable::TableCells ReadCells(zebtable::HeldSession &Held, const std::string &Table) {
-    return zebtable::ReadTableCells(Held.Database(), Held.Table(Table).Index, {});
+    // Exact texts: a float field not kept as its 32 bits keeps its sign of
+    // zero and NaN payload.
+    zebtable::ReadOptions options;
+    options.Exact = true;
+    return zebtable::ReadTableCells(Held.Database(), Held.Table(Table).Index, options);
 }
 
 // The Python objects of the values met last, by their low 16 bits: a field
@@ -46,7 +51,7 @@ class ValueObjects {
         Slot &slot = slots_[Bits & 0xFFFF];
         if (!slot.Object || slot.Bits != Bits) {
             PyObject *made = Kind == FieldKind::Signed  ? PyLong_FromLong(static_cast<int32_t>(Bits))
-                             : Kind == FieldKind::Float ? PyFloat_FromDouble(std::bit_cast<float>(Bits))
+                             : Kind == FieldKind::Float ? PyFloat_FromDouble(zebtable::WidenFloat(Bits))
                                                         : PyLong_FromUnsignedLong(Bits);
             if (!made) throw py::error_already_set();
             Py_XSETREF(slot.Object, made);

@@ -69,13 +69,10 @@ struct Record {
     std::string Table;
     int Index;
 
-    py::object Get(const std::string &Field) const {
-        HeldSession &held = Database->Held();
-        const zebtable::FieldInfo field = held.Field(Table, Field);
-        return ToPython(zebtable::ValueOfCellText(field.Kind, held.CellText(Table, Field, Index)));
-    }
+    py::object Get(const std::string &Field) const { return ToPython(Database->Held().Value(Table, Field, Index)); }
     void Set(const std::string &Field, py::handle Value) {
-        Database->Held().SetCell(Table, Field, Index, ToCellText(Value));
+        HeldSession &held = Database->Held();
+        held.SetCell(Table, Field, Index, ToCellText(Value, held.Field(Table, Field)));
     }
     py::dict ToDict() const {
         py::dict values;
@@ -188,8 +185,9 @@ void BindDatabase(py::module_ &Module) {
                 for (const py::handle change : Changes) {
                     const auto cell = change.cast<py::tuple>();
                     if (cell.size() != 3) throw py::value_error("a change is (record, field, value)");
-                    changes.push_back(
-                        {T.Record(cell[0].cast<int>()), cell[1].cast<std::string>(), ToCellText(cell[2])});
+                    const auto field = cell[1].cast<std::string>();
+                    changes.push_back({T.Record(cell[0].cast<int>()), field,
+                                       ToCellText(cell[2], T.Database->Held().Field(T.Name, field))});
                 }
                 return T.Database->Held().SetCells(T.Name, changes);
             },

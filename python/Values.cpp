@@ -1,5 +1,7 @@
 #include "Values.h"
 
+#include "cells/ExactFloat.h"
+
 namespace py = pybind11;
 
 namespace zebpy {
@@ -15,7 +17,7 @@ py::object ToPython(const zebtable::CellValue &Value) {
     return py::str(Value.Text);
 }
 
-std::string ToCellText(py::handle Value) {
+std::string ToCellText(py::handle Value, const zebtable::FieldInfo &Field) {
     if (py::isinstance<py::str>(Value)) {
         // A str that is no Unicode text (a lone surrogate) raises
         // UnicodeEncodeError, which names the character and its place.
@@ -31,8 +33,12 @@ std::string ToCellText(py::handle Value) {
         if (!integer) throw py::error_already_set();
         return py::str(py::reinterpret_steal<py::object>(integer));
     }
-    if (PyFloat_Check(Value.ptr()) || py::hasattr(Value, "__float__"))
-        return py::repr(py::float_(py::reinterpret_borrow<py::object>(Value)));
+    if (PyFloat_Check(Value.ptr()) || py::hasattr(Value, "__float__")) {
+        const py::float_ number(py::reinterpret_borrow<py::object>(Value));
+        if (Field.Kind == zebtable::FieldKind::Float)
+            return zebtable::ExactFloatInput(number.cast<double>(), Field.BitCount);
+        return py::repr(number);
+    }
     throw py::type_error("a cell takes an int, a float or a str, not " +
                          std::string(py::str(Value.get_type().attr("__name__"))));
 }

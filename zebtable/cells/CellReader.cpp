@@ -50,7 +50,7 @@ size_t CellReader::MaxCellText() const {
     return MaxStringCellText(static_cast<size_t>(std::min<uint64_t>(bytes, StringBufferSize)));
 }
 
-size_t CellReader::Write(int32_t Record, char *Out) {
+size_t CellReader::Write(int32_t Record, Form Texts, char *Out) {
     const char *table = table_.c_str(), *field = field_.c_str();
     if (kind_ == FieldKind::Text) {
         char *buffer = text_.get();
@@ -65,7 +65,7 @@ size_t CellReader::Write(int32_t Record, char *Out) {
         const int64_t value = ZEBFieldGetValueAsInt64(handle_, table, field, Record);
         switch (kind_) {
         case FieldKind::Float:
-            if (form_ == Form::Exact) return FormatExactFloat(static_cast<uint64_t>(value), bitCount_, separator_, Out);
+            if (Texts == Form::Exact) return FormatExactFloat(static_cast<uint64_t>(value), bitCount_, separator_, Out);
             return FormatFloat(std::bit_cast<float>(static_cast<uint32_t>(value)), separator_, Out);
         case FieldKind::Signed: return FormatSigned(value, Out);
         default: return FormatUnsigned(static_cast<uint64_t>(value), Out);
@@ -76,7 +76,7 @@ size_t CellReader::Write(int32_t Record, char *Out) {
         // The integer call gives a float field's bit pattern as it is; a
         // float result would be a value, whose NaN payload a 32-bit caller's
         // floating-point unit may change.
-        if (form_ == Form::Exact)
+        if (Texts == Form::Exact)
             return FormatExactFloat(static_cast<uint32_t>(ZEBFieldGetValueAsInteger(handle_, table, field, Record)),
                                     bitCount_, separator_, Out);
         return FormatFloat(ZEBFieldGetValueAsFloat(handle_, table, field, Record), separator_, Out);
@@ -88,12 +88,18 @@ size_t CellReader::Write(int32_t Record, char *Out) {
 
 std::string CellReader::Text(int32_t Record) {
     std::string text(MaxCellText(), '\0');
-    text.resize(Write(Record, text.data()));
+    text.resize(Write(Record, form_, text.data()));
+    return text;
+}
+
+std::string CellReader::ShownText(int32_t Record) {
+    std::string text(MaxCellText(), '\0');
+    text.resize(Write(Record, Form::Grid, text.data()));
     return text;
 }
 
 void CellReader::AppendTo(int32_t Record, TextColumn &Column) {
-    Column.EndCell(Write(Record, Column.Extend(MaxCellText())));
+    Column.EndCell(Write(Record, form_, Column.Extend(MaxCellText())));
 }
 
 bool CellReader::ReadsValues() const { return !ReadAsText(kind_, bitCount_); }

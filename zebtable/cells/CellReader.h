@@ -33,6 +33,8 @@ class CellReader {
 
     // The text of record Record (below the table's RecordCount).
     std::string Text(int32_t Record);
+    // The text the grid shows for record Record, whatever the reader's form.
+    std::string ShownText(int32_t Record);
     void AppendTo(int32_t Record, TextColumn &Column);
     // The texts of records First to First + Count - 1, one cell each: the
     // loop of a whole column, with the field's kind decided once.
@@ -57,9 +59,9 @@ class CellReader {
     // of the library. Raises ActionError with the library's reason when it
     // cannot read them.
     void ReadValues(int32_t First, int32_t Count, uint32_t *Out);
-    // Writes the text at Out, which has room for MaxCellText bytes; the
-    // number of bytes written.
-    size_t Write(int32_t Record, char *Out);
+    // Writes the text in the form Texts at Out, which has room for
+    // MaxCellText bytes; the number of bytes written.
+    size_t Write(int32_t Record, Form Texts, char *Out);
 
     int32_t handle_;
     std::string table_, field_;

@@ -17,13 +17,16 @@ struct CellValue {
     enum class Type { Signed, Unsigned, Float, Text } What = Type::Text;
     int64_t Signed = 0;
     uint64_t Unsigned = 0;
-    // A float field holds a single; this is that single's value exactly.
+    // A float field holds a single; this is that single's value exactly,
+    // with its sign of zero and a NaN's payload (WidenFloat).
     double Float = 0;
     std::string Text;
 };
 
 // The value of a cell that shows Text (as CellReader writes it, with the
-// full stop as decimal separator) in a field of Kind. A text that is no
+// full stop as decimal separator, in either form) in a field of Kind: a
+// float's exact form ("$" and hex digits) is the value of its low 32 bits,
+// as the grid shows that value. A text that is no
 // number of the field's kind stays text: it is what the grid shows.
 CellValue ValueOfCellText(FieldKind Kind, std::string_view Text);
 

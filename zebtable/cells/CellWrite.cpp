@@ -109,7 +109,7 @@ CellWriteOutcome WriteCheckedValue(Session &Database, const TableInfo &Table, co
     if (Field.Kind == FieldKind::Float && !Typed.empty()) {
         // Only a float's text may stand for other bits than those it was
         // made from; every other kind's text is its value.
-        std::string shown = Reader.Text(Record);
+        std::string shown = Reader.ShownText(Record);
         if (shown == Typed) return {true, false, std::move(shown)};
     }
     // A record the library cannot read (a damaged count) has no bytes before

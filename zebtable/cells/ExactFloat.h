@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace zebtable {
@@ -23,5 +24,24 @@ bool NeedsExactFloatForm(uint64_t Bits, uint32_t BitCount);
 // Separator, or "$" and one hex digit per four of the field's bits (at
 // least one). The number of bytes written.
 size_t FormatExactFloat(uint64_t Bits, uint32_t BitCount, std::string_view Separator, char *Out);
+
+// A single's value as a double, exactly. A NaN keeps its sign, its payload
+// (in the double's top mantissa bits) and whether it is signalling, which
+// the processor's conversion would quiet.
+double WidenFloat(uint32_t Bits);
+
+// The bit pattern of the single nearest Value, NaNs the way back of
+// WidenFloat: sign and the top 23 bits of the payload kept. A NaN whose
+// payload lies only in the lower bits becomes the quiet NaN of its sign.
+uint32_t NarrowToFloat(double Value);
+
+// The text that, typed into a float field of BitCount bits, writes the
+// single nearest Value exactly: "$" and the field's hex digits of that
+// single's bit pattern (its sign of zero and NaN payload kept; a field wider
+// than 32 bits gets zeros above them). A value the field cannot hold (beyond
+// the largest single, or a pattern wider than a narrower field) is given as
+// its decimal text (a NaN as its 32-bit pattern), which the input rules
+// refuse with their reason.
+std::string ExactFloatInput(double Value, uint32_t BitCount);
 
 }  // namespace zebtable

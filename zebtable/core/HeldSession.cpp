@@ -71,6 +71,13 @@ std::string HeldSession::CellText(std::string_view Table, std::string_view Field
     return reader.Text(Record);
 }
 
+CellValue HeldSession::Value(std::string_view Table, std::string_view Field, int Record) const {
+    const TableInfo table = RecordTable(Table, Record);
+    const FieldInfo field = this->Field(Table, Field);
+    CellReader reader(session_, table, field, FullStop, CellReader::Form::Exact);
+    return ValueOfCellText(field.Kind, reader.Text(Record));
+}
+
 bool HeldSession::IsDeleted(std::string_view Table, int Record) const {
     const TableInfo table = RecordTable(Table, Record);
     return ZEBTableRecordDeleted(session_.Handle(), table.Name.c_str(), Record);

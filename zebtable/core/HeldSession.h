@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cells/CellValue.h"
 #include "core/ActionError.h"
 #include "core/Session.h"
 #include "core/Tables.h"
@@ -70,6 +71,9 @@ class HeldSession {
 
     // A cell's text as the grid shows it. Raises NotFound.
     std::string CellText(std::string_view Table, std::string_view Field, int Record) const;
+    // A cell's value exactly (CellValue.h): a float's sign of zero and NaN
+    // payload too, which its grid text does not show. Raises NotFound.
+    CellValue Value(std::string_view Table, std::string_view Field, int Record) const;
     bool IsDeleted(std::string_view Table, int Record) const;
 
     // Writes the typed Text to the cell; the text the cell shows now. Raises
