@@ -333,6 +333,10 @@ class MainWindow : public QWidget {
     // Text into every selected cell, checked whole, one step; inside an
     // action.
     void FillSelectionWith(const std::string &Text);
+    // Writes Changes as one save and one undo step (Step, with the count),
+    // or none of them: "Nothing was <Done>" lists the refused cells.
+    void WriteCellBatch(const std::string &Table, const std::vector<zebtable::CellChange> &Changes, const QString &Done,
+                        const QString &Step);
     QString RefusedCellLines(const std::vector<zebtable::CellChange> &Changes,
                              const zebtable::BatchResult &Result) const;
     void ShowError(const QString &Text);

@@ -81,22 +81,7 @@ void MainWindow::PasteCells() {
         const std::vector<zebtable::CellChange> &changes = plan.Changes;
         if (changes.empty()) return;
 
-        BeforeChange();
-        zebtable::BatchResult result;
-        {
-            zebtable::Session database(FileArgument(), zebtable::Session::Access::Write);
-            result = zebtable::WriteCellChanges(database, *table, changes, UserDecimalSeparator());
-        }
-        if (!result.Refused.empty()) {
-            ShowMessageLater(QStringLiteral("Nothing was pasted: %1 of the %2 cells are refused.")
-                                 .arg(result.Refused.size())
-                                 .arg(changes.size()),
-                             Caption(zebtable::messages::ErrorCaption), QMessageBox::Critical,
-                             RefusedCellLines(changes, result));
-            return;
-        }
-        AfterChange(QStringLiteral("the paste of %1 cells").arg(changes.size()));
-        LoadSelectedTable();
+        WriteCellBatch(*table, changes, QStringLiteral("pasted"), QStringLiteral("the paste of %1 cells"));
     });
 }
 
@@ -139,21 +124,27 @@ void MainWindow::FillSelectionWith(const std::string &Text) {
         changes.push_back({index.column(), grid.RecordOfRow(index.row()), Text});
     if (changes.empty()) return;
 
+    WriteCellBatch(*table, changes, QStringLiteral("filled"), QStringLiteral("the fill of %1 cells"));
+}
+
+void MainWindow::WriteCellBatch(const std::string &Table, const std::vector<zebtable::CellChange> &Changes,
+                                const QString &Done, const QString &Step) {
     BeforeChange();
     zebtable::BatchResult result;
     {
         zebtable::Session database(FileArgument(), zebtable::Session::Access::Write);
-        result = zebtable::WriteCellChanges(database, *table, changes, UserDecimalSeparator());
+        result = zebtable::WriteCellChanges(database, Table, Changes, UserDecimalSeparator());
     }
     if (!result.Refused.empty()) {
-        ShowMessageLater(QStringLiteral("Nothing was filled: %1 of the %2 cells are refused.")
+        ShowMessageLater(QStringLiteral("Nothing was %1: %2 of the %3 cells are refused.")
+                             .arg(Done)
                              .arg(result.Refused.size())
-                             .arg(changes.size()),
+                             .arg(Changes.size()),
                          Caption(zebtable::messages::ErrorCaption), QMessageBox::Critical,
-                         RefusedCellLines(changes, result));
+                         RefusedCellLines(Changes, result));
         return;
     }
-    AfterChange(QStringLiteral("the fill of %1 cells").arg(changes.size()));
+    AfterChange(Step.arg(Changes.size()));
     LoadSelectedTable();
 }
 
