@@ -91,6 +91,10 @@ class SchemaParser {
                     Fail(label, "the enum key \"" + key + "\" of " + owner + " is no whole number");
                 if (label.Type != JsonValue::Kind::String)
                     Fail(label, "the enum label of " + key + " in " + owner + " must be a string");
+                // "9" and "09" are one value: it has one label.
+                for (const EnumEntry &entry : *field.Enum)
+                    if (entry.Value == number)
+                        Fail(label, "the enum value " + std::to_string(number) + " of " + owner + " is given twice");
                 field.Enum->push_back({number, label.Text});
             }
         }
@@ -103,6 +107,9 @@ class SchemaParser {
                     Fail(label, "the flag bit \"" + key + "\" of " + owner + " is no bit number from 0 to 63");
                 if (label.Type != JsonValue::Kind::String)
                     Fail(label, "the flag label of bit " + key + " in " + owner + " must be a string");
+                for (const FlagEntry &entry : field.Flags)
+                    if (entry.Bit == bit)
+                        Fail(label, "the flag bit " + std::to_string(bit) + " of " + owner + " is given twice");
                 field.Flags.push_back({bit, label.Text});
             }
         }
