@@ -26,6 +26,7 @@ int main(void) {
     char *buffer = text;
     uint8_t record[16] = {0};
     char report[16] = "";
+    uint32_t values[1] = {0};
 
     Expect(ZEBOpen(NULL) == -1, "ZEBOpen(NULL) must fail");
     Expect(!ZEBClose(0), "ZEBClose of a handle that is not open");
@@ -61,6 +62,8 @@ int main(void) {
     Expect(ZEBDatabaseCheckReportSize(0) == -1, "ZEBDatabaseCheckReportSize of a handle that is not open");
     Expect(ZEBFieldGetValueAsInt64(0, "ITEM", "CODE", 0) == 0, "ZEBFieldGetValueAsInt64 of a handle that is not open");
     Expect(!ZEBFieldSetValueAsInt64(0, "ITEM", "CODE", 0, -1), "ZEBFieldSetValueAsInt64 of a handle that is not open");
+    Expect(ZEBFieldReadValues(0, "ITEM", "CODE", 0, 1, values) == -1,
+           "ZEBFieldReadValues of a handle that is not open");
     Expect(ZEBGetLastError(NULL, 0) > 0, "ZEBGetLastError after a failed call");
     Expect(table.Name == NULL && table.FieldCount == 0 && field.BitCount == 0 && text[0] == '\0' &&
                layout.BitOffset == 0 && record[0] == 0 && report[0] == '\0',
