@@ -101,6 +101,8 @@ for mode in all-users current-user; do
   if [ $mode == all-users ] && [ -f "$folder/zebedit.exe" ]; then
     echo "--- the installed editor in a real window"
     if ! scripts/test-windows-window.sh "$folder"; then failures=$((failures + 1)); fi
+    # Every process of the editor gone before its files are removed.
+    settle
   fi
 
   "$wine" "$folder/uninstall.exe" /S || { echo "FAILED: the uninstaller exited with $?"; failures=$((failures + 1)); }
