@@ -76,27 +76,16 @@ BENCHMARK(ImportOneField)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // BareTableLoadCalls with every number field's block of values in one call.
 int64_t BareColumnCalls(int32_t Db) {
-    char table[5] = {};
-    TableProperties properties{table, 0, 0, 0, 0, 0};
-    ZEBTableGetProperties(Db, 0, &properties);
-    int64_t sum = 0;
-    for (int32_t r = 0; r < properties.RecordCount; ++r) sum += ZEBTableRecordDeleted(Db, table, r);
-    struct Field {
-        char Name[5];
-        FieldLayout Layout;
-    };
-    std::vector<Field> fields(static_cast<size_t>(properties.FieldCount));
-    for (int32_t f = 0; f < properties.FieldCount; ++f) {
-        Field &field = fields[static_cast<size_t>(f)];
-        field.Layout = {field.Name, 0, 0, 0};
-        ZEBFieldGetLayout(Db, table, f, &field.Layout);
-    }
+    const BareTable bare(Db);
+    const char *table = bare.Name;
+    const TableProperties &properties = bare.Properties;
+    int64_t sum = bare.DeletedCalls(Db);
     std::vector<char> buffer(65537);
     char *text = buffer.data();
     uint32_t values[1024];
     for (int32_t first = 0; first < properties.RecordCount; first += 1024) {
         const int32_t end = std::min(first + 1024, properties.RecordCount);
-        for (const Field &field : fields) {
+        for (const BareTable::Field &field : bare.Fields) {
             if (field.Layout.FieldType == ZEB_FT_STRING) {
                 for (int32_t r = first; r < end; ++r) {
                     ZEBFieldGetValueAsString(Db, table, field.Name, r, &text);
