@@ -189,6 +189,8 @@ TEST_P(ToolPatch, MalformedPatchesAreRefusedWithTheirLine) {
         {"zebpatch 1\ntable\tUNIT\ncell\t0\tHP\t100\n", "line 3: \"cell\" takes 4 tab-separated columns, not 3"},
         {"zebpatch 1\ntable\tUNIT\nvalue\tHP\t1\n", "line 3: a value outside an added record"},
         {"zebpatch 1\ntable\tUNIT\nchange\t0\n", "line 3: unknown line \"change\""},
+        {"zebpatch 1\ntable\tUNIT\ncell\t0\tNAME\tA\tB\r\r\n", "line 3: a control character (byte 13)"},
+        {"zebpatch 1\ntable\tUN\x01IT\n", "line 2: a control character (byte 1)"},
     };
     const Bytes before = ReadFile(db_);
     for (const auto &c : cases) {

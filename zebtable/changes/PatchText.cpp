@@ -6,6 +6,7 @@
 
 #include "changes/Patch.h"
 #include "core/ActionError.h"
+#include "core/HexText.h"
 
 namespace zebtable {
 namespace {
@@ -88,6 +89,13 @@ Patch ReadPatch(std::istream &In, const std::string &Name) {
             continue;
         }
         if (line.empty() || line.front() == '#') continue;
+        // Texts and names hold control characters only in their "$"-hex
+        // form; a raw one (a stray carriage return, say) could not be
+        // written back as it was read.
+        for (const char c : line)
+            if (IsControlByte(c) && c != '\t')
+                fail("a control character (byte " + std::to_string(static_cast<unsigned char>(c)) +
+                     ") outside the \"$\"-hex form");
         const std::vector<std::string_view> columns = Columns(line);
         const std::string_view word = columns.front();
         auto expectColumns = [&](size_t Count) {

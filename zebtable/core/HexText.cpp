@@ -12,7 +12,7 @@ int HexDigitValue(char C) {
 bool NeedsHexForm(std::string_view Bytes) {
     if (!Bytes.empty() && Bytes.front() == '$') return true;
     for (const char c : Bytes)
-        if (static_cast<unsigned char>(c) < 32) return true;
+        if (IsControlByte(c)) return true;
     return false;
 }
 

@@ -10,6 +10,9 @@
 
 namespace zebtable {
 
+// A byte that a text shows only in the "$"-hex form.
+inline bool IsControlByte(char C) { return static_cast<unsigned char>(C) < 32; }
+
 // True when a stored text is shown in the "$"-hex form.
 bool NeedsHexForm(std::string_view Bytes);
 
