@@ -8,6 +8,7 @@
 #include "cells/CellReader.h"
 #include "cells/CellValue.h"
 #include "core/ActionError.h"
+#include "core/Messages.h"
 #include "core/Session.h"
 #include "zebcore.h"
 
@@ -165,9 +166,7 @@ size_t TableCells::MemoryUsed() const {
 }
 
 std::string TableTooLargeMessage(const TableInfo &Table, size_t FieldCount, size_t MemoryLimit) {
-    return "Table " + Table.Name + " is too large to be shown: its " + std::to_string(FieldCount) + " fields x " +
-           std::to_string(Table.RecordCount) + " records would take more than " + std::to_string(MemoryLimit >> 20) +
-           " MB.";
+    return messages::TableTooLarge(Table.Name, FieldCount, Table.RecordCount, MemoryLimit);
 }
 
 // Fills a TableCells block by block, within the memory limit.
@@ -178,7 +177,7 @@ class TableCellsReader {
     TableCells Read(int TableIndex) {
         const std::vector<TableInfo> tables = ReadTables(database_);
         if (TableIndex < 0 || static_cast<size_t>(TableIndex) >= tables.size())
-            throw ActionError("The database has no table at position " + std::to_string(TableIndex) + ".");
+            throw ActionError(messages::NoTableAt(TableIndex));
         // Calls by name reach the first table of the name: its counts are
         // those of the records shown.
         const TableInfo &table = tables[static_cast<size_t>(tables[static_cast<size_t>(TableIndex)].NameOwner)];

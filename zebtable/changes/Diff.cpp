@@ -6,6 +6,7 @@
 #include "cells/TableCells.h"
 #include "cells/TableRows.h"
 #include "core/ActionError.h"
+#include "core/Messages.h"
 #include "core/NameText.h"
 #include "core/Session.h"
 
@@ -145,7 +146,7 @@ FirstDatabase::FirstDatabase(const Session &Database, const DiffOptions &Options
         try {
             tables_.push_back({NameText(table.Name), ReadTableCells(Database, table.Index, read)});
         } catch (const ActionError &Error) {
-            throw ActionError("The databases cannot be compared: " + std::string(Error.what()));
+            throw ActionError(messages::CannotCompare(Error.what()));
         }
         used += tables_.back().Cells.MemoryUsed();
     }
@@ -158,7 +159,7 @@ uint64_t DiffDatabases(const FirstDatabase &First, const Session &Second, DiffSi
     for (const TableInfo &table : ReadTables(Second))
         if (Compared(table, options)) secondTables.push_back(table);
     if (options.Table && first.empty() && secondTables.empty())
-        throw ActionError("Neither database has a table " + *options.Table + ".");
+        throw ActionError(messages::NeitherHasTable(*options.Table));
 
     Comparison comparison(Sink);
     std::vector<bool> matched(secondTables.size(), false);

@@ -59,7 +59,7 @@ Patch RecordCopy(const Session &Open, const RecordTexts &Other, std::optional<in
     const std::string &table = Other.Table;
     const RecordTexts open = ReadRecordTexts(Open, table, Other.Record);
     if (open.FieldNames != Other.FieldNames || open.Layout != Other.Layout)
-        throw ActionError("Table " + table + " has other fields in " + Other.Path + "; only values are copied.");
+        throw ActionError(messages::OtherFieldsIn(table, Other.Path));
     if (Field && (*Field < 0 || static_cast<size_t>(*Field) >= open.Texts.size()))
         throw ActionError(messages::NoSuchField(table, std::to_string(*Field)));
 
@@ -88,7 +88,7 @@ Patch RecordCopy(const Session &Open, const RecordTexts &Other, std::optional<in
 
 Patch ReadPatchFile(const std::string &PatchPath) {
     std::ifstream file(PatchPath, std::ios::binary);
-    if (!file) throw FileActionError("The patch " + PatchPath + " cannot be opened.");
+    if (!file) throw FileActionError(messages::PatchCannotOpen(PatchPath));
     return ReadPatch(file, PatchPath);
 }
 
@@ -97,11 +97,9 @@ Patch ReadPatchFile(const std::string &PatchPath) {
 RecordTexts ReadRecordTexts(const Session &Database, const std::string &Table, int Record) {
     const std::vector<TableInfo> tables = ReadTables(Database);
     const auto table = FindTableByText(tables, Table);
-    if (!table) throw ActionError("The file " + Database.Path() + " has no table " + Table + ".");
+    if (!table) throw ActionError(messages::NoSuchTable(Table));
     TableRows rows(Database, *table, FullStop, CellReader::Form::Exact);
-    if (Record < 0 || Record >= rows.RecordCount())
-        throw ActionError("Table " + Table + " of " + Database.Path() + " has no record " + std::to_string(Record) +
-                          ".");
+    if (Record < 0 || Record >= rows.RecordCount()) throw ActionError(messages::NoSuchRecord(Table, Record));
     rows.Read(Record);
     RecordTexts texts;
     texts.Path = Database.Path();
@@ -133,8 +131,7 @@ std::vector<TableComparison> CompareFiles(const FirstDatabase &Open, const Sessi
                     positions.try_emplace(NameText(field.Name), field.Index);
         for (CellDifference &cell : table.Cells) {
             const auto found = positions.find(sink.cellFields_.at(named++));
-            if (found == positions.end())
-                throw ActionError("The file " + Open.Path() + " changed while it was compared; compare again.");
+            if (found == positions.end()) throw ActionError(messages::ChangedWhileCompared(Open.Path()));
             cell.Field = found->second;
             cell.FieldName = found->first;
         }

@@ -9,6 +9,7 @@
 #include "FileReplacement.h"
 #include "changes/Diff.h"
 #include "core/ActionError.h"
+#include "core/Messages.h"
 #include "core/NameText.h"
 #include "core/Session.h"
 #include "core/Tables.h"
@@ -159,11 +160,11 @@ void CopyDatabaseFile(const std::string &From, const std::string &To) {
     std::ifstream in(From, std::ios::binary);
     std::vector<char> bytes(error ? 0 : static_cast<size_t>(size));
     if (error || !in || !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
-        throw FileActionError("The database file " + From + " cannot be read.");
+        throw FileActionError(messages::DatabaseFileUnreadable(From));
     try {
         zebfile::ReplaceFile(To, reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size());
     } catch (const zebfile::FileError &Error) {
-        throw FileActionError("The merge could not be written to " + To + ": " + Error.what());
+        throw FileActionError(messages::MergeNotWritten(To, Error.what()));
     }
 }
 

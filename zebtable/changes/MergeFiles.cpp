@@ -9,6 +9,7 @@
 #include "changes/Patch.h"
 #include "core/ActionError.h"
 #include "core/FileAccess.h"
+#include "core/Messages.h"
 #include "core/Session.h"
 
 namespace zebtable {
@@ -31,8 +32,7 @@ class DraftFile {
                 return;
             }
         }
-        throw FileActionError("No temporary file for the merge can be made" +
-                              (error ? ": " + error.message() : std::string()) + ".");
+        throw FileActionError(messages::NoMergeDraft(error ? error.message() : std::string()));
     }
     ~DraftFile() {
         std::error_code ignored;  // a draft left behind holds nothing of the user's that is not in ours

@@ -236,8 +236,7 @@ class TableWriter {
         std::sort(plan_.Removed.rbegin(), plan_.Removed.rend());
         for (const int record : plan_.Removed)
             if (!ZEBTableRecordRemove(database_.WriteHandle(), table, record))
-                throw ActionError("Record " + std::to_string(record) + " of table " + NameText(plan_.Table.Name) +
-                                  " could not be removed; nothing was saved.");
+                throw ActionError(messages::RecordNotRemoved(NameText(plan_.Table.Name), record));
         if (!plan_.Added.empty()) AddRecords();
     }
 
@@ -261,8 +260,7 @@ class TableWriter {
 
     void MarkDeleted(int Record, bool Deleted) {
         if (!ZEBTableRecordChangeDeleted(database_.WriteHandle(), plan_.Table.Name.c_str(), Record, Deleted ? 0 : 1))
-            throw ActionError("Record " + std::to_string(Record) + " of table " + NameText(plan_.Table.Name) +
-                              " could not be marked " + (Deleted ? "deleted" : "live") + "; nothing was saved.");
+            throw ActionError(messages::RecordNotMarked(NameText(plan_.Table.Name), Record, Deleted));
     }
 
     std::vector<int> DeletedRecords() {
@@ -270,7 +268,7 @@ class TableWriter {
         const int32_t count = ZEBDatabaseGetTableCount(database_.Handle());
         TableProperties properties{};
         if (plan_.Table.Index >= count || !ZEBTableGetProperties(database_.Handle(), plan_.Table.Index, &properties))
-            throw ActionError("Table " + NameText(plan_.Table.Name) + " could not be read; nothing was saved.");
+            throw ActionError(messages::TableNotRead(NameText(plan_.Table.Name)));
         if (properties.DeletedCount == 0) return deleted;
         for (int record = 0; record < properties.RecordCount; ++record)
             if (ZEBTableRecordDeleted(database_.Handle(), plan_.Table.Name.c_str(), record)) deleted.push_back(record);
@@ -289,8 +287,7 @@ class TableWriter {
         for (const PlannedAdd &add : plan_.Added) {
             const int32_t record = ZEBTableRecordAdd(database_.WriteHandle(), plan_.Table.Name.c_str(), 1);
             if (record == ZEB_NO_RECORD || record != add.Number)
-                throw ActionError("No record " + std::to_string(add.Number) + " could be added to table " +
-                                  NameText(plan_.Table.Name) + "; nothing was saved.");
+                throw ActionError(messages::RecordNotAdded(NameText(plan_.Table.Name), add.Number));
             for (const PlannedValue &value : add.Values) Set(value, record);
             if (add.Deleted) addedDeleted.push_back(record);
         }

@@ -7,6 +7,7 @@
 #include "changes/Diff.h"
 #include "changes/Patch.h"
 #include "core/ActionError.h"
+#include "core/Messages.h"
 #include "core/NameText.h"
 
 namespace zebtable {
@@ -28,9 +29,8 @@ KeyTexts ReadKeyTexts(const FirstDatabase &First, const std::string &Key) {
             texts.push_back(cells.CellText(field->Index, record));
             const auto [at, fresh] = seen.emplace(texts.back(), record);
             if (!fresh)
-                throw ActionError("Records " + std::to_string(at->second) + " and " + std::to_string(record) +
-                                  " of table " + table.Shown + " in " + First.Path() + " both hold " + Key + " " +
-                                  texts.back() + "; the key field must name each record once.");
+                throw ActionError(
+                    messages::KeyNamesTwo(at->second, record, table.Shown, First.Path(), Key, texts.back()));
         }
     }
     return keys;
@@ -42,9 +42,7 @@ class PatchBuilder : public DiffSink {
         : patch_(Out), options_(Options), keys_(Keys) {}
 
     void BeginTable(std::string_view Table, bool InFirst, bool InSecond) override {
-        if (!InFirst || !InSecond)
-            throw ActionError("Table " + std::string(Table) + " is only in the " + (InFirst ? "first" : "second") +
-                              " file; a patch carries values, not tables.");
+        if (!InFirst || !InSecond) throw ActionError(messages::TableOnlyIn(Table, InFirst));
         keyTexts_ = nullptr;
         PatchTable table;
         table.Name = Table;
@@ -65,9 +63,7 @@ class PatchBuilder : public DiffSink {
         case Difference::Kind::TableAdded: return;  // refused at BeginTable
         case Difference::Kind::FieldRemoved:
         case Difference::Kind::FieldAdded:
-        case Difference::Kind::FieldChanged:
-            throw ActionError("The fields of table " + std::string(Found.Table) + " differ (field " +
-                              std::string(Found.Field) + "); a patch carries values, not fields.");
+        case Difference::Kind::FieldChanged: throw ActionError(messages::FieldsDiffer(Found.Table, Found.Field));
         case Difference::Kind::CellChanged:
             change.What = PatchChange::Kind::Cell;
             change.Field = Found.Field;
@@ -90,7 +86,7 @@ class PatchBuilder : public DiffSink {
     std::string OldRecordName(int Record) const {
         if (!keyTexts_) return std::to_string(Record);
         if (Record < 0 || static_cast<size_t>(Record) >= keyTexts_->size())
-            throw ActionError("The first file changed while it was compared.");
+            throw ActionError(std::string(messages::FirstChangedWhileCompared));
         return (*keyTexts_)[static_cast<size_t>(Record)];
     }
 

@@ -7,6 +7,7 @@
 #include "changes/Patch.h"
 #include "core/ActionError.h"
 #include "core/HexText.h"
+#include "core/Messages.h"
 
 namespace zebtable {
 namespace {
@@ -75,9 +76,7 @@ Patch ReadPatch(std::istream &In, const std::string &Name) {
     Patch patch;
     std::string line;
     size_t number = 0;
-    auto fail = [&](const std::string &What) {
-        throw ActionError("The patch " + Name + " cannot be read: line " + std::to_string(number) + ": " + What + ".");
-    };
+    auto fail = [&](const std::string &What) { throw ActionError(messages::PatchLineUnreadable(Name, number, What)); };
     bool headerSeen = false;
     PatchChange *lastAdd = nullptr;
     while (std::getline(In, line)) {
@@ -146,7 +145,7 @@ Patch ReadPatch(std::istream &In, const std::string &Name) {
                       ? &patch.Tables.back().Changes.back()
                       : nullptr;
     }
-    if (In.bad()) throw FileActionError("The patch " + Name + " cannot be read.");
+    if (In.bad()) throw FileActionError(messages::PatchUnreadable(Name));
     if (!headerSeen) fail("an empty file is not a patch");
     return patch;
 }

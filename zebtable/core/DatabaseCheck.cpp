@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/ActionError.h"
+#include "core/Messages.h"
 #include "core/NameText.h"
 #include "core/Session.h"
 #include "core/Tables.h"
@@ -15,7 +16,7 @@ namespace {
 
 // A check result below 0: the session's database could not be checked.
 int32_t Checked(const Session &Database, int32_t Result) {
-    if (Result < 0) throw ActionError("The database " + Database.Path() + " could not be checked.");
+    if (Result < 0) throw ActionError(messages::NotChecked(Database.Path()));
     return Result;
 }
 

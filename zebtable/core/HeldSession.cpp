@@ -84,7 +84,7 @@ bool HeldSession::IsDeleted(std::string_view Table, int Record) const {
 }
 
 void HeldSession::RequireWritable() const {
-    if (!Writable()) throw ActionError("The database " + Path() + " was opened read-only; nothing can be written.");
+    if (!Writable()) throw ActionError(messages::OpenedReadOnly(Path()));
 }
 
 std::string HeldSession::SetCell(std::string_view Table, std::string_view Field, int Record, std::string_view Text) {

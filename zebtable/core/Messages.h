@@ -2,6 +2,7 @@
 // the command-line tool say the same thing for the same event.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -62,18 +63,51 @@ inline std::string DeletedBitWrite(std::string_view Table, std::string_view Fiel
 
 // An add that found every slot of the table in use and the table at its
 // largest, after Added of Wanted records were added (and not saved).
+inline constexpr std::string_view TableFull = "every slot is in use and the table cannot grow";
 inline std::string TableCannotGrow(std::string_view Table, int Added = 0, int Wanted = 1) {
     return (Added == 0 ? "No record could be added to table " + std::string(Table)
                        : "Only " + std::to_string(Added) + " of " + std::to_string(Wanted) +
                              " records could be added to table " + std::string(Table)) +
-           ": every slot is in use and the table cannot grow." + (Added == 0 ? "" : " Nothing was saved.");
+           ": " + std::string(TableFull) + "." + (Added == 0 ? "" : " Nothing was saved.");
+}
+// The same as the reason an import refuses a row to add.
+inline std::string NoRecordAddedTo(std::string_view Table) {
+    return "no record could be added to table " + std::string(Table) + ": " + std::string(TableFull);
 }
 inline std::string RecordNotRemoved(std::string_view Table, int Record) {
-    return "Record #" + std::to_string(Record) + " of table " + std::string(Table) + " could not be removed.";
+    return "Record " + std::to_string(Record) + " of table " + std::string(Table) + " could not be removed.";
 }
 inline std::string RecordNotMarked(std::string_view Table, int Record, bool Deleted) {
-    return "Record #" + std::to_string(Record) + " of table " + std::string(Table) + " could not be marked " +
+    return "Record " + std::to_string(Record) + " of table " + std::string(Table) + " could not be marked " +
            (Deleted ? "deleted." : "live.");
+}
+inline std::string RecordUnreadable(std::string_view Table, int Record, std::string_view Reason) {
+    return WithReason("Record " + std::to_string(Record) + " of table " + std::string(Table) + " cannot be read",
+                      Reason);
+}
+// An add that gave another record than the one a patch names.
+inline std::string RecordNotAdded(std::string_view Table, int Record) {
+    return "No record " + std::to_string(Record) + " could be added to table " + std::string(Table) + ".";
+}
+inline constexpr std::string_view NoRecordsToAdd = "At least one record must be added.";
+inline std::string NotCompacted(std::string_view Path) {
+    return "The database " + std::string(Path) + " could not be compacted.";
+}
+inline std::string NotChecked(std::string_view Path) {
+    return "The database " + std::string(Path) + " could not be checked.";
+}
+inline std::string OpenedReadOnly(std::string_view Path) {
+    return "The database " + std::string(Path) + " was opened read-only; nothing can be written.";
+}
+inline std::string TableNotRead(std::string_view Table) {
+    return "Table " + std::string(Table) + " could not be read; nothing was saved.";
+}
+inline std::string NoTableAt(int Position) {
+    return "The database has no table at position " + std::to_string(Position) + ".";
+}
+inline std::string TableTooLarge(std::string_view Table, size_t Fields, int Records, size_t MemoryLimit) {
+    return "Table " + std::string(Table) + " is too large to be shown: its " + std::to_string(Fields) + " fields x " +
+           std::to_string(Records) + " records would take more than " + std::to_string(MemoryLimit >> 20) + " MB.";
 }
 
 // A checked value that the field does not give back once written: Shown is
@@ -133,5 +167,146 @@ inline std::string UpdateAssignedTwice(std::string_view Field) {
 }
 inline constexpr std::string_view UpdateOvertaken =
     "The database changed since the edit was previewed; nothing was written. Preview it again.";
+
+// Lookups of records by value.
+inline std::string FieldOfTable(std::string_view Field, std::string_view Table) {
+    return "field " + std::string(Field) + " of table " + std::string(Table);
+}
+inline std::string LookupNotInteger(std::string_view Where, bool Text) {
+    return "Records are looked up by integer fields only; " + std::string(Where) + " holds " +
+           (Text ? "strings." : "floats.");
+}
+inline std::string LookupTooWide(std::string_view Where, int MaxBits, int Bits) {
+    return "The lookup takes integer fields of up to " + std::to_string(MaxBits) + " bits; " + std::string(Where) +
+           " has " + std::to_string(Bits) + ".";
+}
+inline std::string NotAValueOf(std::string_view Text, std::string_view Where, std::string_view Reason) {
+    return "\"" + std::string(Text) + "\" is not a value of " + std::string(Where) + ": " + std::string(Reason) + ".";
+}
+inline std::string LookupNegativeValue(std::string_view Value) {
+    return "The lookup takes values of 0 or more, not " + std::string(Value) + ".";
+}
+inline std::string LookupNegativeRecord(std::string_view Where, int Record) {
+    return "The lookup cannot index " + std::string(Where) + ": record " + std::to_string(Record) +
+           " holds a negative value, which its index has no place for.";
+}
+
+// Schema files. Origin:Line:Column: What, for a place in a schema's text.
+inline std::string SchemaProblem(std::string_view Origin, uint64_t Line, uint64_t Column, std::string_view What) {
+    return std::string(Origin) + ":" + std::to_string(Line) + ":" + std::to_string(Column) + ": " + std::string(What);
+}
+inline std::string SchemaUnreadable(std::string_view Path, std::string_view Reason) {
+    return WithReason("The schema file " + std::string(Path) + " cannot be read", Reason);
+}
+inline std::string SchemaTooLarge(std::string_view Path, uint64_t MaxBytes) {
+    return "The schema file " + std::string(Path) + " is larger than " + std::to_string(MaxBytes >> 20) + " MB.";
+}
+
+// The undo history.
+inline constexpr std::string_view NothingToUndo = "There is nothing to undo or redo.";
+inline std::string ChangedOutside(std::string_view Path) {
+    return "The database file " + std::string(Path) +
+           " was changed by another program since the editor last wrote it; undo and redo would overwrite that "
+           "change, so the file was left as it is.";
+}
+
+// Comparisons, patches and merges.
+inline std::string CannotCompare(std::string_view Reason) {
+    return "The databases cannot be compared: " + std::string(Reason);
+}
+inline std::string NeitherHasTable(std::string_view Table) {
+    return "Neither database has a table " + std::string(Table) + ".";
+}
+inline std::string ChangedWhileCompared(std::string_view Path) {
+    return "The file " + std::string(Path) + " changed while it was compared; compare again.";
+}
+inline constexpr std::string_view FirstChangedWhileCompared = "The first file changed while it was compared.";
+inline std::string OtherFieldsIn(std::string_view Table, std::string_view Path) {
+    return "Table " + std::string(Table) + " has other fields in " + std::string(Path) + "; only values are copied.";
+}
+inline std::string PatchCannotOpen(std::string_view Path) {
+    return "The patch " + std::string(Path) + " cannot be opened.";
+}
+inline std::string PatchUnreadable(std::string_view Name) {
+    return "The patch " + std::string(Name) + " cannot be read.";
+}
+inline std::string PatchLineUnreadable(std::string_view Name, size_t Line, std::string_view What) {
+    return "The patch " + std::string(Name) + " cannot be read: line " + std::to_string(Line) + ": " +
+           std::string(What) + ".";
+}
+inline std::string KeyNamesTwo(int First, int Second, std::string_view Table, std::string_view Path,
+                               std::string_view Key, std::string_view Text) {
+    return "Records " + std::to_string(First) + " and " + std::to_string(Second) + " of table " + std::string(Table) +
+           " in " + std::string(Path) + " both hold " + std::string(Key) + " " + std::string(Text) +
+           "; the key field must name each record once.";
+}
+inline std::string TableOnlyIn(std::string_view Table, bool InFirst) {
+    return "Table " + std::string(Table) + " is only in the " + (InFirst ? "first" : "second") +
+           " file; a patch carries values, not tables.";
+}
+inline std::string FieldsDiffer(std::string_view Table, std::string_view Field) {
+    return "The fields of table " + std::string(Table) + " differ (field " + std::string(Field) +
+           "); a patch carries values, not fields.";
+}
+inline std::string DatabaseFileUnreadable(std::string_view Path) {
+    return "The database file " + std::string(Path) + " cannot be read.";
+}
+inline std::string MergeNotWritten(std::string_view Path, std::string_view Reason) {
+    return "The merge could not be written to " + std::string(Path) + ": " + std::string(Reason);
+}
+inline std::string NoMergeDraft(std::string_view Reason) {
+    return WithReason("No temporary file for the merge can be made", Reason);
+}
+
+// Data files, imports and exports.
+inline std::string DataFileCannotOpen(std::string_view Path, std::string_view Reason = {}) {
+    return WithReason("The data file " + std::string(Path) + " cannot be opened", Reason);
+}
+inline std::string DataFileInvalid(std::string_view Path, std::string_view Format, std::string_view Reason) {
+    return "The data file " + std::string(Path) + " is not valid " + std::string(Format) + ": " + std::string(Reason) +
+           ".";
+}
+inline std::string WorkbookUnreadable(std::string_view Path, std::string_view Reason) {
+    return "The workbook " + std::string(Path) + " cannot be read: " + std::string(Reason);
+}
+inline std::string FormatUnknown(std::string_view Path) {
+    return "Cannot tell the format of " + std::string(Path) +
+           " from its name: use the extension .csv for CSV, .tsv, .tab or .txt for tab-separated text or .xls for a "
+           "workbook, or name the format.";
+}
+inline constexpr std::string_view WorkbookReadUnavailable =
+    "Excel workbooks (.xls) cannot be read by this build; import CSV or TSV instead.";
+inline constexpr std::string_view WorkbookWriteUnavailable =
+    "Excel workbooks (.xls) cannot be written by this build; export as CSV, TSV or JSON instead.";
+inline std::string DataFileEmpty(std::string_view Path) {
+    return "The data file " + std::string(Path) + " is empty: it has no header row.";
+}
+// Title is quoted as the data file's titles are.
+inline std::string DataFileTwoColumns(std::string_view Path, std::string_view Title) {
+    return "The data file " + std::string(Path) + " has two columns " + std::string(Title) + ".";
+}
+inline std::string DataFileUnknownColumns(std::string_view Path, size_t Count, std::string_view Table,
+                                          std::string_view List) {
+    return "The data file " + std::string(Path) + " has " +
+           (Count == 1 ? "a column that is no field" : "columns that are no fields") + " of table " +
+           std::string(Table) + ": " + std::string(List) + ".";
+}
+inline std::string DataFileNoKeyColumn(std::string_view Path, std::string_view Key) {
+    return "The data file " + std::string(Path) + " has no column " + std::string(Key) + ", the key field.";
+}
+inline std::string DataFileNoRecordColumn(std::string_view Path, std::string_view Title) {
+    return "The data file " + std::string(Path) + " has no column " + std::string(Title) +
+           " to match its rows to records by; match them by a key field instead.";
+}
+inline constexpr std::string_view ImportOvertaken =
+    "The database or the data file changed since the import was checked; nothing was written. Check the import "
+    "again.";
+inline std::string TableNotExported(std::string_view Table, std::string_view Path, std::string_view Reason) {
+    return "The table " + std::string(Table) + " could not be saved to " + std::string(Path) + ": " +
+           std::string(Reason);
+}
+inline std::string CannotWrite(std::string_view Path, std::string_view Reason) {
+    return "The file " + std::string(Path) + " cannot be written: " + std::string(Reason);
+}
 
 }  // namespace zebtable::messages

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "core/ActionError.h"
+#include "core/Messages.h"
 #include "formats/DelimitedReader.h"
 #if defined(ZEB_HAVE_WORKBOOK_READER)
 #include "workbook/read/WorkbookReader.h"
@@ -40,7 +41,7 @@ void RequireReadableFile(const std::string &Path) {
         if (std::ifstream(Path, std::ios::binary)) return;
         error = std::error_code(errno ? errno : EACCES, std::generic_category());
     }
-    throw FileActionError("The data file " + Path + " cannot be opened: " + error.message() + ".");
+    throw FileActionError(messages::DataFileCannotOpen(Path, error.message()));
 }
 
 class DelimitedFile : public DataFile {
@@ -52,8 +53,7 @@ class DelimitedFile : public DataFile {
         try {
             return reader_.ReadRow(Row);
         } catch (const formats::DelimitedError &Error) {
-            throw ActionError("The data file " + Path() + " is not valid " + std::string(formats::NameOf(format_)) +
-                              ": " + Error.what() + ".");
+            throw ActionError(messages::DataFileInvalid(Path(), formats::NameOf(format_), Error.what()));
         }
     }
     uint64_t RowLine() const override { return reader_.RowLine(); }
@@ -62,7 +62,7 @@ class DelimitedFile : public DataFile {
     static std::ifstream Opened(const std::string &Path) {
         RequireReadableFile(Path);
         std::ifstream input(Path, std::ios::binary);
-        if (!input) throw FileActionError("The data file " + Path + " cannot be opened.");
+        if (!input) throw FileActionError(messages::DataFileCannotOpen(Path));
         return input;
     }
 
@@ -80,7 +80,7 @@ class WorkbookFile : public DataFile {
         try {
             return reader_.ReadRow(Row);
         } catch (const workbook::WorkbookError &Error) {
-            throw ActionError("The workbook " + Path() + " cannot be read: " + Error.what());
+            throw ActionError(messages::WorkbookUnreadable(Path(), Error.what()));
         }
     }
     uint64_t RowLine() const override { return reader_.RowNumber(); }
@@ -91,7 +91,7 @@ class WorkbookFile : public DataFile {
         try {
             return workbook::WorkbookReader::OpenFile(Path);
         } catch (const workbook::WorkbookError &Error) {
-            throw ActionError("The workbook " + Path + " cannot be read: " + Error.what());
+            throw ActionError(messages::WorkbookUnreadable(Path, Error.what()));
         }
     }
     workbook::WorkbookReader reader_;
@@ -113,9 +113,7 @@ DataFormat DataFormatOfPath(const std::string &Path, std::optional<DataFormat> O
     try {
         return formats::FormatOfPath(Path) == formats::DelimitedFormat::Csv ? DataFormat::Csv : DataFormat::Tsv;
     } catch (const std::invalid_argument &) {
-        throw ActionError("Cannot tell the format of " + Path +
-                          " from its name: use the extension .csv for CSV, .tsv, .tab or .txt for tab-separated "
-                          "text or .xls for a workbook, or name the format.");
+        throw ActionError(messages::FormatUnknown(Path));
     }
 }
 
@@ -135,7 +133,7 @@ std::unique_ptr<DataFile> DataFile::Open(const std::string &Path, DataFormat For
 #if defined(ZEB_HAVE_WORKBOOK_READER)
         return std::make_unique<WorkbookFile>(Path);
 #else
-        throw ActionError("Excel workbooks (.xls) cannot be read by this build; import CSV or TSV instead.");
+        throw ActionError(std::string(messages::WorkbookReadUnavailable));
 #endif
     }
     throw std::logic_error("unknown data format");

@@ -2,17 +2,10 @@
 
 #include "FileReplacement.h"
 #include "core/ActionError.h"
+#include "core/Messages.h"
 #include "exchange/BlockOutput.h"
 
 namespace zebtable {
-namespace {
-
-std::string CannotWrite(const std::string &Path, const std::string &Reason) {
-    return "The file " + Path + " cannot be written: " + Reason;
-}
-
-}  // namespace
-
 // Collects the text in large pieces for the replacement.
 class FileOutput::Buffer : public BlockOutput {
   public:
@@ -45,7 +38,7 @@ FileOutput::FileOutput(const std::string &Path) : path_(Path) {
     try {
         buffer_ = std::make_unique<Buffer>(Path);
     } catch (const zebfile::FileError &Error) {
-        throw FileActionError(CannotWrite(Path, Error.Reason().empty() ? Error.what() : Error.Reason()));
+        throw FileActionError(messages::CannotWrite(Path, Error.Reason().empty() ? Error.what() : Error.Reason()));
     }
     stream_ = std::make_unique<std::ostream>(buffer_.get());
 }
@@ -56,7 +49,7 @@ std::ostream &FileOutput::Stream() { return *stream_; }
 
 void FileOutput::ThrowIfFailed() const {
     if (!buffer_->Failure().empty()) throw FileActionError(buffer_->Failure());
-    if (!*stream_) throw FileActionError(CannotWrite(path_, "the output failed"));
+    if (!*stream_) throw FileActionError(messages::CannotWrite(path_, "the output failed"));
 }
 
 void FileOutput::Commit() {

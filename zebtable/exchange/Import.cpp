@@ -176,8 +176,7 @@ class ImportPlanner {
     }
 
     void ReadHeader() {
-        if (!data_->ReadRow(titles_))
-            throw ActionError("The data file " + request_.DataPath + " is empty: it has no header row.");
+        if (!data_->ReadRow(titles_)) throw ActionError(messages::DataFileEmpty(request_.DataPath));
         std::vector<size_t> used(fields_.size(), 0);  // columns that named each field so far
         std::vector<std::string> unknown;
         for (size_t c = 0; c < titles_.size(); ++c) {
@@ -189,8 +188,7 @@ class ImportPlanner {
                 continue;
             }
             if (title == messages::RecordColumnTitle) {
-                if (recordColumn_)
-                    throw ActionError("The data file " + request_.DataPath + " has two columns " + Quoted(title) + ".");
+                if (recordColumn_) throw ActionError(messages::DataFileTwoColumns(request_.DataPath, Quoted(title)));
                 recordColumn_ = c;
                 columns_.push_back(column);
                 continue;
@@ -212,9 +210,8 @@ class ImportPlanner {
         if (!unknown.empty()) {
             std::string list;
             for (const std::string &name : unknown) list += (list.empty() ? "" : ", ") + name;
-            throw ActionError("The data file " + request_.DataPath + " has " +
-                              (unknown.size() == 1 ? "a column that is no field" : "columns that are no fields") +
-                              " of table " + request_.Table + ": " + list + ".");
+            throw ActionError(
+                messages::DataFileUnknownColumns(request_.DataPath, unknown.size(), request_.Table, list));
         }
         if (request_.KeyField) {
             const FieldInfo *key = FindFieldByText(fields_, *request_.KeyField);
@@ -223,12 +220,9 @@ class ImportPlanner {
             for (size_t c = 0; c < columns_.size(); ++c)
                 if (columns_[c].Field == key->Index) keyColumn_ = c;
             if (!keyColumn_)
-                throw ActionError("The data file " + request_.DataPath + " has no column " +
-                                  Quoted(*request_.KeyField) + ", the key field.");
+                throw ActionError(messages::DataFileNoKeyColumn(request_.DataPath, Quoted(*request_.KeyField)));
         } else if (!recordColumn_) {
-            throw ActionError("The data file " + request_.DataPath + " has no column " +
-                              Quoted(messages::RecordColumnTitle) +
-                              " to match its rows to records by; match them by a key field instead.");
+            throw ActionError(messages::DataFileNoRecordColumn(request_.DataPath, Quoted(messages::RecordColumnTitle)));
         }
     }
 
@@ -548,10 +542,7 @@ ImportPlan PlanImport(Session &Database, const ImportRequest &Request) {
 ImportOutcome ApplyImport(Session &Database, const ImportRequest &Request, const ImportPlan *Checked) {
     ImportPlanner planner(Database, Request);
     ImportOutcome outcome{planner.Plan(), false};
-    if (Checked && !(outcome.Plan == *Checked))
-        throw ActionError(
-            "The database or the data file changed since the import was checked; nothing was written. "
-            "Check the import again.");
+    if (Checked && !(outcome.Plan == *Checked)) throw ActionError(std::string(messages::ImportOvertaken));
     if (outcome.Plan.Refused()) return outcome;
     outcome.Saved = planner.Write(outcome.Plan);
     return outcome;

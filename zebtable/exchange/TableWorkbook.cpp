@@ -75,10 +75,9 @@ uint64_t ExportTableToWorkbook(const Session &Database, const TableInfo &Table, 
                              return CellOf(rows.Fields()[Column - 1].Kind, rows.Text(Column - 1));
                          });
     } catch (const zebfile::FileError &Error) {
-        throw FileActionError("The table " + NameText(Table.Name) + " could not be saved to " + Path + ": " +
-                              Error.what());
+        throw FileActionError(messages::TableNotExported(NameText(Table.Name), Path, Error.what()));
     } catch (const std::runtime_error &Error) {
-        throw ActionError("The table " + NameText(Table.Name) + " could not be saved to " + Path + ": " + Error.what());
+        throw ActionError(messages::TableNotExported(NameText(Table.Name), Path, Error.what()));
     }
     return static_cast<uint64_t>(rows.RecordCount());
 }
@@ -93,11 +92,9 @@ void ExportShownCellsToWorkbook(const std::string &Path, std::string_view SheetN
             return CellOf(Column == 0 ? FieldKind::Unsigned : Kinds[Column - 1], text);
         });
     } catch (const zebfile::FileError &Error) {
-        throw FileActionError("The table " + std::string(SheetName) + " could not be saved to " + Path + ": " +
-                              Error.what());
+        throw FileActionError(messages::TableNotExported(SheetName, Path, Error.what()));
     } catch (const std::runtime_error &Error) {
-        throw ActionError("The table " + std::string(SheetName) + " could not be saved to " + Path + ": " +
-                          Error.what());
+        throw ActionError(messages::TableNotExported(SheetName, Path, Error.what()));
     }
 }
 

@@ -1,13 +1,12 @@
 // The workbook export in builds without the workbook writer.
 #include "core/ActionError.h"
+#include "core/Messages.h"
 #include "exchange/TableExport.h"
 
 namespace zebtable {
 namespace {
 
-[[noreturn]] void NoWorkbooks() {
-    throw ActionError("Excel workbooks (.xls) cannot be written by this build; export as CSV, TSV or JSON instead.");
-}
+[[noreturn]] void NoWorkbooks() { throw ActionError(std::string(messages::WorkbookWriteUnavailable)); }
 
 }  // namespace
 

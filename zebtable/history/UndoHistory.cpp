@@ -163,14 +163,10 @@ void UndoHistory::CloseOpenStep() {
     Keep(std::move(change));
 }
 
-std::string UndoHistory::ChangedOutsideMessage() const {
-    return "The database file " + path_ +
-           " was changed by another program since the editor last wrote it; undo and redo would overwrite that "
-           "change, so the file was left as it is.";
-}
+std::string UndoHistory::ChangedOutsideMessage() const { return messages::ChangedOutside(path_); }
 
 void UndoHistory::CheckUnchanged() const {
-    if (!known_) throw ActionError("There is nothing to undo or redo.");
+    if (!known_) throw ActionError(std::string(messages::NothingToUndo));
     if (zebfile::StampOf(path_) != identity_ || ReadAll(path_) != current_) throw ActionError(ChangedOutsideMessage());
 }
 
@@ -196,7 +192,7 @@ void UndoHistory::Apply(const Step &Change, bool Forward) {
     try {
         zebfile::ReplaceFile(path_, reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size());
     } catch (const zebfile::FileError &Error) {
-        throw ActionError("The database could not be saved to " + path_ + ": " + Error.what());
+        throw ActionError(messages::CannotSave(path_, Error.what()));
     }
     current_ = std::move(bytes);
     identity_ = zebfile::StampOf(path_);

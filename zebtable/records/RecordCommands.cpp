@@ -27,7 +27,7 @@ TableInfo NamedRecordTable(const Session &Database, const std::string &Table, in
 int AddRecord(Session &Database, const std::string &Table) { return AddRecords(Database, Table, 1).front(); }
 
 std::vector<int> AddRecords(Session &Database, const std::string &Table, int Count) {
-    if (Count < 1) throw ActionError("At least one record must be added.");
+    if (Count < 1) throw ActionError(std::string(messages::NoRecordsToAdd));
     NamedTable(Database, Table);
     std::vector<int> added;
     added.reserve(static_cast<size_t>(Count));
@@ -61,8 +61,7 @@ bool SetRecordDeleted(Session &Database, const std::string &Table, int Record, b
 
 std::vector<CompactedTable> CompactDatabase(Session &Database) {
     const std::vector<TableInfo> before = ReadTables(Database);
-    if (!ZEBDatabaseCompact(Database.WriteHandle()))
-        throw ActionError("The database " + Database.Path() + " could not be compacted.");
+    if (!ZEBDatabaseCompact(Database.WriteHandle())) throw ActionError(messages::NotCompacted(Database.Path()));
     const std::vector<TableInfo> after = ReadTables(Database);
     std::vector<CompactedTable> changed;
     bool countsChanged = before.size() != after.size();

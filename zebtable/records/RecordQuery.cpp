@@ -3,6 +3,7 @@
 #include "cells/CellNumbers.h"
 #include "cells/InputRules.h"
 #include "core/ActionError.h"
+#include "core/Messages.h"
 #include "core/NameText.h"
 #include "core/Session.h"
 #include "zebcore.h"
@@ -24,25 +25,20 @@ int FirstLiveNegative(const Session &Database, const TableInfo &Table, const Fie
 
 std::vector<int> FindRecordsHolding(const Session &Database, const TableInfo &Table, const FieldInfo &Field,
                                     std::string_view Text) {
-    const std::string where = "field " + NameText(Field.Name) + " of table " + NameText(Table.Name);
+    const std::string where = messages::FieldOfTable(NameText(Field.Name), NameText(Table.Name));
     if (Field.Kind == FieldKind::Text || Field.Kind == FieldKind::Float)
-        throw ActionError("Records are looked up by integer fields only; " + where + " holds " +
-                          (Field.Kind == FieldKind::Text ? "strings." : "floats."));
+        throw ActionError(messages::LookupNotInteger(where, Field.Kind == FieldKind::Text));
     if (Field.BitCount > MaxLookupBits)
-        throw ActionError("The lookup takes integer fields of up to " + std::to_string(MaxLookupBits) + " bits; " +
-                          where + " has " + std::to_string(Field.BitCount) + ".");
+        throw ActionError(messages::LookupTooWide(where, MaxLookupBits, Field.BitCount));
     const CellInput value = ParseCellInput(Field, Text, FullStop);
     if (value.State != CellInput::Accepted) {
         const std::string reason = value.State == CellInput::Refused ? value.Reason : "not a whole value";
-        throw ActionError("\"" + std::string(Text) + "\" is not a value of " + where + ": " + reason + ".");
+        throw ActionError(messages::NotAValueOf(Text, where, reason));
     }
-    if (value.IntegerArgument < 0)
-        throw ActionError("The lookup takes values of 0 or more, not " + value.CellText + ".");
+    if (value.IntegerArgument < 0) throw ActionError(messages::LookupNegativeValue(value.CellText));
     if (Field.Kind == FieldKind::Signed) {
         const int negative = FirstLiveNegative(Database, Table, Field);
-        if (negative >= 0)
-            throw ActionError("The lookup cannot index " + where + ": record " + std::to_string(negative) +
-                              " holds a negative value, which its index has no place for.");
+        if (negative >= 0) throw ActionError(messages::LookupNegativeRecord(where, negative));
     }
     const int32_t found = ZEBQueryFindUnsignedInt(Database.Handle(), Table.Name.c_str(), Field.Name.c_str(),
                                                   static_cast<int32_t>(value.IntegerArgument));

@@ -11,8 +11,7 @@ namespace zebtable {
 namespace {
 
 ActionError CannotRead(const std::string &Table, int Record, std::string_view Reason) {
-    return ActionError(messages::WithReason(
-        "Record " + std::to_string(Record) + " of table " + NameText(Table) + " cannot be read", Reason));
+    return ActionError(messages::RecordUnreadable(NameText(Table), Record, Reason));
 }
 
 }  // namespace

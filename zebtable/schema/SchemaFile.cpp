@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "core/ActionError.h"
+#include "core/Messages.h"
 #include "core/NameText.h"
 #include "core/Tables.h"
 #include "formats/JsonReader.h"
@@ -43,8 +44,7 @@ class SchemaParser {
 
   private:
     [[noreturn]] void Fail(const JsonValue &Where, const std::string &What) const {
-        throw ActionError(origin_ + ":" + std::to_string(Where.Line) + ":" + std::to_string(Where.Column) + ": " +
-                          What);
+        throw ActionError(messages::SchemaProblem(origin_, Where.Line, Where.Column, What));
     }
 
     void RequireObject(const JsonValue &Value, const std::string &What) const {
@@ -214,24 +214,21 @@ SchemaFile ParseSchema(std::string_view Text, const std::string &Origin) {
     try {
         root = formats::ReadJson(Text);
     } catch (const formats::JsonSyntaxError &Error) {
-        throw ActionError(Origin + ":" + std::to_string(Error.Line()) + ":" + std::to_string(Error.Column()) + ": " +
-                          Error.what());
+        throw ActionError(messages::SchemaProblem(Origin, Error.Line(), Error.Column(), Error.what()));
     }
     return SchemaParser(Origin).Read(root);
 }
 
 SchemaFile ReadSchemaFile(const std::string &Path) {
     std::ifstream file(Path, std::ios::binary);
-    if (!file) throw FileActionError("The schema file " + Path + " cannot be read: " + std::strerror(errno) + ".");
+    if (!file) throw FileActionError(messages::SchemaUnreadable(Path, std::strerror(errno)));
     std::string text;
     char block[65536];
     while (file.read(block, sizeof block) || file.gcount() > 0) {
         text.append(block, static_cast<size_t>(file.gcount()));
-        if (text.size() > MaxSchemaFileBytes)
-            throw FileActionError("The schema file " + Path + " is larger than " +
-                                  std::to_string(MaxSchemaFileBytes >> 20) + " MB.");
+        if (text.size() > MaxSchemaFileBytes) throw FileActionError(messages::SchemaTooLarge(Path, MaxSchemaFileBytes));
     }
-    if (file.bad()) throw FileActionError("The schema file " + Path + " cannot be read: " + std::strerror(errno) + ".");
+    if (file.bad()) throw FileActionError(messages::SchemaUnreadable(Path, std::strerror(errno)));
     return ParseSchema(text, Path);
 }
 
