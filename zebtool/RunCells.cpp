@@ -10,6 +10,7 @@
 #include "cells/CellEdit.h"
 #include "cells/CellNumbers.h"
 #include "cells/CellReader.h"
+#include "cells/InputRules.h"
 #include "core/Messages.h"
 #include "core/NameText.h"
 #include "core/Session.h"
@@ -58,9 +59,8 @@ int RunSet(const Arguments &Args) {
         return ExitDone;
     case zebtable::EditResult::Waiting:
         PrintMessage(Where(table, field, record) + ": \"" + value + "\" refused: " +
-                     (value.empty() ? (field.Kind == zebtable::FieldKind::Text ? "empty (the empty string is typed $00)"
-                                                                               : "empty")
-                                    : "not a whole value") +
+                     zebtable::WholeValueRefusal(
+                         field, value.empty() ? zebtable::CellInput::Empty : zebtable::CellInput::Unfinished) +
                      "; the file was not touched.");
         return ExitFound;
     case zebtable::EditResult::Refused:

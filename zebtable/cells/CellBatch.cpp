@@ -2,6 +2,7 @@
 
 #include "cells/CellReader.h"
 #include "cells/CellWrite.h"
+#include "cells/InputRules.h"
 #include "core/ActionError.h"
 #include "core/Messages.h"
 #include "core/NameText.h"
@@ -36,11 +37,7 @@ CheckedBatch Check(const Session &Database, const std::string &Table, const std:
             input.State = CellInput::Refused;
             input.Reason = "no such record";
         } else {
-            input = ParseCellInput(batch.Fields[static_cast<size_t>(change.Field)], change.Text, Separator);
-            if (input.State == CellInput::Empty || input.State == CellInput::Unfinished) {
-                input.Reason = input.State == CellInput::Empty ? "empty" : "not a whole value";
-                input.State = CellInput::Refused;
-            }
+            input = ParseTypedValue(batch.Fields[static_cast<size_t>(change.Field)], change.Text, Separator);
         }
         if (input.State == CellInput::Refused) batch.Result.Refused.push_back({i, input.Reason});
         batch.Inputs.push_back(std::move(input));

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "cells/CellNumbers.h"
+#include "cells/InputRules.h"
 #include "cells/TableCells.h"
 #include "core/HexText.h"
 #include "core/Latin1.h"
@@ -243,11 +244,9 @@ ReplacePlan PlanReplace(const TableCells &Cells, std::string_view Needle, std::s
         if (replaced == old) continue;
         const auto &fields = Cells.Fields();
         const FieldInfo &field = fields[static_cast<size_t>(fields[static_cast<size_t>(cell.Field)].NameOwner)];
-        const CellInput input = ParseCellInput(field, replaced, Separator);
+        const CellInput input = ParseTypedValue(field, replaced, Separator);
         std::string refusal;
         if (input.State == CellInput::Refused) refusal = input.Reason;
-        else if (input.State != CellInput::Accepted)
-            refusal = input.State == CellInput::Empty ? "empty" : "not a whole value";
         // A value that the field would show as the old text changes nothing.
         else if (input.CellText == old) continue;
         plan.Cells.push_back(cell);

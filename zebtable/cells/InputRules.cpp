@@ -246,19 +246,25 @@ CellInput ParseCellInput(const FieldInfo &Field, std::string_view Text, std::str
     }
 }
 
-CellInput ParseWholeValue(const FieldInfo &Field, std::string_view Text, std::string_view Separator) {
+std::string WholeValueRefusal(const FieldInfo &Field, CellInput::Status State) {
+    if (State == CellInput::Empty)
+        return Field.Kind == FieldKind::Text ? "empty (the empty string is typed $00)" : "empty";
+    return "not a whole value";
+}
+
+CellInput ParseTypedValue(const FieldInfo &Field, std::string_view Text, std::string_view Separator) {
     // One named result, made in place and returned without a move.
-    const bool emptyString = Field.Kind == FieldKind::Text && Text.empty();
-    CellInput input = emptyString ? WithState(CellInput::Accepted) : ParseCellInput(Field, Text, Separator);
-    if (emptyString) return input;
-    if (input.State == CellInput::Empty) {
+    CellInput input = ParseCellInput(Field, Text, Separator);
+    if (input.State == CellInput::Empty || input.State == CellInput::Unfinished) {
+        input.Reason = WholeValueRefusal(Field, input.State);
         input.State = CellInput::Refused;
-        input.Reason = "empty: the field needs a value";
-    } else if (input.State == CellInput::Unfinished) {
-        input.State = CellInput::Refused;
-        input.Reason = "not a whole value";
     }
     return input;
+}
+
+CellInput ParseWholeValue(const FieldInfo &Field, std::string_view Text, std::string_view Separator) {
+    if (Field.Kind == FieldKind::Text && Text.empty()) return WithState(CellInput::Accepted);
+    return ParseTypedValue(Field, Text, Separator);
 }
 
 }  // namespace zebtable

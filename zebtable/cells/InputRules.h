@@ -48,6 +48,16 @@ struct CellInput {
 
 CellInput ParseCellInput(const FieldInfo &Field, std::string_view Text, std::string_view Separator);
 
+// A value typed whole, with no further keys to come (a batch, a replace, a
+// patch, a script, a lookup, the command line): an empty or unfinished text
+// is refused, with the reason WholeValueRefusal gives.
+CellInput ParseTypedValue(const FieldInfo &Field, std::string_view Text, std::string_view Separator);
+
+// Why a text that ParseCellInput finds Empty or Unfinished is refused when
+// no more keys come: "empty" (for a string field with how the empty string
+// is typed), "not a whole value".
+std::string WholeValueRefusal(const FieldInfo &Field, CellInput::Status State);
+
 // A whole value, as a data file's cell or an expression gives it: an empty
 // or unfinished text is refused, and the empty text of a string field is
 // the empty string (a cell cannot be typed empty, a spreadsheet cell can).

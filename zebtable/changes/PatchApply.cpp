@@ -140,10 +140,7 @@ class TableChecker {
     static std::string Shown(const std::string &Text) { return Text.empty() ? "an empty text" : Text; }
 
     CellInput Parse(const FieldInfo &Field, const std::string &Text) const {
-        CellInput input = ParseCellInput(Field, TypedText(Field, Text), FullStop);
-        if (input.State == CellInput::Unfinished) input.Reason = "not a whole value";
-        if (input.State == CellInput::Empty) input.Reason = "empty";
-        return input;
+        return ParseTypedValue(Field, TypedText(Field, Text), FullStop);
     }
 
     // The record a change names, or -1 with the reason.

@@ -5,6 +5,7 @@
 #include "cells/CellNumbers.h"
 #include "cells/CellReader.h"
 #include "cells/CellWrite.h"
+#include "cells/InputRules.h"
 #include "core/Messages.h"
 #include "core/NameText.h"
 #include "expressions/UpdateReport.h"
@@ -12,17 +13,6 @@
 
 namespace zebtable {
 namespace {
-
-// The input rules' verdict on a whole value: empty and unfinished texts
-// are refused too, as in a batch, since a script types no further keys.
-CellInput CheckedInput(const FieldInfo &Field, std::string_view Text) {
-    CellInput input = ParseCellInput(Field, Text, FullStop);
-    if (input.State == CellInput::Empty || input.State == CellInput::Unfinished) {
-        input.Reason = input.State == CellInput::Empty ? "empty" : "not a whole value";
-        input.State = CellInput::Refused;
-    }
-    return input;
-}
 
 // A write already made, and the text that puts the cell back.
 struct Undo {
@@ -109,7 +99,7 @@ size_t HeldSession::SetCells(std::string_view Table, const std::vector<NamedCell
             input.State = CellInput::Refused;
             input.Reason = "no such record";
         } else {
-            input = CheckedInput(*field, change.Text);
+            input = ParseTypedValue(*field, change.Text, FullStop);  // a script types no further keys
         }
         if (input.State == CellInput::Refused)
             refusals +=

@@ -30,11 +30,8 @@ std::vector<int> FindRecordsHolding(const Session &Database, const TableInfo &Ta
         throw ActionError(messages::LookupNotInteger(where, Field.Kind == FieldKind::Text));
     if (Field.BitCount > MaxLookupBits)
         throw ActionError(messages::LookupTooWide(where, MaxLookupBits, Field.BitCount));
-    const CellInput value = ParseCellInput(Field, Text, FullStop);
-    if (value.State != CellInput::Accepted) {
-        const std::string reason = value.State == CellInput::Refused ? value.Reason : "not a whole value";
-        throw ActionError(messages::NotAValueOf(Text, where, reason));
-    }
+    const CellInput value = ParseTypedValue(Field, Text, FullStop);
+    if (value.State != CellInput::Accepted) throw ActionError(messages::NotAValueOf(Text, where, value.Reason));
     if (value.IntegerArgument < 0) throw ActionError(messages::LookupNegativeValue(value.CellText));
     if (Field.Kind == FieldKind::Signed) {
         const int negative = FirstLiveNegative(Database, Table, Field);
