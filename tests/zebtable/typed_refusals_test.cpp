@@ -96,12 +96,12 @@ TEST_P(TypedRefusalsTest, EveryWriterGivesTheRulesReason) {
     EXPECT_EQ(zebtest::ReadFile(path_), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, TypedRefusalsTest,
-    ::testing::Values(TypedCase{"EmptyNumber", 1, "", "empty"}, TypedCase{"SignAlone", 1, "-", "not a whole value"},
-                      TypedCase{"HexPrefixAlone", 1, "0x", "not a whole value"},
-                      TypedCase{"EmptyString", 0, "", "empty (the empty string is typed $00)"},
-                      TypedCase{"OddHexDigits", 0, "$414", "not a whole value"}),
-    [](const ::testing::TestParamInfo<TypedCase> &Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Texts, TypedRefusalsTest,
+                         ::testing::Values(TypedCase{"EmptyNumber", 1, "", "empty"},
+                                           TypedCase{"SignAlone", 1, "-", "not a whole value"},
+                                           TypedCase{"HexPrefixAlone", 1, "0x", "not a whole value"},
+                                           TypedCase{"EmptyString", 0, "", "empty (the empty string is typed $00)"},
+                                           TypedCase{"OddHexDigits", 0, "$414", "not a whole value"}),
+                         [](const ::testing::TestParamInfo<TypedCase> &Info) { return std::string(Info.param.Name); });
 
 }  // namespace

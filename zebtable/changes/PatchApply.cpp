@@ -14,6 +14,7 @@
 #include "core/NameText.h"
 #include "core/Session.h"
 #include "core/Tables.h"
+#include "records/RecordChange.h"
 #include "zebcore.h"
 
 namespace zebtable {
@@ -225,15 +226,12 @@ class TableWriter {
     }
 
     void Write() {
-        const char *table = plan_.Table.Name.c_str();
         for (const PlannedValue &value : plan_.Cells) Set(value, value.Record);
         for (const auto &[record, deleted] : plan_.DeletedStates) MarkDeleted(record, deleted);
         // From the last record down, so that each number still names the
         // record the patch meant.
         std::sort(plan_.Removed.rbegin(), plan_.Removed.rend());
-        for (const int record : plan_.Removed)
-            if (!ZEBTableRecordRemove(database_.WriteHandle(), table, record))
-                throw ActionError(messages::RecordNotRemoved(NameText(plan_.Table.Name), record));
+        for (const int record : plan_.Removed) RemoveRecordUnsaved(database_, plan_.Table, record);
         if (!plan_.Added.empty()) AddRecords();
     }
 
@@ -255,10 +253,7 @@ class TableWriter {
                                                       outcome.CellText, Value.Input.CellText));
     }
 
-    void MarkDeleted(int Record, bool Deleted) {
-        if (!ZEBTableRecordChangeDeleted(database_.WriteHandle(), plan_.Table.Name.c_str(), Record, Deleted ? 0 : 1))
-            throw ActionError(messages::RecordNotMarked(NameText(plan_.Table.Name), Record, Deleted));
-    }
+    void MarkDeleted(int Record, bool Deleted) { SetRecordDeletedUnsaved(database_, plan_.Table, Record, Deleted); }
 
     std::vector<int> DeletedRecords() {
         std::vector<int> deleted;
@@ -282,8 +277,8 @@ class TableWriter {
         // add: they are marked after the last one.
         std::vector<int> addedDeleted;
         for (const PlannedAdd &add : plan_.Added) {
-            const int32_t record = ZEBTableRecordAdd(database_.WriteHandle(), plan_.Table.Name.c_str(), 1);
-            if (record == ZEB_NO_RECORD || record != add.Number)
+            const int record = AddRecordUnsaved(database_, plan_.Table);
+            if (record != add.Number)
                 throw ActionError(messages::RecordNotAdded(NameText(plan_.Table.Name), add.Number));
             for (const PlannedValue &value : add.Values) Set(value, record);
             if (add.Deleted) addedDeleted.push_back(record);

@@ -9,6 +9,7 @@
 #include "core/Messages.h"
 #include "core/NameText.h"
 #include "expressions/UpdateReport.h"
+#include "records/RecordChange.h"
 #include "zebcore.h"
 
 namespace zebtable {
@@ -149,28 +150,20 @@ size_t HeldSession::SetCells(std::string_view Table, const std::vector<NamedCell
 
 int HeldSession::AddRecord(std::string_view Table) {
     RequireWritable();
-    const TableInfo table = this->Table(Table);
-    // Grow: when every slot is in use, the table may take one more.
-    const int32_t record = ZEBTableRecordAdd(session_.WriteHandle(), table.Name.c_str(), 1);
-    if (record == ZEB_NO_RECORD) throw ActionError(messages::TableCannotGrow(Table));
+    const int record = AddRecordUnsaved(session_, this->Table(Table));
     changed_ = true;
     return record;
 }
 
 void HeldSession::RemoveRecord(std::string_view Table, int Record) {
     RequireWritable();
-    const TableInfo table = RecordTable(Table, Record);
-    if (!ZEBTableRecordRemove(session_.WriteHandle(), table.Name.c_str(), Record))
-        throw ActionError(messages::RecordNotRemoved(Table, Record));
+    RemoveRecordUnsaved(session_, RecordTable(Table, Record), Record);
     changed_ = true;
 }
 
 bool HeldSession::SetRecordDeleted(std::string_view Table, int Record, bool Deleted) {
     RequireWritable();
-    const TableInfo table = RecordTable(Table, Record);
-    if (ZEBTableRecordDeleted(session_.Handle(), table.Name.c_str(), Record) == Deleted) return false;
-    if (!ZEBTableRecordChangeDeleted(session_.WriteHandle(), table.Name.c_str(), Record, Deleted ? 0 : 1))
-        throw ActionError(messages::RecordNotMarked(Table, Record, Deleted));
+    if (!SetRecordDeletedUnsaved(session_, RecordTable(Table, Record), Record, Deleted)) return false;
     changed_ = true;
     return true;
 }

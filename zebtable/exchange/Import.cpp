@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <optional>
 #include <unordered_map>
 
 #include "cells/CellNumbers.h"
@@ -17,6 +18,7 @@
 #include "core/NameText.h"
 #include "core/Session.h"
 #include "core/Tables.h"
+#include "records/RecordChange.h"
 #include "schema/ValueLabels.h"
 #include "zebcore.h"
 
@@ -463,15 +465,13 @@ class ImportPlanner {
         std::sort(changedRecords_.begin(), changedRecords_.end());
         bool full = false;
         for (const AddedRow &row : addedRows_) {
-            const int32_t record =
-                full ? int32_t{ZEB_NO_RECORD} : ZEBTableRecordAdd(database_.WriteHandle(), table_.Name.c_str(), 1);
-            if (record == ZEB_NO_RECORD) {
+            const std::optional<int> added = full ? std::nullopt : AddRecordIfRoom(database_, table_);
+            if (!added) {
                 full = true;
-                Refuse(
-                    row.Line, "", "",
-                    "no record can be added: every slot of table " + request_.Table + " is in use and it cannot grow");
+                Refuse(row.Line, "", "", messages::NoRecordAddedTo(request_.Table));
                 continue;
             }
+            const int record = *added;
             if (std::binary_search(changedRecords_.begin(), changedRecords_.end(), record)) {
                 const uint64_t line = matchedBy_[static_cast<size_t>(record)];
                 Refuse(line, "", "",

@@ -5,6 +5,7 @@
 #include "core/NameText.h"
 #include "core/Session.h"
 #include "core/Tables.h"
+#include "records/RecordChange.h"
 #include "zebcore.h"
 
 namespace zebtable {
@@ -16,45 +17,31 @@ TableInfo NamedTable(const Session &Database, const std::string &Table) {
     return *table;
 }
 
-TableInfo NamedRecordTable(const Session &Database, const std::string &Table, int Record) {
-    TableInfo table = NamedTable(Database, Table);
-    if (Record < 0 || Record >= table.RecordCount) throw ActionError(messages::NoSuchRecord(NameText(Table), Record));
-    return table;
-}
-
 }  // namespace
 
 int AddRecord(Session &Database, const std::string &Table) { return AddRecords(Database, Table, 1).front(); }
 
 std::vector<int> AddRecords(Session &Database, const std::string &Table, int Count) {
     if (Count < 1) throw ActionError(std::string(messages::NoRecordsToAdd));
-    NamedTable(Database, Table);
+    const TableInfo table = NamedTable(Database, Table);
     std::vector<int> added;
     added.reserve(static_cast<size_t>(Count));
     for (int i = 0; i < Count; ++i) {
-        // Grow: when every slot is in use, the table may take one more.
-        const int32_t record = ZEBTableRecordAdd(Database.WriteHandle(), Table.c_str(), 1);
-        if (record == ZEB_NO_RECORD) {
-            throw ActionError(messages::TableCannotGrow(NameText(Table), i, Count));
-        }
-        added.push_back(record);
+        const std::optional<int> record = AddRecordIfRoom(Database, table);
+        if (!record) throw ActionError(messages::TableCannotGrow(NameText(Table), i, Count));
+        added.push_back(*record);
     }
     Database.Save();
     return added;
 }
 
 void RemoveRecord(Session &Database, const std::string &Table, int Record) {
-    NamedRecordTable(Database, Table, Record);
-    if (!ZEBTableRecordRemove(Database.WriteHandle(), Table.c_str(), Record))
-        throw ActionError(messages::RecordNotRemoved(NameText(Table), Record));
+    RemoveRecordUnsaved(Database, NamedTable(Database, Table), Record);
     Database.Save();
 }
 
 bool SetRecordDeleted(Session &Database, const std::string &Table, int Record, bool Deleted) {
-    NamedRecordTable(Database, Table, Record);
-    if (ZEBTableRecordDeleted(Database.Handle(), Table.c_str(), Record) == Deleted) return false;
-    if (!ZEBTableRecordChangeDeleted(Database.WriteHandle(), Table.c_str(), Record, Deleted ? 0 : 1))
-        throw ActionError(messages::RecordNotMarked(NameText(Table), Record, Deleted));
+    if (!SetRecordDeletedUnsaved(Database, NamedTable(Database, Table), Record, Deleted)) return false;
     Database.Save();
     return true;
 }
