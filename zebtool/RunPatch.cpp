@@ -1,6 +1,5 @@
 // apply, merge and dump: patches, three-way merges and the text form for
 // version control.
-#include <fstream>
 #include <iostream>
 
 #include "Commands.h"
@@ -21,9 +20,7 @@ namespace {
 
 zebtable::Patch ReadPatchArgument(const std::string &Path) {
     if (IsStandardStream(Path)) return zebtable::ReadPatch(std::cin, "on standard input");
-    std::ifstream file(Path, std::ios::binary);
-    if (!file) throw zebtable::FileActionError("The patch " + Path + " cannot be opened.");
-    return zebtable::ReadPatch(file, Path);
+    return zebtable::ReadPatchFile(Path);
 }
 
 std::string ConflictLine(const zebtable::PatchConflict &Conflict) {

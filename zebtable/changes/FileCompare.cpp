@@ -1,6 +1,5 @@
 #include "changes/FileCompare.h"
 
-#include <fstream>
 #include <map>
 #include <tuple>
 
@@ -84,12 +83,6 @@ Patch RecordCopy(const Session &Open, const RecordTexts &Other, std::optional<in
     Patch patch;
     if (!changes.Changes.empty()) patch.Tables.push_back(std::move(changes));
     return patch;
-}
-
-Patch ReadPatchFile(const std::string &PatchPath) {
-    std::ifstream file(PatchPath, std::ios::binary);
-    if (!file) throw FileActionError(messages::PatchCannotOpen(PatchPath));
-    return ReadPatch(file, PatchPath);
 }
 
 }  // namespace

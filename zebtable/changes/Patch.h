@@ -64,6 +64,9 @@ void WritePatch(const Patch &Changes, std::ostream &Out);
 // malformed: a missing header, an unknown line, a wrong number of columns,
 // a change before its table, a value outside an added record.
 Patch ReadPatch(std::istream &In, const std::string &Name);
+// The patch in the file at Path, read as ReadPatch reads it; raises
+// FileActionError when the file cannot be opened.
+Patch ReadPatchFile(const std::string &Path);
 
 struct MakePatchOptions {
     // Name the records of every table that has a field of this name by that

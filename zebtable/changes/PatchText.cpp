@@ -2,6 +2,7 @@
 // texts and shown names never hold a tab or a line end (a string with a
 // control character shows in the "$"-hex form), so no column needs quoting
 // and every line reads as the grid shows its cells.
+#include <fstream>
 #include <string_view>
 
 #include "changes/Patch.h"
@@ -148,6 +149,12 @@ Patch ReadPatch(std::istream &In, const std::string &Name) {
     if (In.bad()) throw FileActionError(messages::PatchUnreadable(Name));
     if (!headerSeen) fail("an empty file is not a patch");
     return patch;
+}
+
+Patch ReadPatchFile(const std::string &Path) {
+    std::ifstream file(Path, std::ios::binary);
+    if (!file) throw FileActionError(messages::PatchCannotOpen(Path));
+    return ReadPatch(file, Path);
 }
 
 }  // namespace zebtable
