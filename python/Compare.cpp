@@ -100,7 +100,19 @@ zebtable::MergePreference Preference(const std::optional<std::string> &Prefer) {
 
 py::dict Merge(const std::string &Base, const std::string &Ours, const std::string &Theirs, const std::string &Output,
                const std::optional<std::string> &Prefer) {
-    const zebtable::MergeOutcome outcome = zebtable::MergeFiles(Base, Ours, Theirs, Output, Preference(Prefer));
+    const zebtable::MergePreference preference = Preference(Prefer);
+    // Each file opened once, one after the other: any two may be one file.
+    const zebtable::FirstDatabase base = ReadFirst(Base, {});
+    const zebtable::Patch theirs = [&] {
+        const zebtable::Session database(Theirs, zebtable::Session::Access::Read);
+        return zebtable::MakePatch(base, database, {});
+    }();
+    zebtable::MergeOutcome outcome;
+    {
+        zebtable::Session ours(Ours, zebtable::MergeWritesOurs(Ours, Output) ? zebtable::Session::Access::Write
+                                                                             : zebtable::Session::Access::Read);
+        outcome = zebtable::MergeFiles(base, ours, theirs, Output, preference);
+    }
     py::list conflicts, refused;
     std::string message;
     for (const zebtable::MergeConflict &conflict : outcome.Conflicts) {

@@ -66,7 +66,21 @@ int RunMerge(const Arguments &Args) {
     const std::string base = InputPath(Args.At(0)), ours = InputPath(Args.At(1)), theirs = InputPath(Args.At(2));
     const bool toOutput = IsStandardStream(*output);
     const std::string out = toOutput ? TemporaryOutputPath() : *output;
-    const zebtable::MergeOutcome outcome = zebtable::MergeFiles(base, ours, theirs, out, prefer);
+    // Each file opened once, one after the other: any two may be one file.
+    const zebtable::FirstDatabase baseCells = [&] {
+        const zebtable::Session database(base, zebtable::Session::Access::Read);
+        return zebtable::FirstDatabase(database, {});
+    }();
+    const zebtable::Patch theirChanges = [&] {
+        const zebtable::Session database(theirs, zebtable::Session::Access::Read);
+        return zebtable::MakePatch(baseCells, database, {});
+    }();
+    zebtable::MergeOutcome outcome;
+    {
+        zebtable::Session oursDatabase(ours, zebtable::MergeWritesOurs(ours, out) ? zebtable::Session::Access::Write
+                                                                                  : zebtable::Session::Access::Read);
+        outcome = zebtable::MergeFiles(baseCells, oursDatabase, theirChanges, out, prefer);
+    }
     for (const zebtable::MergeConflict &conflict : outcome.Conflicts)
         PrintMessage("conflict: " + conflict.Where + ": base " + conflict.Base + ", ours " + conflict.Ours +
                      ", theirs " + conflict.Theirs +

@@ -64,11 +64,18 @@ void WriteMerge(Session &Target, MergeOutcome &Merge);
 // FileActionError when From cannot be read or To written.
 void CopyDatabaseFile(const std::string &From, const std::string &To);
 
-// The whole merge of three files into Output in the order above, each file
-// opened once (any two may be one file): Output is ours itself, written in
-// ours' session, or another file, written only when the merge is writable.
-// The one sequence every front end runs; raises as the steps do.
-MergeOutcome MergeFiles(const std::string &Base, const std::string &Ours, const std::string &Theirs,
-                        const std::string &Output, MergePreference Prefer);
+// Whether a merge into Output writes ours' file itself: the front end then
+// opens ours' session for Write, for Read otherwise.
+bool MergeWritesOurs(const std::string &Ours, const std::string &Output);
+
+// The rest of the merge once the front end has read the base (closed), made
+// theirs' changes from it (theirs closed) and opened ours, in the order
+// above: planned against Ours, then written in ours' session when Output is
+// ours' file (MergeWritesOurs), or else into a draft copy of ours that
+// replaces Output only when the merge was written. The one sequence every
+// front end runs; raises as the steps do, std::logic_error when Output is
+// ours' file and Ours was opened for Read.
+MergeOutcome MergeFiles(const FirstDatabase &Base, Session &Ours, const Patch &Theirs, const std::string &Output,
+                        MergePreference Prefer);
 
 }  // namespace zebtable

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 
@@ -48,26 +49,19 @@ class DraftFile {
 
 }  // namespace
 
-MergeOutcome MergeFiles(const std::string &Base, const std::string &Ours, const std::string &Theirs,
-                        const std::string &Output, MergePreference Prefer) {
-    const FirstDatabase base = [&Base] {
-        const Session database(Base, Session::Access::Read);
-        return FirstDatabase(database, {});
-    }();
-    const Patch theirs = [&] {
-        const Session database(Theirs, Session::Access::Read);
-        return MakePatch(base, database, {});
-    }();
-    const bool inPlace = SameFile(Ours, Output);
-    MergeOutcome outcome;
-    {
-        Session ours(Ours, inPlace ? Session::Access::Write : Session::Access::Read);
-        outcome = PlanMerge(base, ours, theirs, Prefer);
-        if (inPlace && outcome.Writable()) WriteMerge(ours, outcome);
-    }
+bool MergeWritesOurs(const std::string &Ours, const std::string &Output) { return SameFile(Ours, Output); }
+
+MergeOutcome MergeFiles(const FirstDatabase &Base, Session &Ours, const Patch &Theirs, const std::string &Output,
+                        MergePreference Prefer) {
+    const bool inPlace = MergeWritesOurs(Ours.Path(), Output);
+    if (inPlace && !Ours.Writable())
+        throw std::logic_error("A merge into " + Output + " needs ours' session opened for Write.");
+    MergeOutcome outcome = PlanMerge(Base, Ours, Theirs, Prefer);
+    if (inPlace && outcome.Writable()) WriteMerge(Ours, outcome);
     if (!inPlace && outcome.Writable()) {
         const DraftFile draft;
-        CopyDatabaseFile(Ours, draft.Path());
+        // Ours is open for reading only: its file is as the plan read it.
+        CopyDatabaseFile(Ours.Path(), draft.Path());
         {
             Session output(draft.Path(), Session::Access::Write);
             WriteMerge(output, outcome);
