@@ -32,10 +32,10 @@ CheckedBatch Check(const Session &Database, const std::string &Table, const std:
         CellInput input;
         if (change.Field < 0 || static_cast<size_t>(change.Field) >= batch.Fields.size()) {
             input.State = CellInput::Refused;
-            input.Reason = "no such field";
+            input.Reason = messages::NoSuchFieldReason;
         } else if (change.Record < 0 || change.Record >= table->RecordCount) {
             input.State = CellInput::Refused;
-            input.Reason = "no such record";
+            input.Reason = messages::NoSuchRecordReason;
         } else {
             input = ParseTypedValue(batch.Fields[static_cast<size_t>(change.Field)], change.Text, Separator);
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "core/Messages.h"
 #include "formats/DelimitedReader.h"
 
 namespace zebtable {
@@ -46,7 +47,7 @@ PastePlan PlanPaste(std::string_view ClipboardText, const PasteTarget &Target) {
         formats::DelimitedReader reader(ClipboardText, formats::DelimitedFormat::Tsv);
         for (std::vector<std::string> row; reader.ReadRow(row);) rows.push_back(row);
     } catch (const std::exception &Error) {
-        plan.Refusal = std::string("The clipboard holds no table: ") + Error.what();
+        plan.Refusal = messages::ClipboardNoTable(Error.what());
         return plan;
     }
     if (rows.empty()) return plan;
@@ -63,8 +64,7 @@ PastePlan PlanPaste(std::string_view ClipboardText, const PasteTarget &Target) {
     const int64_t lastColumn = int64_t{Target.Anchor.Column} + static_cast<int64_t>(width) - 1;
     const bool pastRow = lastRow >= static_cast<int64_t>(Target.RowRecords.size());
     if (pastRow || lastColumn >= static_cast<int64_t>(Target.Columns.size())) {
-        plan.Refusal = "Nothing was pasted: " + std::to_string(rows.size()) + " rows of " + std::to_string(width) +
-                       " cells from here reach past the table's last " + (pastRow ? "row" : "field") + ".";
+        plan.Refusal = messages::PastePastEnd(rows.size(), width, pastRow);
         return plan;
     }
     for (size_t r = 0; r < rows.size(); ++r)

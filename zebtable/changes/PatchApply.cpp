@@ -64,7 +64,7 @@ class TableChecker {
         if (!changes_.Key) return true;
         const FieldInfo *key = FindFieldByText(plan_.Fields, *changes_.Key);
         if (!key) {
-            Conflict(changes_.Line, "table " + changes_.Name, "the table has no field " + *changes_.Key);
+            Conflict(changes_.Line, "table " + changes_.Name, messages::PatchNoSuchField(*changes_.Key));
             return false;
         }
         CellReader &reader = Reader(key->Index);
@@ -83,23 +83,22 @@ class TableChecker {
         if (record < 0) return Conflict(Change.Line, what, reason);
         const char *table = plan_.Table.Name.c_str();
         if (const auto removed = removedAt_.find(record); removed != removedAt_.end())
-            return Conflict(Change.Line, what, "the record is removed " + Where(removed->second));
+            return Conflict(Change.Line, what, messages::PatchRecordRemoved(Where(removed->second)));
         switch (Change.What) {
         case PatchChange::Kind::Cell: {
             const FieldInfo *field = FindFieldByText(plan_.Fields, Change.Field);
-            if (!field) return Conflict(Change.Line, what, "the table has no field " + Change.Field);
+            if (!field) return Conflict(Change.Line, what, messages::PatchNoSuchField(Change.Field));
             const auto [earlier, fresh] = cellAt_.emplace(std::to_string(record) + '\t' + std::to_string(field->Index),
                                                           std::make_pair(Change.Line, Change.New));
             if (!fresh && earlier->second.second != Change.New)
-                return Conflict(
-                    Change.Line, what,
-                    "the cell is given " + Shown(earlier->second.second) + " " + Where(earlier->second.first));
+                return Conflict(Change.Line, what,
+                                messages::PatchCellGiven(Shown(earlier->second.second), Where(earlier->second.first)));
             if (!fresh) return;  // the same change again
             const std::string now = Reader(field->Index).Text(record);
-            if (now != Change.Old) return Conflict(Change.Line, what, "the file holds " + Shown(now));
+            if (now != Change.Old) return Conflict(Change.Line, what, messages::PatchFileHolds(Shown(now)));
             PlannedValue value{field->Index, record, Parse(*field, Change.New)};
             if (value.Input.State != CellInput::Accepted)
-                return Conflict(Change.Line, what, "refused: " + value.Input.Reason);
+                return Conflict(Change.Line, what, messages::PatchRefused(value.Input.Reason));
             plan_.Cells.push_back(std::move(value));
             touchedAt_.emplace(record, Change.Line);
             break;
@@ -108,17 +107,16 @@ class TableChecker {
         case PatchChange::Kind::Undelete: {
             const bool deleted = Change.What == PatchChange::Kind::Delete;
             const auto [earlier, fresh] = stateAt_.emplace(record, Change.Line);
-            if (!fresh) return Conflict(Change.Line, what, "the record's state is changed " + Where(earlier->second));
+            if (!fresh) return Conflict(Change.Line, what, messages::PatchStateChanged(Where(earlier->second)));
             touchedAt_.emplace(record, Change.Line);
             if (ZEBTableRecordDeleted(database_.Handle(), table, record) == deleted)
-                return Conflict(Change.Line, what,
-                                std::string("the record is ") + (deleted ? "deleted" : "live") + " already");
+                return Conflict(Change.Line, what, messages::PatchStateAlready(deleted));
             plan_.DeletedStates.emplace_back(record, deleted);
             break;
         }
         case PatchChange::Kind::Remove:
             if (const auto touched = touchedAt_.find(record); touched != touchedAt_.end())
-                return Conflict(Change.Line, what, "the record is changed " + Where(touched->second));
+                return Conflict(Change.Line, what, messages::PatchRecordChanged(Where(touched->second)));
             removedAt_.emplace(record, Change.Line);
             plan_.Removed.push_back(record);
             break;
@@ -138,7 +136,7 @@ class TableChecker {
         return *reader;
     }
 
-    static std::string Shown(const std::string &Text) { return Text.empty() ? "an empty text" : Text; }
+    static std::string Shown(const std::string &Text) { return messages::PatchShown(Text); }
 
     CellInput Parse(const FieldInfo &Field, const std::string &Text) const {
         return ParseTypedValue(Field, TypedText(Field, Text), FullStop);
@@ -148,8 +146,8 @@ class TableChecker {
     int Resolve(const std::string &Name, std::string &Reason) const {
         if (changes_.Key) {
             const auto found = byKey_.find(Name);
-            if (found == byKey_.end()) Reason = "no record holds " + *changes_.Key + " " + Name;
-            else if (found->second < 0) Reason = "two records hold " + *changes_.Key + " " + Name;
+            if (found == byKey_.end()) Reason = messages::PatchNoKeyHolder(*changes_.Key, Name);
+            else if (found->second < 0) Reason = messages::PatchTwoKeyHolders(*changes_.Key, Name);
             return found == byKey_.end() ? -1 : found->second;
         }
         int record = -1;
@@ -159,7 +157,7 @@ class TableChecker {
             return -1;
         }
         if (record >= plan_.Table.RecordCount) {
-            Reason = "the table has " + std::to_string(plan_.Table.RecordCount) + " records";
+            Reason = messages::PatchRecordCount(plan_.Table.RecordCount);
             return -1;
         }
         return record;
@@ -172,21 +170,21 @@ class TableChecker {
         add.Number =
             plan_.Table.RecordCount - static_cast<int>(plan_.Removed.size()) + static_cast<int>(plan_.Added.size());
         if (!changes_.Key && Change.Record != std::to_string(add.Number))
-            return Conflict(Change.Line, What, "the record added would be record " + std::to_string(add.Number));
+            return Conflict(Change.Line, What, messages::PatchAddedWouldBe(add.Number));
         std::unordered_map<int, size_t> given;  // field -> line
         bool refused = false;
         for (const PatchValue &value : Change.Values) {
             const FieldInfo *field = FindFieldByText(plan_.Fields, value.Field);
             const std::string where = What + ", field " + value.Field + ": " + value.Text;
-            if (!field) return Conflict(value.Line, where, "the table has no field " + value.Field);
+            if (!field) return Conflict(value.Line, where, messages::PatchNoSuchField(value.Field));
             if (const auto [earlier, fresh] = given.emplace(field->Index, value.Line); !fresh) {
-                Conflict(value.Line, where, "the field is given " + Where(earlier->second));
+                Conflict(value.Line, where, messages::PatchFieldGiven(Where(earlier->second)));
                 refused = true;
                 continue;
             }
             PlannedValue planned{field->Index, 0, Parse(*field, value.Text)};
             if (planned.Input.State != CellInput::Accepted)
-                return Conflict(value.Line, where, "refused: " + planned.Input.Reason);
+                return Conflict(value.Line, where, messages::PatchRefused(planned.Input.Reason));
             add.Values.push_back(std::move(planned));
         }
         if (refused) return;
@@ -195,9 +193,7 @@ class TableChecker {
     }
 
     // Where an earlier change of the patch stands.
-    static std::string Where(size_t Line) {
-        return Line ? "on line " + std::to_string(Line) + " already" : "by another change already";
-    }
+    static std::string Where(size_t Line) { return messages::PatchWhere(Line); }
 
     static std::string Listed(size_t Line, const std::string &What) {
         return Line ? "line " + std::to_string(Line) + ": " + What : What;
@@ -305,7 +301,8 @@ std::vector<TablePlan> CheckPatch(const Session &Database, const Patch &Changes,
     for (const PatchTable &changes : Changes.Tables) {
         const auto table = FindTableByText(tables, changes.Name);
         if (!table) {
-            Outcome.Conflicts.push_back({changes.Line, "table " + changes.Name, "the file has no such table"});
+            Outcome.Conflicts.push_back(
+                {changes.Line, "table " + changes.Name, std::string(messages::PatchNoSuchTable)});
             continue;
         }
         TableChecker checker(Database, *table, changes, Outcome);

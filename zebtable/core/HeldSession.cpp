@@ -98,7 +98,7 @@ size_t HeldSession::SetCells(std::string_view Table, const std::vector<NamedCell
         if (!field) throw NotFound(NotFound::What::Field, messages::NoSuchField(Table, change.Field));
         if (change.Record < 0 || change.Record >= table.RecordCount) {
             input.State = CellInput::Refused;
-            input.Reason = "no such record";
+            input.Reason = messages::NoSuchRecordReason;
         } else {
             input = ParseTypedValue(*field, change.Text, FullStop);  // a script types no further keys
         }

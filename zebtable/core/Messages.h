@@ -309,4 +309,90 @@ inline std::string CannotWrite(std::string_view Path, std::string_view Reason) {
     return "The file " + std::string(Path) + " cannot be written: " + std::string(Reason);
 }
 
+// The last line of a report of refusals, when nothing was written; Stopped:
+// the records after the last one listed were not looked at.
+inline std::string NothingWritten(uint64_t Refusals, bool Stopped = false) {
+    return "Nothing was written: " + std::to_string(Refusals) + (Refusals == 1 ? " refusal" : " refusals") +
+           (Stopped ? "; the records after the last one listed were not evaluated." : ".");
+}
+
+// Why a cell of a batch is refused before the input rules see it.
+inline constexpr std::string_view NoSuchFieldReason = "no such field";
+inline constexpr std::string_view NoSuchRecordReason = "no such record";
+
+// Why a paste is refused.
+inline std::string ClipboardNoTable(std::string_view Reason) {
+    return "The clipboard holds no table: " + std::string(Reason);
+}
+inline std::string PastePastEnd(size_t Rows, size_t Width, bool PastRow) {
+    return "Nothing was pasted: " + std::to_string(Rows) + " rows of " + std::to_string(Width) +
+           " cells from here reach past the table's last " + (PastRow ? "row" : "field") + ".";
+}
+
+// Why a change of a patch conflicts with the file. Where is "on line 4
+// already" or "by another change already" (PatchWhere).
+inline std::string PatchWhere(size_t Line) {
+    return Line ? "on line " + std::to_string(Line) + " already" : "by another change already";
+}
+inline constexpr std::string_view PatchNoSuchTable = "the file has no such table";
+inline std::string PatchNoSuchField(std::string_view Field) { return "the table has no field " + std::string(Field); }
+inline std::string PatchRecordCount(int Records) { return "the table has " + std::to_string(Records) + " records"; }
+inline std::string PatchNoKeyHolder(std::string_view Key, std::string_view Text) {
+    return "no record holds " + std::string(Key) + " " + std::string(Text);
+}
+inline std::string PatchTwoKeyHolders(std::string_view Key, std::string_view Text) {
+    return "two records hold " + std::string(Key) + " " + std::string(Text);
+}
+inline std::string PatchRecordRemoved(std::string_view Where) { return "the record is removed " + std::string(Where); }
+inline std::string PatchCellGiven(std::string_view Text, std::string_view Where) {
+    return "the cell is given " + std::string(Text) + " " + std::string(Where);
+}
+inline std::string PatchFileHolds(std::string_view Text) { return "the file holds " + std::string(Text); }
+inline std::string PatchRefused(std::string_view Reason) { return "refused: " + std::string(Reason); }
+inline std::string PatchStateChanged(std::string_view Where) {
+    return "the record's state is changed " + std::string(Where);
+}
+inline std::string PatchStateAlready(bool Deleted) {
+    return std::string("the record is ") + (Deleted ? "deleted" : "live") + " already";
+}
+inline std::string PatchRecordChanged(std::string_view Where) { return "the record is changed " + std::string(Where); }
+inline std::string PatchAddedWouldBe(int Record) {
+    return "the record added would be record " + std::to_string(Record);
+}
+inline std::string PatchFieldGiven(std::string_view Where) { return "the field is given " + std::string(Where); }
+// A cell's text in a conflict: the empty text named.
+inline std::string PatchShown(std::string_view Text) { return Text.empty() ? "an empty text" : std::string(Text); }
+
+// Why an import refuses a row or a value.
+inline constexpr std::string_view ImportNotRecordNumber = "not a record number";
+inline constexpr std::string_view ImportNoRecordNumber = "no record number";
+inline std::string ImportNoSuchRecord(std::string_view Table, std::string_view Record) {
+    return "table " + std::string(Table) + " has no record " + std::string(Record);
+}
+inline std::string ImportKeyHeldTwice(std::string_view Table) {
+    return "more than one record of table " + std::string(Table) + " holds this key";
+}
+inline std::string ImportKeyHeldByNone(std::string_view Table) {
+    return "no record of table " + std::string(Table) + " holds this key";
+}
+inline std::string ImportKeyAddedTwice(uint64_t Line) { return "line " + std::to_string(Line) + " adds this key too"; }
+inline std::string ImportRowWidth(size_t Fields, size_t Columns) {
+    return "the row has " + std::to_string(Fields) + (Fields == 1 ? " field" : " fields") + "; the header has " +
+           std::to_string(Columns);
+}
+inline std::string ImportUntitledValue(size_t Column) {
+    return "a value in column " + std::to_string(Column) + ", which has no title";
+}
+inline std::string ImportRecordMatchedTwice(int Record, uint64_t Line) {
+    return "record " + std::to_string(Record) + " is matched by line " + std::to_string(Line) + " too";
+}
+inline std::string ImportSharedName(int Field, int Owner) {
+    return "field " + std::to_string(Field) + " shares its name with field " + std::to_string(Owner) +
+           ", which is the one written by that name";
+}
+inline std::string ImportDeletedSlotTaken(int Record, uint64_t Line) {
+    return "record " + std::to_string(Record) + " is deleted, and the record added for line " + std::to_string(Line) +
+           " takes its slot";
+}
+
 }  // namespace zebtable::messages

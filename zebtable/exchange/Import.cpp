@@ -265,13 +265,14 @@ class ImportPlanner {
         const std::string &text = Row[*recordColumn_];
         const int record = RecordNumber(text);
         if (record == -1 && text.find_first_not_of(' ') != std::string::npos) {
-            Refuse(Line, ColumnTitle(*recordColumn_), text, "not a record number");
+            Refuse(Line, ColumnTitle(*recordColumn_), text, std::string(messages::ImportNotRecordNumber));
             return -2;
         }
         if (record >= 0 && record < recordCount_) return record;
         if (request_.AddUnmatched) return -1;
         Refuse(Line, ColumnTitle(*recordColumn_), text,
-               text.empty() ? "no record number" : "table " + request_.Table + " has no record " + text);
+               text.empty() ? std::string(messages::ImportNoRecordNumber)
+                            : messages::ImportNoSuchRecord(request_.Table, text));
         return -2;
     }
 
@@ -288,19 +289,17 @@ class ImportPlanner {
             }
         }
         if (found != keyRecords_.end() && found->second < 0) {
-            Refuse(Line, ColumnTitle(*keyColumn_), text,
-                   "more than one record of table " + request_.Table + " holds this key");
+            Refuse(Line, ColumnTitle(*keyColumn_), text, messages::ImportKeyHeldTwice(request_.Table));
             return -2;
         }
         if (found != keyRecords_.end()) return found->second;
         if (!request_.AddUnmatched) {
-            Refuse(Line, ColumnTitle(*keyColumn_), text, "no record of table " + request_.Table + " holds this key");
+            Refuse(Line, ColumnTitle(*keyColumn_), text, messages::ImportKeyHeldByNone(request_.Table));
             return -2;
         }
         const auto [entry, added] = addedKeys_.try_emplace(canonical, Line);
         if (!added) {
-            Refuse(Line, ColumnTitle(*keyColumn_), text,
-                   "line " + std::to_string(entry->second) + " adds this key too");
+            Refuse(Line, ColumnTitle(*keyColumn_), text, messages::ImportKeyAddedTwice(entry->second));
             return -2;
         }
         return -1;
@@ -308,15 +307,13 @@ class ImportPlanner {
 
     void PlanRow(uint64_t Line, const std::vector<std::string> &Row) {
         if (Row.size() != columns_.size()) {
-            Refuse(Line, "", "",
-                   "the row has " + std::to_string(Row.size()) + (Row.size() == 1 ? " field" : " fields") +
-                       "; the header has " + std::to_string(columns_.size()));
+            Refuse(Line, "", "", messages::ImportRowWidth(Row.size(), columns_.size()));
             return;
         }
         bool stray = false;
         for (size_t c = 0; c < columns_.size(); ++c) {
             if (columns_[c].Field != Untitled || Row[c].empty()) continue;
-            Refuse(Line, "", Row[c], "a value in column " + std::to_string(c + 1) + ", which has no title");
+            Refuse(Line, "", Row[c], messages::ImportUntitledValue(c + 1));
             stray = true;
         }
         if (stray) return;
@@ -330,7 +327,7 @@ class ImportPlanner {
         uint64_t &matchedBy = matchedBy_[static_cast<size_t>(record)];
         if (matchedBy != 0) {
             Refuse(Line, ColumnTitle(matchColumn), Row[matchColumn],
-                   "record " + std::to_string(record) + " is matched by line " + std::to_string(matchedBy) + " too");
+                   messages::ImportRecordMatchedTwice(record, matchedBy));
             return;
         }
         matchedBy = Line;
@@ -423,8 +420,7 @@ class ImportPlanner {
     }
 
     std::string NotWritable(const FieldInfo &Field) const {
-        return "field " + std::to_string(Field.Index) + " shares its name with field " +
-               std::to_string(Field.NameOwner) + ", which is the one written by that name";
+        return messages::ImportSharedName(Field.Index, Field.NameOwner);
     }
 
     // Checks the cells of a row to add and keeps the texts they will show.
@@ -474,9 +470,7 @@ class ImportPlanner {
             const int record = *added;
             if (std::binary_search(changedRecords_.begin(), changedRecords_.end(), record)) {
                 const uint64_t line = matchedBy_[static_cast<size_t>(record)];
-                Refuse(line, "", "",
-                       "record " + std::to_string(record) + " is deleted, and the record added for line " +
-                           std::to_string(row.Line) + " takes its slot");
+                Refuse(line, "", "", messages::ImportDeletedSlotTaken(record, row.Line));
             }
             plan_.Additions.push_back({row.Line, record});
             bool rowAdded = false;

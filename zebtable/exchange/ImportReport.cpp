@@ -3,13 +3,6 @@
 #include "core/Messages.h"
 
 namespace zebtable {
-namespace {
-
-std::string Plural(uint64_t Count, const char *One, const char *Many) {
-    return std::to_string(Count) + " " + (Count == 1 ? One : Many);
-}
-
-}  // namespace
 
 std::vector<std::string> ImportSummaryLines(const ImportPlan &Plan) {
     std::string added = "records added: " + std::to_string(Plan.Additions.size());
@@ -43,8 +36,6 @@ std::string UnlistedRefusalsLine(const ImportPlan &Plan) {
     return messages::MoreLines(Plan.RefusalCount - Plan.Refusals.size());
 }
 
-std::string NothingWrittenLine(const ImportPlan &Plan) {
-    return "Nothing was written: " + Plural(Plan.RefusalCount, "refusal", "refusals") + ".";
-}
+std::string NothingWrittenLine(const ImportPlan &Plan) { return messages::NothingWritten(Plan.RefusalCount); }
 
 }  // namespace zebtable

@@ -26,9 +26,7 @@ std::string UnlistedUpdateRefusalsLine(const UpdatePlan &Plan) {
 }
 
 std::string UpdateNothingWrittenLine(const UpdatePlan &Plan) {
-    return "Nothing was written: " + std::to_string(Plan.RefusalCount) +
-           (Plan.RefusalCount == 1 ? " refusal" : " refusals") +
-           (Plan.Stopped ? "; the records after the last one listed were not evaluated." : ".");
+    return messages::NothingWritten(Plan.RefusalCount, Plan.Stopped);
 }
 
 }  // namespace zebtable
