@@ -11,6 +11,7 @@
 #include "changes/PatchApply.h"
 #include "core/ActionError.h"
 #include "core/HeldSession.h"
+#include "core/Messages.h"
 #include "core/Session.h"
 #include "fixture_builder.h"
 #include "records/RecordQuery.h"
@@ -61,7 +62,8 @@ TEST_P(TypedRefusalsTest, EveryWriterGivesTheRulesReason) {
             held.SetCell("UNIT", FieldName(), 1, c.Text);
             ADD_FAILURE() << "the held session wrote " << c.Text;
         } catch (const CellRefused &Error) {
-            EXPECT_EQ(std::string(Error.what()), CellPlace("UNIT", 1, FieldName()) + ": " + c.Reason) << "held";
+            EXPECT_EQ(std::string(Error.what()), messages::CellPlace("UNIT", 1, FieldName()) + ": " + c.Reason)
+                << "held";
         }
     }
     // A patch types the empty string of a string field as $00: it has no

@@ -24,10 +24,6 @@ struct Undo {
 
 }  // namespace
 
-std::string CellPlace(std::string_view Table, int Record, std::string_view Field) {
-    return "table " + std::string(Table) + ", record " + std::to_string(Record) + ", field " + std::string(Field);
-}
-
 HeldSession::HeldSession(std::string Path, Session::Access Mode) : session_(std::move(Path), Mode) {}
 
 std::vector<TableInfo> HeldSession::Tables() const { return ReadTables(session_); }
@@ -103,8 +99,8 @@ size_t HeldSession::SetCells(std::string_view Table, const std::vector<NamedCell
             input = ParseTypedValue(*field, change.Text, FullStop);  // a script types no further keys
         }
         if (input.State == CellInput::Refused)
-            refusals +=
-                (refusals.empty() ? "" : "\n") + CellPlace(Table, change.Record, change.Field) + ": " + input.Reason;
+            refusals += (refusals.empty() ? "" : "\n") + messages::CellPlace(Table, change.Record, change.Field) +
+                        ": " + input.Reason;
         targets.push_back(field);
         inputs.push_back(std::move(input));
     }
@@ -139,7 +135,7 @@ size_t HeldSession::SetCells(std::string_view Table, const std::vector<NamedCell
         written.push_back({&field, record, std::move(old)});
         if (!outcome.ReadBack) {
             putBack();
-            throw CellRefused(CellPlace(Table, record, Changes[i].Field) + ": " +
+            throw CellRefused(messages::CellPlace(Table, record, Changes[i].Field) + ": " +
                               messages::FieldReadsBack(outcome.CellText, inputs[i].CellText));
         }
         if (outcome.Changed) ++changed;
@@ -185,7 +181,7 @@ size_t HeldSession::Update(const UpdateRequest &Request) {
         for (const UpdateRefusal &refusal : plan.Refusals)
             lines += (refusal.Field.empty()
                           ? "table " + plan.Table + ", record " + std::to_string(refusal.Record) + ", where"
-                          : CellPlace(plan.Table, refusal.Record, refusal.Field)) +
+                          : messages::CellPlace(plan.Table, refusal.Record, refusal.Field)) +
                      ": " + refusal.Reason + "\n";
         if (const std::string more = UnlistedUpdateRefusalsLine(plan); !more.empty()) lines += more + "\n";
         throw CellRefused(lines + UpdateNothingWrittenLine(plan));

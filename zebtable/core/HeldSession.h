@@ -110,7 +110,4 @@ class HeldSession {
     bool changed_ = false;
 };
 
-// "table UNIT, record 3, field HP", the place a refusal names.
-std::string CellPlace(std::string_view Table, int Record, std::string_view Field);
-
 }  // namespace zebtable

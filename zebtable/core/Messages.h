@@ -395,4 +395,42 @@ inline std::string ImportDeletedSlotTaken(int Record, uint64_t Line) {
            " takes its slot";
 }
 
+// "table UNIT, record 3, field HP", the place of a cell that a refusal or a
+// problem names.
+inline std::string CellPlace(std::string_view Table, int Record, std::string_view Field) {
+    return "table " + std::string(Table) + ", record " + std::to_string(Record) + ", field " + std::string(Field);
+}
+
+// What a schema file says that the database does not bear out.
+inline std::string SchemaTableMissing(std::string_view Table) {
+    return "The schema names table " + std::string(Table) + ", which the file lacks.";
+}
+inline std::string SchemaFieldMissing(std::string_view Table, std::string_view Field) {
+    return "The schema names field " + std::string(Field) + " of table " + std::string(Table) +
+           ", which the file lacks.";
+}
+inline std::string SchemaFlagBeyond(int Bit, std::string_view Table, std::string_view Field, uint32_t Bits) {
+    return "The schema names flag bit " + std::to_string(Bit) + " of " + std::string(Table) + "." + std::string(Field) +
+           ", which has " + std::to_string(Bits) + " bits.";
+}
+inline std::string SchemaReferenceTableMissing(std::string_view Table, std::string_view Field,
+                                               std::string_view Target) {
+    return "The reference of " + std::string(Table) + "." + std::string(Field) + " names table " + std::string(Target) +
+           ", which the file lacks.";
+}
+inline std::string SchemaReferenceFieldMissing(std::string_view Table, std::string_view Field, std::string_view Target,
+                                               std::string_view TargetField) {
+    return "The reference of " + std::string(Table) + "." + std::string(Field) + " names field " +
+           std::string(TargetField) + " of table " + std::string(Target) + ", which the file lacks.";
+}
+// A value of a live record that its field's schema notes do not allow.
+inline std::string NotAnEnumValue(std::string_view Place, std::string_view Text) {
+    return std::string(Place) + ": " + std::string(Text) + " is none of the enum's values";
+}
+inline std::string RefersToNothing(std::string_view Place, std::string_view Text, std::string_view Table,
+                                   std::string_view Field) {
+    return std::string(Place) + ": " + std::string(Text) + " refers to no live record of " + std::string(Table) +
+           (Field.empty() ? "" : " by " + std::string(Field));
+}
+
 }  // namespace zebtable::messages

@@ -4,6 +4,7 @@
 
 #include "cells/CellInteger.h"
 #include "cells/TableCells.h"
+#include "core/Messages.h"
 #include "core/NameText.h"
 #include "schema/ReferenceTarget.h"
 #include "schema/ValueLabels.h"
@@ -65,15 +66,13 @@ void CheckTable(const Session &Database, const TableInfo &Table, const TableNote
         if (cells.IsDeleted(record)) continue;
         for (const CheckedField &field : checked) {
             const std::optional<int64_t> value = CellInteger(cells, field.Field, record);
-            const std::string where =
-                "table " + table + ", record " + std::to_string(record) + ", field " + field.Notes->Name + ": ";
+            const std::string where = messages::CellPlace(table, record, field.Notes->Name);
             if (field.Notes->Enum && (!value || !field.Notes->EnumLabel(*value)))
-                Problems.Add(where + cells.CellText(field.Field, record) + " is none of the enum's values");
+                Problems.Add(messages::NotAnEnumValue(where, cells.CellText(field.Field, record)));
             if (field.Target && (!value || !field.Target->Record(*value))) {
                 const FieldReference &target = field.Target->Reference();
-                Problems.Add(where + cells.CellText(field.Field, record) + " refers to no " +
-                             (target.Field.empty() ? "live record of " + target.Table
-                                                   : "live record of " + target.Table + " by " + target.Field));
+                Problems.Add(
+                    messages::RefersToNothing(where, cells.CellText(field.Field, record), target.Table, target.Field));
             }
         }
     }

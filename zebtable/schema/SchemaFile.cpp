@@ -282,32 +282,28 @@ std::vector<std::string> SchemaMismatches(const SchemaFile &Schema, const Sessio
     for (const TableNotes &notes : Schema.Tables) {
         const auto fields = fieldsOf(notes.Name);
         if (!fields) {
-            lines.push_back("The schema names table " + notes.Name + ", which the file lacks.");
+            lines.push_back(messages::SchemaTableMissing(notes.Name));
             continue;
         }
         for (const FieldNotes &field : notes.Fields) {
             const FieldInfo *info = FindFieldByText(*fields, field.Name);
             if (!info) {
-                lines.push_back("The schema names field " + field.Name + " of table " + notes.Name +
-                                ", which the file lacks.");
+                lines.push_back(messages::SchemaFieldMissing(notes.Name, field.Name));
                 continue;
             }
             for (const FlagEntry &flag : field.Flags)
                 if (static_cast<uint32_t>(flag.Bit) >= info->BitCount)
-                    lines.push_back("The schema names flag bit " + std::to_string(flag.Bit) + " of " + notes.Name +
-                                    "." + field.Name + ", which has " + std::to_string(info->BitCount) + " bits.");
+                    lines.push_back(messages::SchemaFlagBeyond(flag.Bit, notes.Name, field.Name, info->BitCount));
             if (!field.Reference) continue;
             const FieldReference &target = *field.Reference;
             const auto targetFields = fieldsOf(target.Table);
-            const std::string where = "The reference of " + notes.Name + "." + field.Name;
             if (!targetFields) {
-                lines.push_back(where + " names table " + target.Table + ", which the file lacks.");
+                lines.push_back(messages::SchemaReferenceTableMissing(notes.Name, field.Name, target.Table));
                 continue;
             }
             for (const std::string *name : {&target.Field, &target.Show})
                 if (!name->empty() && !FindFieldByText(*targetFields, *name))
-                    lines.push_back(where + " names field " + *name + " of table " + target.Table +
-                                    ", which the file lacks.");
+                    lines.push_back(messages::SchemaReferenceFieldMissing(notes.Name, field.Name, target.Table, *name));
         }
     }
     return lines;
