@@ -60,7 +60,7 @@ MergeOutcome MergeFiles(const FirstDatabase &Base, Session &Ours, const Patch &T
     if (inPlace && outcome.Writable()) WriteMerge(Ours, outcome);
     if (!inPlace && outcome.Writable()) {
         const DraftFile draft;
-        // Ours is open for reading only: its file is as the plan read it.
+        // The draft starts as a copy of ours' file, which this merge never writes.
         CopyDatabaseFile(Ours.Path(), draft.Path());
         {
             Session output(draft.Path(), Session::Access::Write);
