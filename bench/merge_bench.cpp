@@ -80,8 +80,17 @@ void MergeThreeFiles(benchmark::State &State) {
     size_t taken = 0;
     for (auto _ : State) {
         // As the command line runs it into another output: the output a copy of ours.
+        const zebtable::FirstDatabase base = [&] {
+            const zebtable::Session database(files.Base, zebtable::Session::Access::Read);
+            return zebtable::FirstDatabase(database, {});
+        }();
+        const zebtable::Patch theirs = [&] {
+            const zebtable::Session database(files.Theirs, zebtable::Session::Access::Read);
+            return zebtable::MakePatch(base, database, {});
+        }();
+        zebtable::Session ours(files.Ours, zebtable::Session::Access::Read);
         const zebtable::MergeOutcome outcome =
-            zebtable::MergeFiles(files.Base, files.Ours, files.Theirs, files.Out, zebtable::MergePreference::None);
+            zebtable::MergeFiles(base, ours, theirs, files.Out, zebtable::MergePreference::None);
         if (!outcome.Written || !outcome.Conflicts.empty()) State.SkipWithError("the merge did not complete");
         taken = outcome.FromTheirs;
     }
