@@ -100,16 +100,40 @@ int32_t TzebField::RecordsInOneLoad(int32_t First, int32_t Count, uint32_t LoadB
 namespace {
 
 // The column loops of ReadLow32: Count records of Stride bytes from the
-// field's first byte at P. Each takes one little-endian word of the type
-// Word per record.
+// field's first byte at P, all inside the image. Each takes one
+// little-endian word of the type Word per record, through Decode.
+//
+// A column steps across records, touching one cache line of each: the line
+// PrefetchAhead records on is asked for early, so that the processor does
+// not wait for each in turn. Only lines of records in the range are asked
+// for.
+constexpr int32_t PrefetchAhead = 16;
+
+inline void Prefetch(const uint8_t *P) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(P);
+#else
+    (void)P;
+#endif
+}
+
+template <typename Word, typename Decode>
+void ReadWords(const uint8_t *P, size_t Stride, int32_t Count, uint32_t *Out, Decode decode) {
+    int32_t i = 0;
+    for (const uint8_t *ahead = P + PrefetchAhead * Stride; i + PrefetchAhead < Count;
+         ++i, P += Stride, ahead += Stride) {
+        Prefetch(ahead);
+        Out[i] = decode(LoadLittle<Word>(P));
+    }
+    for (; i < Count; ++i, P += Stride) Out[i] = decode(LoadLittle<Word>(P));
+}
 
 // A field that is exactly the word, at a byte boundary: its bits as they
 // are, a signed field's sign-extended.
 template <typename Word, bool Signed>
 void ReadWholeWords(const uint8_t *P, size_t Stride, int32_t Count, uint32_t *Out) {
     using Value = std::conditional_t<Signed, std::make_signed_t<Word>, Word>;
-    for (int32_t i = 0; i < Count; ++i, P += Stride)
-        Out[i] = static_cast<uint32_t>(static_cast<Value>(LoadLittle<Word>(P)));
+    ReadWords<Word>(P, Stride, Count, Out, [](Word W) { return static_cast<uint32_t>(static_cast<Value>(W)); });
 }
 
 // Any other field inside the word: shifted up to its top bit, then down to
@@ -121,8 +145,9 @@ void ReadShiftedWords(const uint8_t *P, size_t Stride, int32_t Count, uint32_t S
     using Value = std::conditional_t<Signed, std::make_signed_t<Word>, Word>;
     constexpr uint32_t bits = 8 * sizeof(Word);
     const uint32_t up = bits - Shift - BitCount, down = bits - BitCount;
-    for (int32_t i = 0; i < Count; ++i, P += Stride)
-        Out[i] = static_cast<uint32_t>(static_cast<Value>(static_cast<Word>(LoadLittle<Word>(P) << up)) >> down);
+    ReadWords<Word>(P, Stride, Count, Out, [up, down](Word W) {
+        return static_cast<uint32_t>(static_cast<Value>(static_cast<Word>(W << up)) >> down);
+    });
 }
 
 // The bytes of the word a column loop loads for a field that lies inside 64
