@@ -120,12 +120,11 @@ inline void Prefetch(const uint8_t *P) {
 template <typename Word, typename Decode>
 void ReadWords(const uint8_t *P, size_t Stride, int32_t Count, uint32_t *Out, Decode decode) {
     int32_t i = 0;
-    for (const uint8_t *ahead = P + PrefetchAhead * Stride; i + PrefetchAhead < Count;
-         ++i, P += Stride, ahead += Stride) {
-        Prefetch(ahead);
-        Out[i] = decode(LoadLittle<Word>(P));
+    for (; i + PrefetchAhead < Count; ++i) {
+        Prefetch(P + static_cast<size_t>(i + PrefetchAhead) * Stride);
+        Out[i] = decode(LoadLittle<Word>(P + static_cast<size_t>(i) * Stride));
     }
-    for (; i < Count; ++i, P += Stride) Out[i] = decode(LoadLittle<Word>(P));
+    for (; i < Count; ++i) Out[i] = decode(LoadLittle<Word>(P + static_cast<size_t>(i) * Stride));
 }
 
 // A field that is exactly the word, at a byte boundary: its bits as they
