@@ -78,6 +78,39 @@ TEST_P(TableCellsTest, ATableWithoutFieldsHasRecordsAndNoCells) {
     EXPECT_EQ(cells.CellText(0, 0), "");
 }
 
+// The deleted states are read a block of records at a time with the cells:
+// every record's state, whatever the blocks, with fields or without.
+TEST_P(TableCellsTest, EveryRecordsDeletedStateInEveryBlock) {
+    const struct {
+        bool Fields;
+        size_t MemoryLimit;
+    } cases[] = {{true, size_t{512} << 20}, {true, 60000}, {false, size_t{512} << 20}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.Fields ? "with fields" : "without fields") + ", memory limit " +
+                     std::to_string(c.MemoryLimit));
+        TableSpec t = Kinds();
+        if (!c.Fields) t.Fields.clear();
+        t.Records.clear();
+        for (int r = 0; r < 1500; ++r) {
+            Bytes record = zebtest::Record(16);
+            zebtest::SetBits(record, 44, 32, static_cast<uint64_t>(r));
+            zebtest::MarkDeleted(record, r % 7 == 3 || r == 1499);
+            t.Records.push_back(record);
+        }
+        const Session database(Write({t}), Session::Access::Read);
+        ReadOptions options;
+        options.MemoryLimit = c.MemoryLimit;
+        const TableCells cells = ReadTableCells(database, 0, options);
+        ASSERT_EQ(cells.RecordCount(), 1500);
+        for (int r = 0; r < 1500; ++r) {
+            ASSERT_EQ(cells.IsDeleted(r), r % 7 == 3 || r == 1499) << "record " << r;
+            if (c.Fields) {
+                ASSERT_EQ(cells.CellText(2, r), std::to_string(r)) << "record " << r;
+            }
+        }
+    }
+}
+
 TEST_P(TableCellsTest, ASecondTableOfOneNameIsReadAsTheLibraryReachesIt) {
     TableSpec first = Kinds(), second = Kinds();
     second.Records.push_back(zebtest::Record(16));
