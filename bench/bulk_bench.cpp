@@ -12,6 +12,7 @@
 #include "bare_calls.h"
 #include "bench_data.h"
 #include "cells/TableCells.h"
+#include "cells/TableRows.h"
 #include "core/Session.h"
 #include "exchange/Import.h"
 #include "expressions/TableUpdate.h"
@@ -160,6 +161,24 @@ BENCHMARK(BareValueCalls)->Unit(benchmark::kMillisecond);
 void BareColumnCallsKept(benchmark::State &State) { Bare<BareColumnCallsKept>(State); }
 BENCHMARK(BareColumnCalls)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareColumnCallsKept)->Unit(benchmark::kMillisecond);
+
+// The read of an export: every row's texts in the exact form, one row at a
+// time (TableRows), beside the grid's read.
+void ExportRows(benchmark::State &State) {
+    zebtest::TempDir dir;
+    const zebtable::Session database(dir.Write("wide.db", Wide()), zebtable::Session::Access::Read);
+    const zebtable::TableInfo table = zebtable::ReadTables(database).front();
+    for (auto _ : State) {
+        zebtable::TableRows rows(database, table, ".", zebtable::CellReader::Form::Exact);
+        size_t bytes = 0;
+        for (int r = 0; r < rows.RecordCount(); ++r) {
+            rows.Read(r);
+            for (size_t f = 0; f < rows.Fields().size(); ++f) bytes += rows.Text(f).size();
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+BENCHMARK(ExportRows)->Unit(benchmark::kMillisecond);
 
 void GridRead(benchmark::State &State) {
     zebtest::TempDir dir;
