@@ -1,6 +1,7 @@
-// Bulk edits by expression beside an import of the same new values, and the
-// grid's read of a table beside the bare calls it makes, value by value and
-// a column at a time.
+// Bulk edits by expression beside an import of the same new values; the
+// grid's read of a table beside the bare calls it makes, value by value, a
+// column at a time, and a column at a time keeping every cell; an export's
+// read of every row.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
