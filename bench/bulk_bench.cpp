@@ -1,16 +1,19 @@
-// Bulk edits by expression beside an import of the same new values, and the
-// grid's read of a table beside the bare calls it makes, value by value and
-// a column at a time.
+// Bulk edits by expression beside an import of the same new values; the
+// grid's read of a table beside the bare calls it makes, value by value, a
+// column at a time, and a column at a time keeping every cell; an export's
+// read of every row.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <vector>
 
 #include "bare_calls.h"
 #include "bench_data.h"
 #include "cells/TableCells.h"
+#include "cells/TableRows.h"
 #include "core/Session.h"
 #include "exchange/Import.h"
 #include "expressions/TableUpdate.h"
@@ -100,6 +103,52 @@ int64_t BareColumnCalls(int32_t Db) {
     return sum;
 }
 
+// BareColumnCalls keeping every cell, as a caller that fills a grid must: each
+// number field's values in a vector of the table's length, each text field's
+// texts one after another with the end of each. The floor of the grid's read,
+// which keeps them too.
+int64_t BareColumnCallsKept(int32_t Db) {
+    const BareTable bare(Db);
+    const char *table = bare.Name;
+    const auto records = static_cast<size_t>(bare.Properties.RecordCount);
+    int64_t sum = bare.DeletedCalls(Db);
+    std::vector<char> buffer(65537);
+    struct Kept {
+        std::vector<uint32_t> Values;
+        std::vector<char> Texts;
+        std::vector<uint32_t> Ends;
+    };
+    std::vector<Kept> kept(bare.Fields.size());
+    for (size_t f = 0; f < bare.Fields.size(); ++f) {
+        if (bare.Fields[f].Layout.FieldType == ZEB_FT_STRING) {
+            kept[f].Texts.reserve(records * 8);
+            kept[f].Ends.reserve(records);
+        } else {
+            kept[f].Values.reserve(records);
+        }
+    }
+    uint32_t values[512];
+    for (int32_t first = 0; first < bare.Properties.RecordCount; first += 512) {
+        const int32_t end = std::min(first + 512, bare.Properties.RecordCount);
+        for (size_t f = 0; f < bare.Fields.size(); ++f) {
+            const BareTable::Field &field = bare.Fields[f];
+            if (field.Layout.FieldType == ZEB_FT_STRING) {
+                for (int32_t r = first; r < end; ++r) {
+                    char *text = buffer.data();
+                    ZEBFieldGetValueAsString(Db, table, field.Name, r, &text);
+                    kept[f].Texts.insert(kept[f].Texts.end(), text, text + std::strlen(text));
+                    kept[f].Ends.push_back(static_cast<uint32_t>(kept[f].Texts.size()));
+                }
+                continue;
+            }
+            ZEBFieldReadValues(Db, table, field.Name, first, end - first, values);
+            kept[f].Values.insert(kept[f].Values.end(), values, values + (end - first));
+        }
+    }
+    for (const Kept &field : kept) sum += field.Values.empty() ? field.Texts.size() : field.Values.back();
+    return sum;
+}
+
 template <int64_t (*Calls)(int32_t)>
 void Bare(benchmark::State &State) {
     zebtest::TempDir dir;
@@ -110,7 +159,27 @@ void Bare(benchmark::State &State) {
 void BareValueCalls(benchmark::State &State) { Bare<BareTableLoadCalls>(State); }
 void BareColumnCalls(benchmark::State &State) { Bare<BareColumnCalls>(State); }
 BENCHMARK(BareValueCalls)->Unit(benchmark::kMillisecond);
+void BareColumnCallsKept(benchmark::State &State) { Bare<BareColumnCallsKept>(State); }
 BENCHMARK(BareColumnCalls)->Unit(benchmark::kMillisecond);
+BENCHMARK(BareColumnCallsKept)->Unit(benchmark::kMillisecond);
+
+// The read of an export: every row's texts in the exact form, one row at a
+// time (TableRows), beside the grid's read.
+void ExportRows(benchmark::State &State) {
+    zebtest::TempDir dir;
+    const zebtable::Session database(dir.Write("wide.db", Wide()), zebtable::Session::Access::Read);
+    const zebtable::TableInfo table = zebtable::ReadTables(database).front();
+    for (auto _ : State) {
+        zebtable::TableRows rows(database, table, ".", zebtable::CellReader::Form::Exact);
+        size_t bytes = 0;
+        for (int r = 0; r < rows.RecordCount(); ++r) {
+            rows.Read(r);
+            for (size_t f = 0; f < rows.Fields().size(); ++f) bytes += rows.Text(f).size();
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+BENCHMARK(ExportRows)->Unit(benchmark::kMillisecond);
 
 void GridRead(benchmark::State &State) {
     zebtest::TempDir dir;

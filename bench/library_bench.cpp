@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <string>
 
 #include "bench_data.h"
 #include "plain_decode.h"
@@ -14,12 +15,26 @@ namespace {
 
 using namespace zebbench;
 
-int64_t PlainSumOfWideTable() {
+// The wide table's fields as plain C reads them: every field, or only its
+// number fields (NumbersOnly). Count is -1 when the image is too short.
+struct PlainWide {
+    explicit PlainWide(const Bytes &Image, bool NumbersOnly) {
+        PlainField all[128];
+        const int found = PlainFirstTable(Image.data(), Image.size(), &Table, all, 128);
+        if (found < 0) return;
+        Count = 0;
+        for (int f = 0; f < found; ++f)
+            if (!NumbersOnly || all[f].Type != ZEB_FT_STRING) Fields[Count++] = all[f];
+    }
+    PlainTable Table{};
+    PlainField Fields[128]{};
+    int Count = -1;
+};
+
+int64_t PlainSumOfWideTable(bool NumbersOnly = false) {
     const Bytes image = WideTable();
-    PlainTable table;
-    PlainField fields[128];
-    const int count = PlainFirstTable(image.data(), image.size(), &table, fields, 128);
-    return PlainDecodeEveryCell(&table, fields, count, image.data() + image.size(), 0);
+    const PlainWide wide(image, NumbersOnly);
+    return PlainDecodeEveryCell(&wide.Table, wide.Fields, wide.Count, image.data() + image.size(), 0);
 }
 
 void OpenSaveClose(benchmark::State &State) {
@@ -102,8 +117,10 @@ BENCHMARK(ReadEveryCell)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterati
 // The same cells a column at a time, in blocks of records that stay in the
 // cache: every number field's values of a block in one call
 // (ZEBFieldReadValues), the text fields record by record through the
-// integer call as above, so that the sum is plain C's.
+// integer call as above, so that the sum is plain C's (0); or the number
+// fields alone (1), which are all that call reads.
 void ReadEveryCellByColumn(benchmark::State &State) {
+    const bool numbersOnly = State.range(0) != 0;
     zebtest::TempDir dir;
     const std::string path = dir.Write("wide.db", WideTable());
     const int32_t db = ZEBOpen(path.c_str());
@@ -118,7 +135,7 @@ void ReadEveryCellByColumn(benchmark::State &State) {
         char name[5];
         FieldProperties field{name, 0, 0};
         ZEBFieldGetProperties(db, "WIDE", f, &field);
-        columns.push_back({name, field.FieldType});
+        if (!numbersOnly || field.FieldType != ZEB_FT_STRING) columns.push_back({name, field.FieldType});
     }
     constexpr int32_t Block = 256;
     uint32_t values[Block];
@@ -140,32 +157,34 @@ void ReadEveryCellByColumn(benchmark::State &State) {
         benchmark::DoNotOptimize(sum);
     }
     ZEBClose(db);
-    if (sum != PlainSumOfWideTable()) State.SkipWithError("the column call read other values than plain C");
-    State.SetItemsProcessed(State.iterations() * int64_t{table.RecordCount} * table.FieldCount);
-    State.SetLabel("a column at a time (cells/s)");
+    if (sum != PlainSumOfWideTable(numbersOnly)) State.SkipWithError("the column call read other values than plain C");
+    State.SetItemsProcessed(State.iterations() * int64_t{table.RecordCount} * static_cast<int64_t>(columns.size()));
+    State.SetLabel(numbersOnly ? "number fields a column at a time (cells/s)" : "a column at a time (cells/s)");
 }
-BENCHMARK(ReadEveryCellByColumn)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(ReadEveryCellByColumn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // The floor of ReadEveryCell as integers: the same fields decoded from the
 // same bytes in plain C, without the library; each number from its window
-// of bytes as the format describes it (0), or from one 8-byte load (1).
+// of bytes as the format describes it (first argument 0), or from one
+// 8-byte load (1); every field (second argument 0) or the number fields
+// alone (1), the floor of ReadEveryCellByColumn/1.
 void ReadEveryCellInPlainC(benchmark::State &State) {
     const Bytes image = WideTable();
-    PlainTable table;
-    PlainField fields[128];
-    const int count = PlainFirstTable(image.data(), image.size(), &table, fields, 128);
-    if (count < 0) State.SkipWithError("the wide table does not fit its image");
+    const bool numbersOnly = State.range(1) != 0;
+    const PlainWide wide(image, numbersOnly);
+    if (wide.Count < 0) State.SkipWithError("the wide table does not fit its image");
     const int wordLoads = static_cast<int>(State.range(0));
     int64_t sum = 0;
     for (auto _ : State) {
-        sum = PlainDecodeEveryCell(&table, fields, count, image.data() + image.size(), wordLoads);
+        sum = PlainDecodeEveryCell(&wide.Table, wide.Fields, wide.Count, image.data() + image.size(), wordLoads);
         benchmark::DoNotOptimize(sum);
     }
-    if (sum != PlainSumOfWideTable()) State.SkipWithError("the two decoders disagree");
-    State.SetItemsProcessed(State.iterations() * int64_t{table.RecordCount} * count);
-    State.SetLabel(wordLoads ? "plain C, 8-byte loads (cells/s)" : "plain C, window bytes (cells/s)");
+    if (sum != PlainSumOfWideTable(numbersOnly)) State.SkipWithError("the two decoders disagree");
+    State.SetItemsProcessed(State.iterations() * int64_t{wide.Table.RecordCount} * wide.Count);
+    State.SetLabel(std::string(wordLoads ? "plain C, 8-byte loads" : "plain C, window bytes") +
+                   (numbersOnly ? ", number fields (cells/s)" : " (cells/s)"));
 }
-BENCHMARK(ReadEveryCellInPlainC)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(ReadEveryCellInPlainC)->Args({0, 0})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // The check of a sound 100 MB database: every check word and every record's
 // deleted bit.

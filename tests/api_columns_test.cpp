@@ -89,3 +89,62 @@ TEST_P(ColumnCall, FailuresLeaveTheArrayAsItWasAndSayWhy) {
         EXPECT_GT(ZEBGetLastError(nullptr, 0), 0);
     }
 }
+
+namespace {
+
+// Fields of every width class at every kind of place in a 26-byte record:
+// whole bytes, words of 8, 16 and 32 bits at a byte boundary, fields inside
+// one, two, four and eight bytes from their first byte, a field of 64 bits,
+// one wider than 64 and one running past the record's end.
+DatabaseSpec WidthSample() {
+    DatabaseSpec spec;
+    spec.Crc = false;
+    TableSpec t;
+    t.Name = "WID";
+    t.RecordSize = 26;
+    t.Fields = {{3, "B8", 8, 8},    {2, "SB8", 8, 8},      {2, "S16", 16, 16},  {3, "U16", 16, 16},  {2, "S32", 32, 32},
+                {3, "U32", 32, 32}, {3, "U3", 67, 3},      {2, "S9", 70, 9},    {2, "S20", 75, 20},  {3, "U40", 81, 40},
+                {2, "S61", 99, 61}, {718, "W64", 128, 64}, {2, "S70", 130, 70}, {3, "OUT", 200, 16}, {2, "S1", 7, 1}};
+    uint32_t x = 12345;
+    for (uint32_t r = 0; r < 7; ++r) {
+        Bytes record(26);
+        for (auto &b : record) b = static_cast<uint8_t>((x = x * 1664525 + 1013904223) >> 24);
+        MarkDeleted(record, false);
+        t.Records.push_back(record);
+    }
+    t.SpareSlots = 0;
+    spec.Tables = {t};
+    return spec;
+}
+
+}  // namespace
+
+// Every range of every field reads what the value call gives record by record,
+// also where the image ends inside the last records: their bytes past the end
+// read as zeros, and no read passes the end.
+TEST(ColumnCallWidths, EveryRangeOfEveryWidthReadsWhatTheValueCallGives) {
+    const DatabaseSpec spec = WidthSample();
+    for (const size_t cut : {size_t{0}, size_t{1}, size_t{3}, size_t{7}, size_t{9}, size_t{26 + 5}}) {
+        SCOPED_TRACE("image cut by " + std::to_string(cut) + " bytes");
+        Bytes image = BuildImage(spec);
+        image.resize(image.size() - cut);
+        TempDir dir;
+        OpenFile db(dir.Write("widths.db", image));
+        ASSERT_GE(db, 0);
+        for (const FieldSpec &field : spec.Tables[0].Fields) {
+            const char *name = field.Name.c_str();
+            std::vector<uint32_t> single;
+            for (int32_t r = 0; r < 7; ++r)
+                single.push_back(static_cast<uint32_t>(ZEBFieldGetValueAsInteger(db, "WID", name, r)));
+            for (int32_t first = 0; first <= 7; ++first)
+                for (int32_t count = 0; first + count <= 7; ++count) {
+                    std::vector<uint32_t> values(8, 0xDEADBEEFu);
+                    ASSERT_EQ(ZEBFieldReadValues(db, "WID", name, first, count, values.data()), count) << name;
+                    for (int32_t i = 0; i < count; ++i)
+                        EXPECT_EQ(values[static_cast<size_t>(i)], single[static_cast<size_t>(first + i)])
+                            << name << " from " << first << ", " << count << " values, element " << i;
+                    EXPECT_EQ(values[static_cast<size_t>(count)], 0xDEADBEEFu) << name;
+                }
+        }
+    }
+}

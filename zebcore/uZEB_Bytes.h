@@ -1,7 +1,9 @@
 // Little-endian encoding of the file's fixed-width words, byte by byte.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace zeb {
 
@@ -14,6 +16,19 @@ inline uint32_t DecodeFixed32(const uint8_t *p) {
 
 inline uint64_t DecodeFixed64(const uint8_t *p) {
     return static_cast<uint64_t>(DecodeFixed32(p)) | (static_cast<uint64_t>(DecodeFixed32(p + 4)) << 32);
+}
+
+// The little-endian word of sizeof(Word) bytes at p, in one load where the
+// processor is little-endian.
+template <typename Word>
+inline Word LoadLittle(const uint8_t *p) {
+    Word word = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&word, p, sizeof word);
+    } else {
+        for (size_t i = 0; i < sizeof word; ++i) word = static_cast<Word>(word | Word{p[i]} << (8 * i));
+    }
+    return word;
 }
 
 inline void EncodeFixed16(uint8_t *p, uint16_t v) {

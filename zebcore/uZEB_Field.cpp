@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "uZEB_Bytes.h"
 #include "uZEB_Database.h"
@@ -24,6 +25,16 @@ uint64_t ClipToRecord(const TzebTable &Table, int64_t Record, uint64_t First, ui
     const uint64_t length = Table.Database().Stream().Length();
     if (Position >= length) return 0;
     return std::min<uint64_t>(Count, length - Position);
+}
+
+// The characters before the first zero among the Count at Text. A short
+// field's are counted in place: a call of the library's search costs more
+// than the few bytes it would look at.
+size_t TextLength(const char *Text, size_t Count) {
+    if (Count > 32) return strnlen(Text, Count);
+    size_t length = 0;
+    while (length < Count && Text[length] != '\0') ++length;
+    return length;
 }
 
 bool Addressable(const TzebTable &Table) {
@@ -64,25 +75,134 @@ uint64_t TzebField::Finish(uint64_t Bits) const {
     return Bits;
 }
 
-uint64_t TzebField::ReadBits() const {
+uint64_t TzebField::ReadBits(int64_t Record) const {
     if (oneWordEnd_ <= table_.RecordSize()) {
         const TzebStream &stream = table_.Database().Stream();
-        const uint64_t position = table_.RecordPos(table_.CurrentRecord()) + bitOffset_ / 8;
+        const uint64_t position = table_.RecordPos(Record) + bitOffset_ / 8;
         if (stream.Length() >= 8 && position <= stream.Length() - 8)
-            return Finish(DecodeFixed64(stream.Data() + position) >> (bitOffset_ % 8));
+            return Finish(LoadLittle<uint64_t>(stream.Data() + position) >> (bitOffset_ % 8));
     }
-    return ReadWindow();
+    return ReadWindow(Record);
 }
 
-uint64_t TzebField::ReadWindow() const {
+int32_t TzebField::RecordsInOneLoad(int32_t First, int32_t Count, uint32_t LoadBytes) const {
+    // The field lies inside its record, so the record size is at least 1.
+    if (Count <= 0 || oneWordEnd_ > table_.RecordSize()) return 0;
+    const uint64_t length = table_.Database().Stream().Length();
+    const uint64_t position = table_.RecordPos(First) + bitOffset_ / 8;
+    if (length < LoadBytes || position > length - LoadBytes) return 0;
+    // Records lie at increasing positions: those up to the last whose load
+    // ends inside the image.
+    const uint64_t records = (length - LoadBytes - position) / table_.RecordSize() + 1;
+    return static_cast<int32_t>(std::min<uint64_t>(records, static_cast<uint64_t>(Count)));
+}
+
+namespace {
+
+// The column loops of ReadLow32: Count records of Stride bytes from the
+// field's first byte at P, all inside the image. Each takes one
+// little-endian word of the type Word per record, through Decode.
+//
+// A column steps across records, touching one cache line of each: the line
+// PrefetchAhead records on is asked for early, so that the processor does
+// not wait for each in turn. Only lines of records in the range are asked
+// for.
+constexpr int32_t PrefetchAhead = 16;
+
+inline void Prefetch(const uint8_t *P) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(P);
+#else
+    (void)P;
+#endif
+}
+
+template <typename Word, typename Decode>
+void ReadWords(const uint8_t *P, size_t Stride, int32_t Count, uint32_t *Out, Decode decode) {
+    int32_t i = 0;
+    for (; i + PrefetchAhead < Count; ++i) {
+        Prefetch(P + static_cast<size_t>(i + PrefetchAhead) * Stride);
+        Out[i] = decode(LoadLittle<Word>(P + static_cast<size_t>(i) * Stride));
+    }
+    for (; i < Count; ++i) Out[i] = decode(LoadLittle<Word>(P + static_cast<size_t>(i) * Stride));
+}
+
+// A field that is exactly the word, at a byte boundary: its bits as they
+// are, a signed field's sign-extended.
+template <typename Word, bool Signed>
+void ReadWholeWords(const uint8_t *P, size_t Stride, int32_t Count, uint32_t *Out) {
+    using Value = std::conditional_t<Signed, std::make_signed_t<Word>, Word>;
+    ReadWords<Word>(P, Stride, Count, Out, [](Word W) { return static_cast<uint32_t>(static_cast<Value>(W)); });
+}
+
+// Any other field inside the word: shifted up to its top bit, then down to
+// bit 0, which masks off the bits beyond it and, for a signed field, extends
+// its sign.
+template <typename Word, bool Signed>
+void ReadShiftedWords(const uint8_t *P, size_t Stride, int32_t Count, uint32_t Shift, uint32_t BitCount,
+                      uint32_t *Out) {
+    using Value = std::conditional_t<Signed, std::make_signed_t<Word>, Word>;
+    constexpr uint32_t bits = 8 * sizeof(Word);
+    const uint32_t up = bits - Shift - BitCount, down = bits - BitCount;
+    ReadWords<Word>(P, Stride, Count, Out, [up, down](Word W) {
+        return static_cast<uint32_t>(static_cast<Value>(static_cast<Word>(W << up)) >> down);
+    });
+}
+
+// The bytes of the word a column loop loads for a field that lies inside 64
+// bits from its first byte: as few as hold its bits.
+uint32_t ColumnWordBytes(uint32_t Shift, uint32_t BitCount) {
+    const uint64_t end = uint64_t{Shift} + BitCount;
+    return end <= 8 ? 1 : end <= 16 ? 2 : end <= 32 ? 4 : 8;
+}
+
+template <bool Signed>
+void ReadColumn(const uint8_t *P, size_t Stride, int32_t Count, uint32_t Shift, uint32_t BitCount, uint32_t *Out) {
+    if (Shift == 0 && BitCount == 8) return ReadWholeWords<uint8_t, Signed>(P, Stride, Count, Out);
+    if (Shift == 0 && BitCount == 16) return ReadWholeWords<uint16_t, Signed>(P, Stride, Count, Out);
+    if (Shift == 0 && BitCount == 32) return ReadWholeWords<uint32_t, Signed>(P, Stride, Count, Out);
+    switch (ColumnWordBytes(Shift, BitCount)) {
+    case 1: return ReadShiftedWords<uint8_t, Signed>(P, Stride, Count, Shift, BitCount, Out);
+    case 2: return ReadShiftedWords<uint16_t, Signed>(P, Stride, Count, Shift, BitCount, Out);
+    case 4: return ReadShiftedWords<uint32_t, Signed>(P, Stride, Count, Shift, BitCount, Out);
+    default: return ReadShiftedWords<uint64_t, Signed>(P, Stride, Count, Shift, BitCount, Out);
+    }
+}
+
+}  // namespace
+
+void TzebField::ReadLow32(int32_t First, int32_t Count, uint32_t *Out) const {
+    if (Count <= 0) return;
+    if (fieldType_ == ftString) {
+        // A text read as a number, record by record, as the value call reads it.
+        const int32_t current = table_.CurrentRecord();
+        for (int32_t i = 0; i < Count; ++i) {
+            table_.SetCurrentRecord(First + i);
+            Out[i] = static_cast<uint32_t>(GetAsInteger());
+        }
+        table_.SetCurrentRecord(current);
+        return;
+    }
+    // One word per record, as small as the field's bits allow; the records
+    // whose word would pass the end of the image are read by the window.
+    const uint32_t shift = bitOffset_ % 8;
+    const int32_t loaded = RecordsInOneLoad(First, Count, ColumnWordBytes(shift, bitCount_));
+    if (loaded > 0) {
+        const uint8_t *first = table_.Database().Stream().Data() + table_.RecordPos(First) + bitOffset_ / 8;
+        if (fieldType_ == ftSignedInteger) ReadColumn<true>(first, table_.RecordSize(), loaded, shift, bitCount_, Out);
+        else ReadColumn<false>(first, table_.RecordSize(), loaded, shift, bitCount_, Out);
+    }
+    for (int32_t i = loaded; i < Count; ++i) Out[i] = static_cast<uint32_t>(ReadBits(First + i));
+}
+
+uint64_t TzebField::ReadWindow(int64_t Record) const {
     if (bitCount_ == 0) return 0;
     const uint32_t shift = bitOffset_ % 8;
     // At most 64 bits of the field are kept: 9 bytes cover them at any shift.
     const uint64_t byteCount = (uint64_t{bitCount_} + 7) / 8;
     uint8_t window[9] = {};
     uint64_t position = 0;
-    uint64_t n =
-        ClipToRecord(table_, table_.CurrentRecord(), bitOffset_ / 8, std::min<uint64_t>(byteCount + 1, 9), position);
+    uint64_t n = ClipToRecord(table_, Record, bitOffset_ / 8, std::min<uint64_t>(byteCount + 1, 9), position);
     if (n) std::memcpy(window, table_.Database().Stream().Data() + position, static_cast<size_t>(n));
 
     uint64_t bits = DecodeFixed64(window) >> shift;
@@ -112,11 +232,11 @@ int64_t TzebField::GetAsInteger() const {
         TextBuffer scratch;
         return TextToInteger(GetText(scratch));
     }
-    return static_cast<int64_t>(ReadBits());
+    return static_cast<int64_t>(ReadBits(table_.CurrentRecord()));
 }
 
 float TzebField::GetAsFloat() const {
-    if (fieldType_ == ftFloat) return std::bit_cast<float>(static_cast<uint32_t>(ReadBits()));
+    if (fieldType_ == ftFloat) return std::bit_cast<float>(static_cast<uint32_t>(ReadBits(table_.CurrentRecord())));
     if (fieldType_ == ftString) {
         TextBuffer scratch;
         return TextToFloat(GetText(scratch), ReadUserDecimalSeparator());
@@ -136,7 +256,7 @@ std::string_view TzebField::GetText(TextBuffer &Scratch) const {
             ClipToRecord(table_, table_.CurrentRecord(), bitOffset_ / 8, (uint64_t{bitCount_} + 7) / 8, position);
         if (n == 0) return {};
         const char *text = reinterpret_cast<const char *>(table_.Database().Stream().Data() + position);
-        return {text, strnlen(text, static_cast<size_t>(n))};
+        return {text, TextLength(text, static_cast<size_t>(n))};
     }
     static_assert(std::tuple_size_v<TextBuffer> >= FloatTextSize, "room for a float's text");
     if (fieldType_ == ftFloat)

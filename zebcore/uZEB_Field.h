@@ -40,6 +40,12 @@ class TzebField {
     float GetAsFloat() const;
     std::string GetAsString() const;
 
+    // The low 32 bits of GetAsInteger for the Count records from First on,
+    // all addressable, into Out in record order: a whole column at a time,
+    // each read bounds-checked as the value of the current record is. The
+    // current record is left as it was.
+    void ReadLow32(int32_t First, int32_t Count, uint32_t *Out) const;
+
     // GetAsString's text without allocating: a view of a text field's bytes
     // in the image, or of a number's text written into Scratch. Valid until
     // the image or Scratch changes.
@@ -56,11 +62,16 @@ class TzebField {
     bool IsIndexable() const { return fieldType_ != ftString && fieldType_ != ftFloat; }
 
   private:
-    // The field's bits of the current record; for fields wider than 64 bits,
+    // The field's bits of record slot Record; for fields wider than 64 bits,
     // their lowest 64 bits.
-    uint64_t ReadBits() const;
+    uint64_t ReadBits(int64_t Record) const;
     // ReadBits by the format's window, clipped to the record and the image.
-    uint64_t ReadWindow() const;
+    uint64_t ReadWindow(int64_t Record) const;
+    // How many of the Count records from First on can be read with loads of
+    // LoadBytes bytes from the field's first byte: all those before the first
+    // whose load would pass the end of the image; none for a field that is
+    // not read with one load.
+    int32_t RecordsInOneLoad(int32_t First, int32_t Count, uint32_t LoadBytes) const;
     // Stores the low BitCount bits of Value (sign-filled beyond 64 bits),
     // leaving every other bit of the record as it was.
     void WriteBits(int64_t Value);

@@ -511,11 +511,9 @@ ZEBAPI int32_t ZEBCALL ZEBFieldReadValues(int32_t Handle, const char *TableName,
             return std::nullopt;
         }
         if (field->FieldType() == ftString) return Failed("a string field has no numbers to read");
+        field->ReadLow32(FirstRecord, Count, Values);
         // The cursor as the value calls leave it: on the last record read.
-        for (int32_t r = FirstRecord; r < end; ++r) {
-            table->SetCurrentRecord(r);
-            Values[r - FirstRecord] = static_cast<uint32_t>(field->GetAsInteger());
-        }
+        if (Count > 0) table->SetCurrentRecord(FirstRecord + Count - 1);
         return Count;
     });
 }

@@ -6,8 +6,10 @@
 #include <bit>
 #include <chrono>
 
+#include "cells/CellReader.h"
 #include "cells/CellSearch.h"
 #include "cells/TableCells.h"
+#include "cells/TableRows.h"
 #include "core/ActionError.h"
 #include "core/Session.h"
 #include "fixture_builder.h"
@@ -76,6 +78,70 @@ TEST_P(TableCellsTest, ATableWithoutFieldsHasRecordsAndNoCells) {
     EXPECT_EQ(cells.RecordCount(), 3);
     EXPECT_EQ(cells.FieldCount(), 0);
     EXPECT_EQ(cells.CellText(0, 0), "");
+}
+
+// The deleted states are read a block of records at a time with the cells:
+// every record's state, whatever the blocks, with fields or without.
+TEST_P(TableCellsTest, EveryRecordsDeletedStateInEveryBlock) {
+    const struct {
+        bool Fields;
+        size_t MemoryLimit;
+    } cases[] = {{true, size_t{512} << 20}, {true, 60000}, {false, size_t{512} << 20}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.Fields ? "with fields" : "without fields") + ", memory limit " +
+                     std::to_string(c.MemoryLimit));
+        TableSpec t = Kinds();
+        if (!c.Fields) t.Fields.clear();
+        t.Records.clear();
+        for (int r = 0; r < 1500; ++r) {
+            Bytes record = zebtest::Record(16);
+            zebtest::SetBits(record, 44, 32, static_cast<uint64_t>(r));
+            zebtest::MarkDeleted(record, r % 7 == 3 || r == 1499);
+            t.Records.push_back(record);
+        }
+        const Session database(Write({t}), Session::Access::Read);
+        ReadOptions options;
+        options.MemoryLimit = c.MemoryLimit;
+        const TableCells cells = ReadTableCells(database, 0, options);
+        ASSERT_EQ(cells.RecordCount(), 1500);
+        for (int r = 0; r < 1500; ++r) {
+            ASSERT_EQ(cells.IsDeleted(r), r % 7 == 3 || r == 1499) << "record " << r;
+            if (c.Fields) {
+                ASSERT_EQ(cells.CellText(2, r), std::to_string(r)) << "record " << r;
+            }
+        }
+    }
+}
+
+// A row reader takes numbers a block of records at a time: each row, read in
+// order or out of it, has the texts the cell reader gives cell by cell, in
+// both forms.
+TEST_P(TableCellsTest, RowsInAnyOrderHaveTheTextsOfTheirCells) {
+    TableSpec t = Kinds();
+    t.Records.clear();
+    uint32_t x = 99;
+    for (int r = 0; r < 600; ++r) {
+        Bytes record(16);
+        for (auto &b : record) b = static_cast<uint8_t>((x = x * 1664525 + 1013904223) >> 24);
+        t.Records.push_back(record);
+    }
+    const Session database(Write({t}), Session::Access::Read);
+    const TableInfo table = ReadTables(database).front();
+    for (const CellReader::Form form : {CellReader::Form::Grid, CellReader::Form::Exact}) {
+        TableRows rows(database, table, ".", form);
+        ASSERT_EQ(rows.RecordCount(), 600);
+        std::vector<CellReader> cells;
+        for (const FieldInfo &field : rows.Fields()) cells.emplace_back(database, table, field, ".", form);
+        std::vector<int> order;
+        for (int r = 0; r < 600; ++r) order.push_back(r);
+        for (const int r : {599, 0, 300, 257, 256, 255, 511, 512, 1, 598}) order.push_back(r);
+        for (const int r : order) {
+            rows.Read(r);
+            ASSERT_EQ(rows.Record(), r);
+            for (size_t f = 0; f < cells.size(); ++f)
+                ASSERT_EQ(rows.Text(f), cells[f].Text(r)) << "record " << r << ", field " << f;
+        }
+    }
 }
 
 TEST_P(TableCellsTest, ASecondTableOfOneNameIsReadAsTheLibraryReachesIt) {

@@ -105,10 +105,15 @@ void CellReader::AppendTo(int32_t Record, TextColumn &Column) {
 bool CellReader::ReadsValues() const { return !ReadAsText(kind_, bitCount_); }
 
 void CellReader::AppendValues(int32_t First, int32_t Count, std::vector<uint32_t> &Values) {
-    if (Count <= 0) return;
-    const size_t at = Values.size();
-    Values.resize(at + static_cast<size_t>(Count));
-    ReadValues(First, Count, Values.data() + at);
+    // A block at a time through a buffer that stays in the cache, appended
+    // as read: no zeros written first into room that the values then fill.
+    uint32_t block[512];
+    for (int32_t done = 0; done < Count;) {
+        const int32_t n = std::min<int32_t>(Count - done, static_cast<int32_t>(std::size(block)));
+        ReadValues(First + done, n, block);
+        Values.insert(Values.end(), block, block + n);
+        done += n;
+    }
 }
 
 void CellReader::ReadValues(int32_t First, int32_t Count, uint32_t *Out) {

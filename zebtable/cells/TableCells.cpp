@@ -194,7 +194,7 @@ class TableCellsReader {
             throw ActionError(TableTooLargeMessage(table, fieldCount, options_.MemoryLimit));
         total_ = static_cast<uint64_t>(fieldCount) * records + records;
 
-        ReadDeletedStates(cells);
+        cells.deleted_.resize(records);
         cells.texts_.resize(fieldCount);
         cells.values_.resize(fieldCount);
         cells.keepsValues_.assign(fieldCount, false);
@@ -213,14 +213,17 @@ class TableCellsReader {
                 cells.texts_[f].Reserve(records, std::min(records * readers.back().MaxCellText(), TextReserve));
             }
         }
-        // Records a block at a time, every field of the block before the next
-        // block: the block's bytes stay in the processor's cache while all its
-        // fields are read. Between blocks the memory is counted and progress
-        // told; a block is never larger than the memory left allows.
-        for (size_t first = 0; fieldCount != 0 && first < records;) {
-            const size_t room =
-                (options_.MemoryLimit - std::min(options_.MemoryLimit, used_)) / fieldCount / widestCell;
+        // Records a block at a time, their deleted states and then every field
+        // of the block before the next block: the block's bytes stay in the
+        // processor's cache while all of it is read. Between blocks the memory
+        // is counted and progress told; a block is never larger than the
+        // memory left allows.
+        for (size_t first = 0; first < records;) {
+            const size_t room = fieldCount == 0 ? records
+                                                : (options_.MemoryLimit - std::min(options_.MemoryLimit, used_)) /
+                                                      fieldCount / widestCell;
             const size_t count = std::clamp<size_t>(room, 1, std::min(Block, records - first));
+            ReadDeletedStates(cells, first, count);
             for (size_t f = 0; f < fieldCount; ++f) {
                 if (cells.keepsValues_[f])
                     readers[f].AppendValues(static_cast<int32_t>(first), static_cast<int32_t>(count), cells.values_[f]);
@@ -230,18 +233,16 @@ class TableCellsReader {
             if (used_ > options_.MemoryLimit)
                 throw ActionError(TableTooLargeMessage(table, fieldCount, options_.MemoryLimit));
             first += count;
-            Step(count * fieldCount);
+            Step(count * fieldCount + count);
         }
         return cells;
     }
 
   private:
-    void ReadDeletedStates(TableCells &Cells) {
-        Cells.deleted_.resize(static_cast<size_t>(Cells.recordCount_));
-        for (int r = 0; r < Cells.recordCount_; ++r)
-            Cells.deleted_[static_cast<size_t>(r)] =
-                ZEBTableRecordDeleted(database_.Handle(), Cells.table_.Name.c_str(), r);
-        Step(static_cast<uint64_t>(Cells.recordCount_));
+    void ReadDeletedStates(TableCells &Cells, size_t First, size_t Count) {
+        for (size_t r = First; r < First + Count; ++r)
+            Cells.deleted_[r] =
+                ZEBTableRecordDeleted(database_.Handle(), Cells.table_.Name.c_str(), static_cast<int32_t>(r));
     }
 
     void Step(uint64_t Cells) {

@@ -22,16 +22,6 @@ void TextColumn::Reserve(size_t Cells, size_t Bytes) {
     if (Bytes > capacity_) Grow(Bytes);
 }
 
-char *TextColumn::Extend(size_t Max) {
-    if (capacity_ - size_ < Max) Grow(size_ + Max);
-    return text_.get() + size_;
-}
-
-void TextColumn::EndCell(size_t Used) {
-    size_ += Used;
-    ends_.push_back(static_cast<uint32_t>(size_));
-}
-
 void TextColumn::AppendCell(std::string_view Text) {
     // An empty text may come before the column has any room: no copy then.
     if (!Text.empty()) std::memcpy(Extend(Text.size()), Text.data(), Text.size());

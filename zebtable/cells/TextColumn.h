@@ -20,8 +20,15 @@ class TextColumn {
     void Reserve(size_t Cells, size_t Bytes);
     // Room for up to Max bytes of the next cell; write them, then EndCell
     // with the number written.
-    char *Extend(size_t Max);
-    void EndCell(size_t Used);
+    // Both inline: a column's loop calls them once a cell.
+    char *Extend(size_t Max) {
+        if (capacity_ - size_ < Max) Grow(size_ + Max);
+        return text_.get() + size_;
+    }
+    void EndCell(size_t Used) {
+        size_ += Used;
+        ends_.push_back(static_cast<uint32_t>(size_));
+    }
     void AppendCell(std::string_view Text);
     // Forgets every cell and keeps the room, so that one column can hold one
     // row's texts after another without allocating again.
