@@ -48,7 +48,7 @@ bool InClass(unsigned char C, unsigned char Class) {
 
 // A set "[...]" as Lua reads it: ^ first negates, %x a class, a-b a range.
 bool InSet(unsigned char C, std::string_view Set) {
-    size_t p = 0;  // at '['
+    size_t p = 0;                       // at '['
     const size_t end = Set.size() - 1;  // at ']'
     bool found = true;
     if (Set[p + 1] == '^') {
