@@ -17,8 +17,8 @@ packages=(
   openbox xdotool imagemagick x11-utils fonts-wine fonts-dejavu-core zip nsis
   sqlite3
   # git for the merge driver's tests, unzip and xz-utils for the Windows
-  # packages and SDK
-  git unzip xz-utils
+  # packages and SDK, patch for the Lua source the Windows builds compile
+  git unzip xz-utils patch
   # the Debian packages: dpkg-shlibdeps and file for their dependencies,
   # help2man for zebtool's man page, lintian, debootstrap for the root they
   # are tested in (also gio and the caches for a test on this machine)

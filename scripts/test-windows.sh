@@ -94,6 +94,17 @@ check "64-bit export table: exactly the calls' plain names" "$plain_names" "$(ex
 check_only_system_dlls $objdump64 $dll64 "64-bit zebcore.dll"
 check "64-bit zebtool.exe imports zebcore.dll and system DLLs only" "" \
   "$(imported_dlls $objdump64 build/win64/bin/zebtool.exe | grep -v -i -x -E 'zebcore\.dll|kernel32\.dll|msvcrt\.dll' || true)"
+# Lua, compiled from Debian's source for the expressions of bulk edits,
+# links into the front-end layer: the programs carry it and export nothing,
+# and zebcore.dll holds none of it.
+nm64=x86_64-w64-mingw32-nm
+for dll in $dll32 $dll64; do
+  check "$dll holds none of Lua's code" "" "$($nm64 "$dll" | awk '$3 == "lua_newstate" || $3 == "_lua_newstate"')"
+done
+for program in build/win32/zebtool/zebtool.exe build/win64/bin/zebtool.exe; do
+  check "$program carries Lua's code" "1" "$($nm64 "$program" | awk '$3 == "lua_newstate" || $3 == "_lua_newstate"' | wc -l)"
+  check "$program exports nothing" "" "$(exports_of $objdump64 "$program")"
+done
 
 # Explorer shows a program's icon and version from its resources, and the
 # manifest makes UTF-8 its code page, so that file names in any script work.

@@ -1,4 +1,6 @@
 """Fields set by expression, and the records an expression picks."""
+import struct
+
 import pytest
 
 import zeb
@@ -74,3 +76,31 @@ def test_deleted_records_only_when_asked(crc):
         assert live == [r for r in range(len(unit)) if r not in deleted]
         every = [rec.index for rec in unit.where("REC % 2 == 0", include_deleted=True)]
         assert every == list(range(0, len(unit), 2))
+
+
+def test_an_update_that_fails_midway_leaves_the_held_session_as_it_was(demo):
+    # UNIT's one-bit ELIT moved onto the record's deleted bit: the values
+    # pass their checks, but setting it in a live record is refused as it
+    # is written, after the cells of the records before it.
+    path = str(demo / "demo-sum.db")
+    image = bytearray(read(path))
+    at = image.index(b"ELIT")
+    assert struct.unpack_from("<I", image, at - 4)[0] == 136
+    struct.pack_into("<I", image, at - 4, 143)
+    struct.pack_into("<I", image, 0, sum(image[4:]) & 0xFFFFFFFF)
+    with open(path, "wb") as f:
+        f.write(image)
+    original = read(path)
+    with zeb.open(path) as db:
+        unit = db["UNIT"]
+        before = unit.columns()
+        with pytest.raises(zeb.Error, match="holds the deleted bit of record 3"):
+            unit.update(set={"HP": "HP + 1", "NAME": "NAME .. '!'", "ELIT": "REC == 3 and 1 or ELIT"})
+        assert unit.columns() == before
+        assert not db.changed
+        # The session goes on: a later update writes only its own changes.
+        assert unit.update(set={"LVL": "1"}, where="REC == 0") == 1
+        after = unit.columns()
+        assert after["LVL"][0] == 1
+        assert {f: v for f, v in after.items() if f != "LVL"} == {f: v for f, v in before.items() if f != "LVL"}
+    assert read(path) != original

@@ -9,11 +9,11 @@ using namespace zebtest;
 
 namespace {
 
-using ToolUpdate = ToolTest;
+using ToolMainUpdate = ToolTest;
 
 }  // namespace
 
-TEST_P(ToolUpdate, WritesEveryChangeOnceOrNothing) {
+TEST_P(ToolMainUpdate, WritesEveryChangeOnceOrNothing) {
     const Bytes before = ReadFile(db_);
     // Record 3's HP of 255 cannot grow: nothing is written.
     ToolRun run = RunZebtool({"update", db_, "UNIT", "--set", "HP=HP + 10", "--set", "ATK=HP", "--where", "LVL == 5"});
@@ -37,7 +37,7 @@ TEST_P(ToolUpdate, WritesEveryChangeOnceOrNothing) {
     ExpectSound(db_);
 }
 
-TEST_P(ToolUpdate, DeletedRecordsOnlyWhenAskedAndADryRunWritesNothing) {
+TEST_P(ToolMainUpdate, DeletedRecordsOnlyWhenAskedAndADryRunWritesNothing) {
     const Bytes before = ReadFile(db_);
     for (const bool deleted : {false, true}) {
         std::vector<std::string> args = {"update", db_, "UNIT", "--set", "NAME=NAME:upper()", "--dry-run", "--list"};
@@ -60,7 +60,7 @@ TEST_P(ToolUpdate, DeletedRecordsOnlyWhenAskedAndADryRunWritesNothing) {
     EXPECT_EQ(ReadFile(db_), before);
 }
 
-TEST_P(ToolUpdate, ALoopEndsWithItsReasonAndWrongUsageWithStatusTwo) {
+TEST_P(ToolMainUpdate, ALoopEndsWithItsReasonAndWrongUsageWithStatusTwo) {
     const Bytes before = ReadFile(db_);
     ToolRun run = RunZebtool({"update", db_, "UNIT", "--set", "HP=(function() while true do end end)()"});
     EXPECT_EQ(run.Status, 1);
@@ -87,4 +87,4 @@ TEST_P(ToolUpdate, ALoopEndsWithItsReasonAndWrongUsageWithStatusTwo) {
     EXPECT_EQ(ReadFile(db_), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, ToolUpdate, ::testing::Bool(), LayoutName);
+INSTANTIATE_TEST_SUITE_P(Layouts, ToolMainUpdate, ::testing::Bool(), LayoutName);

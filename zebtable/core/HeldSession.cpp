@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "cells/CellNumbers.h"
+#include "cells/CellPutBack.h"
 #include "cells/CellReader.h"
 #include "cells/CellWrite.h"
 #include "cells/InputRules.h"
@@ -13,16 +14,6 @@
 #include "zebcore.h"
 
 namespace zebtable {
-namespace {
-
-// A write already made, and the text that puts the cell back.
-struct Undo {
-    const FieldInfo *Field;
-    int Record;
-    std::string OldText;
-};
-
-}  // namespace
 
 HeldSession::HeldSession(std::string Path, Session::Access Mode) : session_(std::move(Path), Mode) {}
 
@@ -107,34 +98,25 @@ size_t HeldSession::SetCells(std::string_view Table, const std::vector<NamedCell
     if (!refusals.empty()) throw CellRefused(refusals);
 
     std::vector<std::unique_ptr<CellReader>> readers(fields.size());
-    std::vector<Undo> written;
+    // Every cell of the change put back as it was when one fails: all or
+    // nothing.
+    CellPutBack written(session_, table);
     size_t changed = 0;
     for (size_t i = 0; i < Changes.size(); ++i) {
         const FieldInfo &field = *targets[i];
         auto &reader = readers[static_cast<size_t>(field.Index)];
-        // Exact texts: the undo of a failed change puts back the very bits.
         if (!reader) reader = std::make_unique<CellReader>(session_, table, field, FullStop, CellReader::Form::Exact);
         const int record = Changes[i].Record;
-        std::string old = reader->Text(record);
-        // Every cell of the change put back as it was: all or nothing.
-        const auto putBack = [&] {
-            for (auto undo = written.rbegin(); undo != written.rend(); ++undo) {
-                const CellInput before = ParseCellInput(*undo->Field, undo->OldText, FullStop);
-                if (before.State == CellInput::Accepted)
-                    WriteCheckedValue(session_, table, *undo->Field, undo->Record, before,
-                                      *readers[static_cast<size_t>(undo->Field->Index)]);
-            }
-        };
+        written.Note(field, record);
         CellWriteOutcome outcome;
         try {
             outcome = WriteCheckedValue(session_, table, field, record, inputs[i], *reader, Changes[i].Text);
         } catch (const ActionError &) {
-            putBack();  // a write refused as it was made
+            written.PutBack();  // a write refused as it was made
             throw;
         }
-        written.push_back({&field, record, std::move(old)});
         if (!outcome.ReadBack) {
-            putBack();
+            written.PutBack();
             throw CellRefused(messages::CellPlace(Table, record, Changes[i].Field) + ": " +
                               messages::FieldReadsBack(outcome.CellText, inputs[i].CellText));
         }

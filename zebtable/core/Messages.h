@@ -150,6 +150,11 @@ inline std::string ExpressionOverMemory(uint64_t Bytes) {
 inline std::string ExpressionAssigns(std::string_view Name) {
     return "an expression cannot assign to " + std::string(Name);
 }
+inline std::string ExpressionPatternTooCostly(std::string_view Function, std::string_view Pattern, size_t TextBytes) {
+    return "the pattern \"" + std::string(Pattern) + "\" of " + std::string(Function) +
+           " could take too long on a text of " + std::to_string(TextBytes) +
+           " bytes; fewer repetitions (* + -) in a row, or an anchor (^), make it quick";
+}
 
 // Why a bulk edit refuses a record's result.
 inline constexpr std::string_view UpdateNoValue = "no value: the expression gave nil";

@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <lua.hpp>
+#include <string_view>
 
 #include "core/ActionError.h"
 #include "core/Messages.h"
+#include "expressions/PatternCost.h"
 
 namespace zebtable {
 namespace {
@@ -31,6 +34,18 @@ constexpr Library Libraries[] = {{LUA_STRLIBNAME, luaopen_string, "dump"},
                                  {LUA_TABLIBNAME, luaopen_table, nullptr},
                                  {LUA_UTF8LIBNAME, luaopen_utf8, nullptr}};
 
+// The string functions that match patterns: each is called through a guard
+// that refuses a call whose matching could run long (PatternCost.h).
+struct PatternFunction {
+    const char *Name;
+    const char *Shown;
+    PatternCall Call;
+};
+constexpr PatternFunction PatternFunctions[] = {{"find", "string.find", PatternCall::Search},
+                                                {"match", "string.match", PatternCall::Search},
+                                                {"gmatch", "string.gmatch", PatternCall::Gmatch},
+                                                {"gsub", "string.gsub", PatternCall::Gsub}};
+
 }  // namespace
 
 struct ExpressionSandbox::State {
@@ -39,6 +54,7 @@ struct ExpressionSandbox::State {
     bool OverMemory = false;
     uint64_t Spent = 0;  // instructions of the running evaluation
     bool OverBudget = false;
+    bool OverPattern = false;  // a pattern was refused: the message is on the stack
     RecordFields *Fields = nullptr;
     int32_t Record = 0;
     lua_State *Lua = nullptr;
@@ -146,6 +162,41 @@ struct ExpressionSandbox::State {
         return lua_error(L);
     }
 
+    // The guard of a string function that matches patterns: upvalue 1 the
+    // function, upvalue 2 its place in PatternFunctions.
+    static int GuardPattern(lua_State *L) {
+        size_t textLength = 0, patternLength = 0;
+        const char *text = luaL_checklstring(L, 1, &textLength);
+        const char *pattern = luaL_checklstring(L, 2, &patternLength);
+        const PatternFunction &function = PatternFunctions[lua_tointeger(L, lua_upvalueindex(2))];
+        // find with plain set, or a pattern without special bytes, does
+        // not match patterns but searches the bytes.
+        const bool plain = function.Name == std::string_view("find") &&
+                           (lua_toboolean(L, 4) ||
+                            std::string_view(pattern, patternLength).find_first_of(std::string_view("^$*+?.([%-")) ==
+                                std::string_view::npos);
+        if (!plain && !PatternFits(L, {text, textLength}, {pattern, patternLength}, function)) return lua_error(L);
+        lua_pushvalue(L, lua_upvalueindex(1));
+        lua_insert(L, 1);
+        lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+        return lua_gettop(L);
+    }
+    // Whether the call's bound is within the budget; if not, the reason is
+    // pushed.
+    static bool PatternFits(lua_State *L, std::string_view Text, std::string_view Pattern,
+                            const PatternFunction &Function) {
+        State &state = Of(L);
+        try {
+            if (PatternCostBound(Text, Pattern, Function.Call) <= PatternStepBudget) return true;
+            state.Pushed = messages::ExpressionPatternTooCostly(Function.Shown, Pattern, Text.size());
+        } catch (const std::exception &Error) {
+            state.Pushed = Error.what();
+        }
+        state.OverPattern = true;
+        lua_pushlstring(L, state.Pushed.data(), state.Pushed.size());
+        return false;
+    }
+
     // round(x): the nearest whole number, halves away from zero; an
     // integer when it fits one.
     static int Round(lua_State *L) {
@@ -186,6 +237,16 @@ int MakeEnvironment(lua_State *L) {
         }
         lua_setfield(L, -2, library.Name);
     }
+    // The pattern functions through their guards; methods of strings
+    // reach the same table.
+    lua_getfield(L, -1, LUA_STRLIBNAME);
+    for (size_t i = 0; i < std::size(PatternFunctions); ++i) {
+        lua_getfield(L, -1, PatternFunctions[i].Name);
+        lua_pushinteger(L, static_cast<lua_Integer>(i));
+        lua_pushcclosure(L, &ExpressionSandbox::State::GuardPattern, 2);
+        lua_setfield(L, -2, PatternFunctions[i].Name);
+    }
+    lua_pop(L, 1);
     // The same seed in every sandbox, whatever the library chose.
     lua_getfield(L, -1, LUA_MATHLIBNAME);
     lua_getfield(L, -1, "randomseed");
@@ -288,13 +349,14 @@ ExpressionValue ExpressionSandbox::Evaluate(size_t Index, int32_t Record, Record
     state.Fields = &Fields;
     state.Record = Record;
     state.Spent = 0;
-    state.OverBudget = state.OverMemory = false;
+    state.OverBudget = state.OverMemory = state.OverPattern = false;
     lua_settop(L, 0);
     lua_rawgeti(L, LUA_REGISTRYINDEX, state.Chunks.at(Index));
     const int status = lua_pcall(L, 0, 1, 0);
     ExpressionValue value;
     if (status != LUA_OK) {
-        value.Type = state.OverBudget || status == LUA_ERRMEM ? ExpressionValue::OverLimit : ExpressionValue::Failed;
+        value.Type = state.OverBudget || state.OverPattern || status == LUA_ERRMEM ? ExpressionValue::OverLimit
+                                                                                   : ExpressionValue::Failed;
         if (status == LUA_ERRMEM) value.Text = messages::ExpressionOverMemory(state.Limits.MemoryBytes);
         else if (state.OverBudget) value.Text = messages::ExpressionOverBudget(state.Limits.Instructions);
         else value.Text = TakeMessage(L);

@@ -6,8 +6,10 @@
 // texts the grid shows), REC the record's number, the base functions an
 // expression needs (no loading of code, no global state, no files),
 // string, math, table, utf8, and round(x) (half away from zero). Each
-// evaluation has an instruction budget and the sandbox a memory cap, so a
-// loop or a huge string ends with a reason, never a hang; a global cannot
+// evaluation has an instruction budget and the sandbox a memory cap, and a
+// string pattern whose matching could run long is refused before it runs
+// (PatternCost.h), so a loop, a huge string or a backtracking pattern ends
+// with a reason, never a hang; a global cannot
 // be assigned, so one record's evaluation never leaves anything for the
 // next. math.random starts from the same seed in every sandbox: the
 // preview of an edit and its apply compute the same values.

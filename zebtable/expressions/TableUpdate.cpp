@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "cells/CellPutBack.h"
 #include "cells/CellReader.h"
 #include "cells/CellWrite.h"
 #include "cells/InputRules.h"
@@ -212,20 +213,32 @@ class Updater {
     const std::vector<int32_t> &Picked() const { return picked_; }
 
     // Writes the changes of a plan without refusals; true when a record's
-    // bytes changed.
+    // bytes changed. When a write fails, the cells written before it are
+    // put back before the error is raised: a session held across actions
+    // keeps none of the update.
     bool Write(Session &Database, const UpdatePlan &Plan, const std::vector<CellInput> &Inputs) {
         RecordReader reader(Database, table_, fields_, separator_);
+        CellPutBack written(Database, table_);
         bool changed = false;
         for (size_t i = 0; i < Plan.Changes.size(); ++i) {
             const UpdateChange &change = Plan.Changes[i];
             // Written by name: to the first field of the name, as every call is.
             const FieldInfo &field = fields_[static_cast<size_t>(fields_[static_cast<size_t>(change.Field)].NameOwner)];
-            const CellWriteOutcome outcome = WriteCheckedValue(Database, table_, field, change.Record, Inputs[i],
-                                                               reader.Reader(static_cast<size_t>(change.Field)));
-            if (!outcome.ReadBack)
+            written.Note(field, change.Record);
+            CellWriteOutcome outcome;
+            try {
+                outcome = WriteCheckedValue(Database, table_, field, change.Record, Inputs[i],
+                                            reader.Reader(static_cast<size_t>(change.Field)));
+            } catch (const ActionError &) {
+                written.PutBack();
+                throw;
+            }
+            if (!outcome.ReadBack) {
+                written.PutBack();
                 throw ActionError(messages::CellReadsBack(Plan.Table, change.Record,
                                                           Plan.FieldNames[static_cast<size_t>(change.Field)],
                                                           outcome.CellText, Inputs[i].CellText));
+            }
             changed |= outcome.Changed;
         }
         return changed;
