@@ -40,6 +40,9 @@ pids+=($editor)
 window=$(xdotool search --sync --name "^zebedit - " | head -1)
 xdotool windowactivate --sync "$window"
 sleep 0.5
+# The menu bar's height: the window is the designer's 689 pixels high
+# below it (its first start, no size remembered).
+top=$(( $(xdotool getwindowgeometry --shell "$window" | awk -F= '/^HEIGHT=/{print $2}') - 689 ))
 
 step() { sleep 0.7; }
 fail() { echo "FAIL: $*"; import -window root "$build/real-window.png"; exit 1; }
@@ -50,7 +53,7 @@ xdotool type --delay 20 "$db"; xdotool key Return; step
 xdotool getwindowname "$window" | grep -q "demo-crc.db" || fail "the file did not open"
 # The first table (UNIT), then the first cell of the grid.
 read -r wx wy < <(xdotool getwindowgeometry --shell "$window" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END{print x, y}')
-xdotool mousemove $((wx + 40)) $((wy + 122)) click 1; step
+xdotool mousemove $((wx + 40)) $((wy + top + 122)) click 1; step
 xdotool key ctrl+Home; step
 
 xdotool getwindowname "$window"
@@ -85,7 +88,7 @@ import -window "$window" "$build/real-window.png"
 # column and the focus back to NAME: the frozen cell takes the keys, and Esc
 # puts it back.
 xdotool windowsize "$window" 1000 820; step
-xdotool mousemove --window "$window" $((168 + 100)) $((112 + 8)) click 3; step
+xdotool mousemove --window "$window" $((168 + 100)) $((top + 112 + 8)) click 3; step
 xdotool key Down Down Return; step
 xdotool key ctrl+Home End; step
 xdotool key Home; step
@@ -119,7 +122,7 @@ start_editor() {
   xdotool key ctrl+o; step
   xdotool type --delay 20 "$db"; xdotool key Return; step
   xdotool getwindowname "$window" | grep -q "demo-crc.db" || fail "the file did not open"
-  xdotool mousemove --window "$window" 40 122 click 1; step  # UNIT
+  xdotool mousemove --window "$window" 40 $((top + 122)) click 1; step  # UNIT
 }
 close_editor() {
   xdotool windowactivate --sync "$window" 2>/dev/null || true
@@ -132,7 +135,7 @@ start_editor
 # 1. Record 3's flags in the docked inspector: two boxes clicked, two undo
 # steps. The boxes lie at the inspector's bottom, left; their rows are found
 # by clicking up from there, each find taken back with Ctrl+Z.
-click_grid() { xdotool mousemove --window "$window" $((168 + 64 + 30)) $((112 + 52)) click 1; step; }
+click_grid() { xdotool mousemove --window "$window" $((168 + 64 + 30)) $((top + 112 + 52)) click 1; step; }
 click_grid
 xdotool key ctrl+Home Down Down Down F4; step
 import -window "$window" "$build/real-window-flags.png"
@@ -174,11 +177,11 @@ xdotool key F4; step
 # never shown, has WGT at ATK's place and keeps it; both stay so after a
 # restart.
 atk0=$("$zebtool" get "$db" UNIT ATK 0)
-xdotool mousemove --window "$window" $((168 + 100)) $((112 + 8)) click 3; step
+xdotool mousemove --window "$window" $((168 + 100)) $((top + 112 + 8)) click 3; step
 xdotool key Down Right; step
 xdotool key Down Down Return; step
 [ "$("$zebtool" get "$db" UNIT ATK 0)" = "$atk0" ] || fail "hiding ATK changed the file"
-xdotool mousemove --window "$window" 40 122 click 1; step
+xdotool mousemove --window "$window" 40 $((top + 122)) click 1; step
 xdotool key Down; step  # ITEM: UNIT's layout is kept
 [ "$(hidden_of UNIT)" = "ATK" ] || fail "UNIT's layout hides '$(hidden_of UNIT)', not ATK"
 import -window "$window" "$build/real-window-layouts.png"

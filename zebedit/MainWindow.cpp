@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -71,8 +72,17 @@ MainWindow::MainWindow(QWidget *Parent) : QWidget(Parent) {
     setFont(QFont(QStringLiteral("MS Sans Serif")));
     // The designer's size at first; any size from a small one up.
     setMinimumSize(MinimumWidth, MinimumHeight);
-    resize(ClientWidth, ClientHeight);
     CreateComponents();
+    CreateEditMenu();
+    // The menu bar above the designer's window: everything below it moves
+    // down by its height, and the window grows by as much.
+    const int menuHeight = mainMenu->sizeHint().height();
+    mainMenu->setGeometry(0, 0, ClientWidth, menuHeight);
+    for (QWidget *placed :
+         std::initializer_list<QWidget *>{toolBar, databaseInfoBox, tableInfoBox, fieldInfoBox, tableList, gridView})
+        placed->move(placed->x(), placed->y() + menuHeight);
+    setMinimumHeight(MinimumHeight + menuHeight);
+    resize(ClientWidth, ClientHeight + menuHeight);
     // Narrower than the designer's, but wide enough for the table
     // information with every count at its widest.
     setMinimumWidth(
@@ -309,19 +319,8 @@ void MainWindow::ConnectHandlers() {
         connect(new QShortcut(Keys, this), &QShortcut::activated, this, Handler);
     };
     shortcut(QKeySequence::Open, &MainWindow::OpenButtonClick);
-    shortcut(QKeySequence::Find, &MainWindow::OpenFindBar);
-    shortcut(QKeySequence(Qt::Key_F3), &MainWindow::FindNext);
-    shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), &MainWindow::FindPrevious);
-    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), &MainWindow::ShowFindAll);
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_H), &MainWindow::ReplaceCells);
+    // The edit commands' keys are the Edit menu's (CreateEditMenu).
     shortcut(QKeySequence(Qt::Key_F4), &MainWindow::ToggleInspector);
-    shortcut(QKeySequence::Undo, &MainWindow::UndoChange);
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), &MainWindow::RedoChange);
-    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &MainWindow::RedoChange);
-    shortcut(QKeySequence::Copy, &MainWindow::CopyCells);
-    shortcut(QKeySequence::Paste, &MainWindow::PasteCells);
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), &MainWindow::FillSelection);
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Enter), &MainWindow::FillSelection);
     // From a cell's editor: once its key event is over, as the editor closes.
     connect(gridView, &GridView::FillRequested, this, [this](const QString &Text) {
         PostAction([this, text = Text.toStdString()] { FillSelectionWith(text); });

@@ -12,11 +12,13 @@
 #pragma once
 
 #include <QDialog>
+#include <QKeySequence>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -37,6 +39,8 @@ class QFileDialog;
 class QGroupBox;
 class QLabel;
 class QListWidget;
+class QMenu;
+class QMenuBar;
 class QProgressBar;
 class QStatusBar;
 class QToolBar;
@@ -70,6 +74,12 @@ class MainWindow : public QWidget {
     ~MainWindow() override;
 
     // The window's widgets; each one's object name is its designer's name.
+    // The menu bar above the tool bar, and its Edit menu of the edit
+    // commands (the same handlers as their keys and buttons).
+    QMenuBar *mainMenu;
+    QMenu *editMenu;
+    QAction *undoAction, *redoAction, *copyAction, *pasteAction, *fillAction, *setValuesAction, *findAction,
+        *findNextAction, *findPreviousAction, *findAllAction, *replaceAction;
     QToolBar *toolBar;
     QToolButton *openButton, *exportButton, *addRecordButton, *removeRecordButton, *exitButton;
     QGroupBox *databaseInfoBox, *tableInfoBox, *fieldInfoBox;
@@ -179,6 +189,13 @@ class MainWindow : public QWidget {
     friend class ActionScope;
 
     void CreateComponents();
+    void CreateEditMenu();
+    // Adds a command to the Edit menu and registers its keys, the first of
+    // which the menu shows.
+    QAction *AddEditCommand(const QString &Text, std::initializer_list<QKeySequence> Keys,
+                            void (MainWindow::*Handler)());
+    // The Edit menu's items enabled as the commands they run are.
+    void UpdateEditMenu();
     void ConnectHandlers();
     // Places the table information labels one after another, so that no
     // count runs into the next label whatever its width.

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QSettings>
@@ -44,14 +45,15 @@ void MainWindow::closeEvent(QCloseEvent *Event) {
 
 void MainWindow::ArrangeWindow() {
     const int w = width(), h = height();
-    toolBar->setGeometry(0, 0, w, toolBar->height());
+    mainMenu->setGeometry(0, 0, w, mainMenu->height());
+    toolBar->setGeometry(0, mainMenu->height(), w, toolBar->height());
     statusBar->setGeometry(0, h - statusBar->height(), w, statusBar->height());
     // The field information stays at the right edge; the table information
     // takes the width between.
     fieldInfoBox->move(w - RightMargin - fieldInfoBox->width(), fieldInfoBox->y());
     tableInfoBox->resize(std::max(fieldInfoBox->x() - 7 - tableInfoBox->x(), 120), tableInfoBox->height());
     ArrangeTableInfo();
-    tableList->resize(tableList->width(), std::max(h - GridTop - BottomMargin, 40));
+    tableList->resize(tableList->width(), std::max(h - GridTop - mainMenu->height() - BottomMargin, 40));
     ArrangeGridArea();
 }
 
@@ -59,11 +61,12 @@ void MainWindow::ArrangeGridArea() {
     // The grid's place, less the find bar above it and the docked inspector
     // beside it, with the bar between the two.
     const int areaWidth = std::max(width() - GridLeft - RightMargin, 40);
-    const int bottom = std::max(height() - BottomMargin, GridTop + 40);
-    int top = GridTop, gridWidth = areaWidth;
+    const int gridTop = GridTop + mainMenu->height();
+    const int bottom = std::max(height() - BottomMargin, gridTop + 40);
+    int top = gridTop, gridWidth = areaWidth;
     if (findBar->isVisible()) {
         const int bar = findBar->sizeHint().height();
-        findBar->setGeometry(GridLeft, GridTop, areaWidth, bar);
+        findBar->setGeometry(GridLeft, gridTop, areaWidth, bar);
         top += bar;
     }
     const bool docked = recordInspector->isVisible() && !inspectorFloating_;
