@@ -59,10 +59,6 @@ QGroupBox *MakeGroupBox(QWidget *Parent, const char *Name, const QString &Title,
 
 }  // namespace
 
-ActionScope::~ActionScope() {
-    if (--form_.busy_ == 0) form_.SchedulePending();
-}
-
 MainWindow::MainWindow(QWidget *Parent) : QWidget(Parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(WindowTitle());
@@ -100,7 +96,7 @@ MainWindow::~MainWindow() {
     hide();
     gridView->disconnect(this);
     tableList->disconnect(this);
-    pending_.clear();
+    actions_.Clear();
 }
 
 void MainWindow::CreateComponents() {
@@ -377,38 +373,20 @@ bool MainWindow::eventFilter(QObject *Watched, QEvent *Event) {
 // Actions and messages ---------------------------------------------------------
 
 void MainWindow::RunAction(const std::function<void()> &Work) {
-    if (busy_) return;  // input reaches the window only between actions
-    ActionScope action(*this);
-    try {
-        Work();
-    } catch (const zebtable::ActionError &Error) {
-        ShowError(QString::fromUtf8(Error.what()));
-    } catch (const std::exception &Error) {
-        // Anything else is a fault of the program, reported as such.
-        ShowMessageLater(QString::fromLocal8Bit(Error.what()), windowTitle(), QMessageBox::Critical);
-    }
+    actions_.RunNow([this, &Work] {
+        try {
+            Work();
+        } catch (const zebtable::ActionError &Error) {
+            ShowError(QString::fromUtf8(Error.what()));
+        } catch (const std::exception &Error) {
+            // Anything else is a fault of the program, reported as such.
+            ShowMessageLater(QString::fromLocal8Bit(Error.what()), windowTitle(), QMessageBox::Critical);
+        }
+    });
 }
 
 void MainWindow::PostAction(std::function<void()> Work) {
-    pending_.push_back([this, work = std::move(Work)] { RunAction(work); });
-    SchedulePending();
-}
-
-void MainWindow::SchedulePending() {
-    if (pendingScheduled_ || pending_.empty()) return;
-    pendingScheduled_ = true;
-    QMetaObject::invokeMethod(this, &MainWindow::RunPending, Qt::QueuedConnection);
-}
-
-void MainWindow::RunPending() {
-    pendingScheduled_ = false;
-    // One at a time, each only when nothing else runs: a message box's own
-    // event loop may call here again, and then waits for its turn.
-    while (busy_ == 0 && !pending_.empty()) {
-        auto next = std::move(pending_.front());
-        pending_.pop_front();
-        next();
-    }
+    actions_.Post([this, work = std::move(Work)] { RunAction(work); });
 }
 
 void MainWindow::ShowMessageLater(const QString &Text, const QString &Caption, QMessageBox::Icon Icon,
@@ -416,14 +394,13 @@ void MainWindow::ShowMessageLater(const QString &Text, const QString &Caption, Q
     const std::pair<QString, QString> key(Text, Caption);
     if (std::find(waitingMessages_.begin(), waitingMessages_.end(), key) != waitingMessages_.end()) return;
     waitingMessages_.push_back(key);
-    pending_.push_back([this, key, Icon, Detail] {
+    actions_.Post([this, key, Icon, Detail] {
         waitingMessages_.erase(std::find(waitingMessages_.begin(), waitingMessages_.end(), key));
-        ActionScope showing(*this);
+        const ActionQueue::Scope showing(actions_);
         QMessageBox box(Icon, key.second, key.first, QMessageBox::Ok, this);
         SetMessageDetail(box, Detail);
         RunDialog(box);
     });
-    SchedulePending();
 }
 
 void MainWindow::ShowError(const QString &Text) {

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "ActionQueue.h"
 #include "ColumnLayout.h"
 #include "GridView.h"
 #include "ToolIcons.h"
@@ -135,10 +136,10 @@ class MainWindow : public QWidget {
 
     // True when no action runs and none waits: no database is open and no
     // message is waiting to be shown.
-    bool IsIdle() const { return busy_ == 0 && pending_.empty() && !loadPending_; }
+    bool IsIdle() const { return actions_.IsIdle() && !loadPending_; }
     // How many actions run now, one inside the other: a dialog is shown by
     // the one action that asks, never inside another.
-    int ActionDepth() const { return busy_; }
+    int ActionDepth() const { return actions_.Depth(); }
     // True when edits, adds and removes are off: the file may not be
     // written, or the user chose to only read it.
     bool IsReadOnly() const { return readOnly_; }
@@ -186,8 +187,6 @@ class MainWindow : public QWidget {
     void closeEvent(QCloseEvent *Event) override;
 
   private:
-    friend class ActionScope;
-
     void CreateComponents();
     void CreateEditMenu();
     // Adds a command to the Edit menu and registers its keys, the first of
@@ -334,8 +333,6 @@ class MainWindow : public QWidget {
     void RunAction(const std::function<void()> &Work);
     // Runs Work as an action once the window is idle.
     void PostAction(std::function<void()> Work);
-    void RunPending();
-    void SchedulePending();
 
     bool Confirm(const QString &Text);
     // Shows a message box once no action runs; the same message waiting
@@ -358,10 +355,9 @@ class MainWindow : public QWidget {
                              const zebtable::BatchResult &Result) const;
     void ShowError(const QString &Text);
 
-    int busy_ = 0;
+    // The actions, one at a time, and what waits for its turn.
+    ActionQueue actions_;
     bool loadPending_ = false;
-    bool pendingScheduled_ = false;
-    std::deque<std::function<void()>> pending_;
     std::deque<std::pair<QString, QString>> waitingMessages_;  // text and caption, for coalescing
     bool readOnly_ = false;
     bool findAllRefreshPosted_ = false;
@@ -394,18 +390,6 @@ class MainWindow : public QWidget {
     // click that changed the selection (already loaded) from one that did not.
     bool listPressed_ = false;
     bool listSelectionChangedByPress_ = false;
-};
-
-// Marks an action as running for as long as it lives.
-class ActionScope {
-  public:
-    explicit ActionScope(MainWindow &Form) : form_(Form) { ++form_.busy_; }
-    ~ActionScope();
-    ActionScope(const ActionScope &) = delete;
-    ActionScope &operator=(const ActionScope &) = delete;
-
-  private:
-    MainWindow &form_;
 };
 
 }  // namespace zebedit

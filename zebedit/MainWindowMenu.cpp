@@ -46,8 +46,8 @@ void MainWindow::CreateEditMenu() {
                                         &MainWindow::FindPrevious);
     findAllAction = AddEditCommand(QStringLiteral("Find in &All Tables"),
                                    {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)}, &MainWindow::ShowFindAll);
-    replaceAction =
-        AddEditCommand(QStringLiteral("R&eplace\u2026"), {QKeySequence(Qt::CTRL | Qt::Key_H)}, &MainWindow::ReplaceCells);
+    replaceAction = AddEditCommand(QStringLiteral("R&eplace\u2026"), {QKeySequence(Qt::CTRL | Qt::Key_H)},
+                                   &MainWindow::ReplaceCells);
     // The focused cell decides Set Values: asked again whenever the menu opens.
     connect(editMenu, &QMenu::aboutToShow, this, &MainWindow::UpdateEditMenu);
     UpdateEditMenu();
