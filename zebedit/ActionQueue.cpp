@@ -23,7 +23,8 @@ void ActionQueue::Post(std::function<void()> Work) {
 void ActionQueue::Schedule() {
     if (scheduled_ || waiting_.empty()) return;
     scheduled_ = true;
-    QMetaObject::invokeMethod(this, [this] { RunWaiting(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { RunWaiting(); }, Qt::QueuedConnection);
 }
 
 void ActionQueue::RunWaiting() {

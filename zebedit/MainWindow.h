@@ -13,6 +13,7 @@
 
 #include <QDialog>
 #include <QKeySequence>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
@@ -43,6 +44,7 @@ class QListWidget;
 class QMenu;
 class QMenuBar;
 class QProgressBar;
+class QSplitter;
 class QStatusBar;
 class QToolBar;
 class QToolButton;
@@ -65,9 +67,8 @@ class ProfilePanel;
 class FindAllWindow;
 class FindBar;
 class RecordInspector;
-class SplitHandle;
 
-class MainWindow : public QWidget {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 
   public:
@@ -109,7 +110,9 @@ class MainWindow : public QWidget {
     FindBar *findBar;
     FindAllWindow *findAllWindow;
     RecordInspector *recordInspector;
-    SplitHandle *inspectorHandle;  // the bar between the grid and the docked inspector
+    // The grid (under the find bar) and the docked inspector, with the bar
+    // between them that shares the width.
+    QSplitter *gridSplitter;
     QLabel *shownRecordsPanel;
     // The check's warnings about the file's layout (fields that reach onto
     // the records' deleted bit): those of the shown table, else the file's;
@@ -183,7 +186,6 @@ class MainWindow : public QWidget {
 
   protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
-    void resizeEvent(QResizeEvent *Event) override;
     void closeEvent(QCloseEvent *Event) override;
 
   private:
@@ -210,10 +212,8 @@ class MainWindow : public QWidget {
     // Reads a table's cells, showing progress and taking Esc or the cancel
     // button once it has run a moment; none when cancelled.
     std::optional<zebtable::TableCells> ReadCellsWithFeedback(const zebtable::Session &Database, int TableIndex);
+    // Gives the docked inspector its width; the grid takes the rest.
     void ArrangeGridArea();
-    // Places the components for the window's size.
-    void ArrangeWindow();
-    void DragInspectorEdge(int Delta);
     // The window's size and place and the inspector's, from the last run.
     void RestoreSettings();
     void SaveSettings();
