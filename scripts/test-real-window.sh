@@ -6,7 +6,9 @@
 # frozen column takes the keys; then, with settings of their own, that each
 # click of a flag's box is one undo step, that a hidden column stays with its
 # table and field (also after a restart), and that a value chosen from an
-# enum's list is written at once and one Esc puts the old one back. Leaves a
+# enum's list is written at once and one Esc puts the old one back; last,
+# that Set Values from the Edit menu and Ctrl+Enter into a selection write
+# every chosen cell, and Ctrl+Z gives back the file's bytes. Leaves a
 # screenshot of the window in <build>/real-window.png.
 # Usage: scripts/test-real-window.sh [build folder]
 set -euo pipefail
@@ -40,6 +42,9 @@ pids+=($editor)
 window=$(xdotool search --sync --name "^zebedit - " | head -1)
 xdotool windowactivate --sync "$window"
 sleep 0.5
+# The menu bar's height: the window is the designer's 689 pixels high
+# below it (its first start, no size remembered).
+top=$(( $(xdotool getwindowgeometry --shell "$window" | awk -F= '/^HEIGHT=/{print $2}') - 689 ))
 
 step() { sleep 0.7; }
 fail() { echo "FAIL: $*"; import -window root "$build/real-window.png"; exit 1; }
@@ -50,7 +55,7 @@ xdotool type --delay 20 "$db"; xdotool key Return; step
 xdotool getwindowname "$window" | grep -q "demo-crc.db" || fail "the file did not open"
 # The first table (UNIT), then the first cell of the grid.
 read -r wx wy < <(xdotool getwindowgeometry --shell "$window" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END{print x, y}')
-xdotool mousemove $((wx + 40)) $((wy + 122)) click 1; step
+xdotool mousemove $((wx + 40)) $((wy + top + 122)) click 1; step
 xdotool key ctrl+Home; step
 
 xdotool getwindowname "$window"
@@ -85,7 +90,7 @@ import -window "$window" "$build/real-window.png"
 # column and the focus back to NAME: the frozen cell takes the keys, and Esc
 # puts it back.
 xdotool windowsize "$window" 1000 820; step
-xdotool mousemove --window "$window" $((168 + 100)) $((112 + 8)) click 3; step
+xdotool mousemove --window "$window" $((168 + 100)) $((top + 112 + 8)) click 3; step
 xdotool key Down Down Return; step
 xdotool key ctrl+Home End; step
 xdotool key Home; step
@@ -119,7 +124,7 @@ start_editor() {
   xdotool key ctrl+o; step
   xdotool type --delay 20 "$db"; xdotool key Return; step
   xdotool getwindowname "$window" | grep -q "demo-crc.db" || fail "the file did not open"
-  xdotool mousemove --window "$window" 40 122 click 1; step  # UNIT
+  xdotool mousemove --window "$window" 40 $((top + 122)) click 1; step  # UNIT
 }
 close_editor() {
   xdotool windowactivate --sync "$window" 2>/dev/null || true
@@ -132,7 +137,7 @@ start_editor
 # 1. Record 3's flags in the docked inspector: two boxes clicked, two undo
 # steps. The boxes lie at the inspector's bottom, left; their rows are found
 # by clicking up from there, each find taken back with Ctrl+Z.
-click_grid() { xdotool mousemove --window "$window" $((168 + 64 + 30)) $((112 + 52)) click 1; step; }
+click_grid() { xdotool mousemove --window "$window" $((168 + 64 + 30)) $((top + 112 + 52)) click 1; step; }
 click_grid
 xdotool key ctrl+Home Down Down Down F4; step
 import -window "$window" "$build/real-window-flags.png"
@@ -174,11 +179,11 @@ xdotool key F4; step
 # never shown, has WGT at ATK's place and keeps it; both stay so after a
 # restart.
 atk0=$("$zebtool" get "$db" UNIT ATK 0)
-xdotool mousemove --window "$window" $((168 + 100)) $((112 + 8)) click 3; step
+xdotool mousemove --window "$window" $((168 + 100)) $((top + 112 + 8)) click 3; step
 xdotool key Down Right; step
 xdotool key Down Down Return; step
 [ "$("$zebtool" get "$db" UNIT ATK 0)" = "$atk0" ] || fail "hiding ATK changed the file"
-xdotool mousemove --window "$window" 40 122 click 1; step
+xdotool mousemove --window "$window" 40 $((top + 122)) click 1; step
 xdotool key Down; step  # ITEM: UNIT's layout is kept
 [ "$(hidden_of UNIT)" = "ATK" ] || fail "UNIT's layout hides '$(hidden_of UNIT)', not ATK"
 import -window "$window" "$build/real-window-layouts.png"
@@ -232,3 +237,50 @@ xdotool key Escape; step
 kind_is "$kind0" "one Esc after a click"
 close_editor
 echo "PASS: two flag clicks were two undo steps ($flag0, $flag1, $flag2), hidden ATK stayed with UNIT and ITEM showed WGT, an enum choice was written at once and one Esc gave back KIND $kind0"
+
+# Third part, with fresh settings: Set Values from the Edit menu, and
+# Ctrl+Enter after typing into a cell with several cells of a column
+# selected. HP of records 0 to 2 is the selection each time.
+export XDG_CONFIG_HOME="$work/config3"
+start_editor
+click_grid
+original="$work/original.db"
+cp "$db" "$original"
+same_bytes() { cmp -s "$db" "$original" || fail "$1: the file's bytes are not the original ones"; }
+select_hp() { xdotool key ctrl+Home Right shift+Down shift+Down; step; }
+hp=()
+for r in 0 1 2 3; do hp[$r]=$("$zebtool" get "$db" UNIT HP $r); done
+select_hp
+# Alt+E opens the Edit menu, S its Set Values...; the expression typed and
+# applied with Return.
+xdotool key alt+e; step
+import -window root "$build/real-window-edit-menu.png"
+xdotool key s; step
+xdotool type --delay 30 "HP + 7"; step
+import -window root "$build/real-window-set-values.png"
+xdotool key Return; step
+for r in 0 1 2; do
+  now=$("$zebtool" get "$db" UNIT HP $r)
+  [ "$now" = $((hp[r] + 7)) ] || fail "Set Values made HP of record $r $now, not $((hp[r] + 7))"
+done
+[ "$("$zebtool" get "$db" UNIT HP 3)" = "${hp[3]}" ] || fail "Set Values changed record 3, outside the selection"
+xdotool key ctrl+z; step
+same_bytes "Ctrl+Z after Set Values"
+
+# Typed into the focused cell, Ctrl+Enter fills the selection: one step for
+# the fill, one for the typing.
+select_hp
+xdotool type --delay 30 "321"; step
+xdotool key ctrl+Return; step
+for r in 0 1 2; do
+  now=$("$zebtool" get "$db" UNIT HP $r)
+  [ "$now" = 321 ] || fail "Ctrl+Enter left HP of record $r at $now"
+done
+[ "$("$zebtool" get "$db" UNIT HP 3)" = "${hp[3]}" ] || fail "Ctrl+Enter changed record 3, outside the selection"
+import -window "$window" "$build/real-window-fill.png"
+xdotool key ctrl+z; step
+[ "$("$zebtool" get "$db" UNIT HP 0)" = "${hp[0]}" ] || fail "the first Ctrl+Z did not take back the fill"
+xdotool key ctrl+z; step
+same_bytes "two Ctrl+Z after Ctrl+Enter"
+close_editor
+echo "PASS: Set Values from the Edit menu added 7 to HP of three records and Ctrl+Enter wrote 321 into them; Ctrl+Z gave back the original bytes each time"

@@ -6,14 +6,17 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <iterator>
 #include <vector>
@@ -27,7 +30,6 @@
 #include "ProfilePanel.h"
 #include "ProgramIcon.h"
 #include "RecordInspector.h"
-#include "SplitHandle.h"
 #include "TextConversion.h"
 #include "core/ActionError.h"
 
@@ -37,6 +39,13 @@ namespace {
 constexpr int ClientWidth = 1009;
 constexpr int ClientHeight = 689;
 constexpr int MinimumWidth = 760, MinimumHeight = 460;
+// The designer's bars, and the margins of what lies between them: the
+// information boxes 48 pixels from the window's top, the list and the grid
+// at 112 and ending 32 pixels above its bottom, 8 pixels apart.
+constexpr int ToolBarHeight = 33, StatusBarHeight = 22, BoxHeight = 50;
+constexpr int BoxesTop = 48, PanesTop = 112, PanesBottomMargin = 32, LeftMargin = 10, RightMargin = 8, Gap = 8;
+constexpr int ListWidth = 150, TableBoxWidth = 601, FieldBoxWidth = 225, FieldBoxGap = 7;
+constexpr int GridMinimumWidth = 160, InspectorMinimumWidth = 160, SplitBarWidth = 4;
 
 template <typename Widget>
 Widget *Named(Widget *Component, const char *Name) {
@@ -50,35 +59,28 @@ QLabel *MakeLabel(QWidget *Parent, const char *Name, const QString &Text, int Le
     return label;
 }
 
-QGroupBox *MakeGroupBox(QWidget *Parent, const char *Name, const QString &Title, QRect Place) {
+QGroupBox *MakeGroupBox(QWidget *Parent, const char *Name, const QString &Title, int Width) {
     auto *box = Named(new QGroupBox(Title, Parent), Name);
-    box->setGeometry(Place);
+    box->setFixedSize(Width, BoxHeight);
     return box;
 }
 
 }  // namespace
 
-ActionScope::~ActionScope() {
-    if (--form_.busy_ == 0) form_.SchedulePending();
-}
-
-MainWindow::MainWindow(QWidget *Parent) : QWidget(Parent) {
+MainWindow::MainWindow(QWidget *Parent) : QMainWindow(Parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(WindowTitle());
     setWindowIcon(ProgramIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setFont(QFont(QStringLiteral("MS Sans Serif")));
-    // The designer's size at first; any size from a small one up.
-    setMinimumSize(MinimumWidth, MinimumHeight);
-    resize(ClientWidth, ClientHeight);
     CreateComponents();
-    // Narrower than the designer's, but wide enough for the table
-    // information with every count at its widest.
-    setMinimumWidth(
-        std::max(MinimumWidth, tableInfoBox->x() + TableInfoMinimumWidth() + (ClientWidth - fieldInfoBox->x())));
+    CreateEditMenu();
+    setMenuBar(mainMenu);
+    // The designer's size below the menu bar at first; any size from a
+    // small one up.
+    resize(ClientWidth, ClientHeight + mainMenu->sizeHint().height());
     ConnectHandlers();
-    ArrangeWindow();
     RestoreSettings();
 }
 
@@ -90,15 +92,16 @@ MainWindow::~MainWindow() {
     hide();
     gridView->disconnect(this);
     tableList->disconnect(this);
-    pending_.clear();
+    actions_.Clear();
 }
 
 void MainWindow::CreateComponents() {
     toolIcons = MakeToolIcons();
 
     toolBar = Named(new QToolBar(this), "ToolBar1");
-    toolBar->setGeometry(0, 0, ClientWidth, 33);
     toolBar->setMovable(false);
+    toolBar->setFloatable(false);
+    addToolBar(Qt::TopToolBarArea, toolBar);
     toolBar->setIconSize(QSize(16, 16));
     const auto addButton = [this](const char *Name, const QIcon &Icon, const QString &Hint, bool Enabled) {
         auto *button = Named(new QToolButton(toolBar), Name);
@@ -140,11 +143,17 @@ void MainWindow::CreateComponents() {
     profileButton->setText(QStringLiteral("Profile"));
     profileButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
     profileButton->setCheckable(true);
+    // Set last: the tool bar's own layout sets its least size as it changes.
+    toolBar->setFixedHeight(ToolBarHeight);
 
-    databaseInfoBox = MakeGroupBox(this, "GroupBox1", QStringLiteral("DB Info: "), {10, 48, 150, 50});
+    // Between the tool bar and the status bar: the information boxes in a
+    // row, the table list and the grid area below them; the table
+    // information and the grid area take what the window gains.
+    auto *body = Named(new QWidget(this), "Body");
+    databaseInfoBox = MakeGroupBox(body, "GroupBox1", QStringLiteral("DB Info: "), ListWidth);
     tableCountLabel = MakeLabel(databaseInfoBox, "Label2", QStringLiteral("Table Count:"), 8, 24, 138);
 
-    tableInfoBox = MakeGroupBox(this, "GroupBox2", QStringLiteral("Table Info:"), {168, 48, 601, 50});
+    tableInfoBox = MakeGroupBox(body, "GroupBox2", QStringLiteral("Table Info:"), TableBoxWidth);
     fieldCountLabel = MakeLabel(tableInfoBox, "Label4", QStringLiteral("Field Count:"), 8, 24, 110);
     recordCountLabel = MakeLabel(tableInfoBox, "Label6", QStringLiteral("Record Count:"), 120, 24, 126);
     capacityLabel = MakeLabel(tableInfoBox, "Label8", QStringLiteral("Capacity:"), 248, 24, 102);
@@ -159,34 +168,53 @@ void MainWindow::CreateComponents() {
     cancelLoadButton->setToolTip(QStringLiteral("Stop loading the table (Esc)"));
     cancelLoadButton->setVisible(false);
 
-    fieldInfoBox = MakeGroupBox(this, "GroupBox3", QStringLiteral("Fieald Info:"), {776, 48, 225, 50});
+    // Narrower than the designer's, but wide enough for the table
+    // information with every count at its widest.
+    tableInfoBox->setMinimumWidth(TableInfoMinimumWidth());
+    tableInfoBox->setMaximumWidth(QWIDGETSIZE_MAX);
+
+    fieldInfoBox = MakeGroupBox(body, "GroupBox3", QStringLiteral("Fieald Info:"), FieldBoxWidth);
     fieldSizeLabel = MakeLabel(fieldInfoBox, "Label3", QStringLiteral("Size:"), 10, 24, 62);
     fieldTypeLabel = MakeLabel(fieldInfoBox, "Label9", QStringLiteral("Type:"), 74, 24, 145);
 
-    tableList = Named(new QListWidget(this), "ListBox1");
-    tableList->setGeometry(10, 112, 150, 545);
+    tableList = Named(new QListWidget(body), "ListBox1");
+    tableList->setFixedWidth(ListWidth);
     tableList->setSelectionMode(QAbstractItemView::SingleSelection);
     tableList->setSortingEnabled(false);
 
-    gridView = Named(new GridView(this), "StringGrid1");
-    gridView->setGeometry(168, 112, 833, 545);
+    gridSplitter = Named(new QSplitter(Qt::Horizontal, body), "GridSplitter");
+    gridSplitter->setChildrenCollapsible(false);
+    gridSplitter->setHandleWidth(SplitBarWidth);
+    gridSplitter->setOpaqueResize(true);  // the grid follows the bar as it is dragged
+    auto *gridColumn = new QWidget(gridSplitter);
+    gridColumn->setMinimumWidth(GridMinimumWidth);
+    gridView = Named(new GridView(gridColumn), "StringGrid1");
     gridView->setEnabled(false);
 
-    findBar = new FindBar(this);
+    findBar = new FindBar(gridColumn);
     findBar->hide();
+    auto *column = new QVBoxLayout(gridColumn);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(findBar);
+    column->addWidget(gridView, 1);
     findAllWindow = new FindAllWindow(this);
     findAllWindow->hide();
-    recordInspector = new RecordInspector(this);
+    recordInspector = new RecordInspector(gridSplitter);
+    recordInspector->setMinimumWidth(InspectorMinimumWidth);
     recordInspector->hide();
+    gridSplitter->addWidget(gridColumn);
+    gridSplitter->addWidget(recordInspector);
+    // The grid takes what the window gains; the inspector keeps its width.
+    gridSplitter->setStretchFactor(0, 1);
+    gridSplitter->setStretchFactor(1, 0);
     comparePanel = new ComparePanel(this);
     comparePanel->hide();
-    inspectorHandle = new SplitHandle(this);
-    inspectorHandle->hide();
     profilePanel = new ProfilePanel(this);
     profilePanel->hide();
 
     statusBar = Named(new QStatusBar(this), "StatusBar1");
-    statusBar->setGeometry(0, ClientHeight - 22, ClientWidth, 22);
+    statusBar->setFixedHeight(StatusBarHeight);
     statusBar->setSizeGripEnabled(false);
     statusPanel = Named(new QLabel(statusBar), "StatusBar1Panel");
     statusBar->addWidget(statusPanel, 1);
@@ -195,6 +223,27 @@ void MainWindow::CreateComponents() {
     statusBar->addPermanentWidget(layoutWarningPanel);
     shownRecordsPanel = Named(new QLabel(statusBar), "RecordsPanel");
     statusBar->addPermanentWidget(shownRecordsPanel);
+
+    auto *boxes = new QHBoxLayout;
+    boxes->setSpacing(0);
+    boxes->addWidget(databaseInfoBox);
+    boxes->addSpacing(Gap);
+    boxes->addWidget(tableInfoBox, 1);
+    boxes->addSpacing(FieldBoxGap);
+    boxes->addWidget(fieldInfoBox);
+    auto *panes = new QHBoxLayout;
+    panes->setSpacing(0);
+    panes->addWidget(tableList);
+    panes->addSpacing(Gap);
+    panes->addWidget(gridSplitter, 1);
+    auto *rows = new QVBoxLayout(body);
+    rows->setContentsMargins(LeftMargin, BoxesTop - ToolBarHeight, RightMargin, PanesBottomMargin - StatusBarHeight);
+    rows->setSpacing(PanesTop - BoxesTop - BoxHeight);
+    rows->addLayout(boxes);
+    rows->addLayout(panes, 1);
+    body->setMinimumSize(MinimumWidth, MinimumHeight - ToolBarHeight - StatusBarHeight);
+    setCentralWidget(body);
+    setStatusBar(statusBar);
 
     openDialog = Named(new QFileDialog(this), "OpenDialog1");
     MakeChooseOnly(*openDialog);
@@ -303,25 +352,17 @@ void MainWindow::ConnectHandlers() {
     });
     connect(recordInspector->FloatButton, &QToolButton::clicked, this,
             [this] { SetInspectorFloating(!inspectorFloating_); });
-    connect(inspectorHandle, &SplitHandle::Dragged, this, &MainWindow::DragInspectorEdge);
+    connect(gridSplitter, &QSplitter::splitterMoved, this,
+            [this] { inspectorWidth_ = gridSplitter->sizes().value(1, inspectorWidth_); });
+    // The table information's labels are placed for the box's width.
+    tableInfoBox->installEventFilter(this);
 
     const auto shortcut = [this](const QKeySequence &Keys, void (MainWindow::*Handler)()) {
         connect(new QShortcut(Keys, this), &QShortcut::activated, this, Handler);
     };
     shortcut(QKeySequence::Open, &MainWindow::OpenButtonClick);
-    shortcut(QKeySequence::Find, &MainWindow::OpenFindBar);
-    shortcut(QKeySequence(Qt::Key_F3), &MainWindow::FindNext);
-    shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), &MainWindow::FindPrevious);
-    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), &MainWindow::ShowFindAll);
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_H), &MainWindow::ReplaceCells);
+    // The edit commands' keys are the Edit menu's (CreateEditMenu).
     shortcut(QKeySequence(Qt::Key_F4), &MainWindow::ToggleInspector);
-    shortcut(QKeySequence::Undo, &MainWindow::UndoChange);
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), &MainWindow::RedoChange);
-    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &MainWindow::RedoChange);
-    shortcut(QKeySequence::Copy, &MainWindow::CopyCells);
-    shortcut(QKeySequence::Paste, &MainWindow::PasteCells);
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), &MainWindow::FillSelection);
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Enter), &MainWindow::FillSelection);
     // From a cell's editor: once its key event is over, as the editor closes.
     connect(gridView, &GridView::FillRequested, this, [this](const QString &Text) {
         PostAction([this, text = Text.toStdString()] { FillSelectionWith(text); });
@@ -372,44 +413,27 @@ bool MainWindow::eventFilter(QObject *Watched, QEvent *Event) {
         listPressed_ = true;
         listSelectionChangedByPress_ = false;
     }
-    return QWidget::eventFilter(Watched, Event);
+    if (Watched == tableInfoBox && Event->type() == QEvent::Resize) ArrangeTableInfo();
+    return QMainWindow::eventFilter(Watched, Event);
 }
 
 // Actions and messages ---------------------------------------------------------
 
 void MainWindow::RunAction(const std::function<void()> &Work) {
-    if (busy_) return;  // input reaches the window only between actions
-    ActionScope action(*this);
-    try {
-        Work();
-    } catch (const zebtable::ActionError &Error) {
-        ShowError(QString::fromUtf8(Error.what()));
-    } catch (const std::exception &Error) {
-        // Anything else is a fault of the program, reported as such.
-        ShowMessageLater(QString::fromLocal8Bit(Error.what()), windowTitle(), QMessageBox::Critical);
-    }
+    actions_.RunNow([this, &Work] {
+        try {
+            Work();
+        } catch (const zebtable::ActionError &Error) {
+            ShowError(QString::fromUtf8(Error.what()));
+        } catch (const std::exception &Error) {
+            // Anything else is a fault of the program, reported as such.
+            ShowMessageLater(QString::fromLocal8Bit(Error.what()), windowTitle(), QMessageBox::Critical);
+        }
+    });
 }
 
 void MainWindow::PostAction(std::function<void()> Work) {
-    pending_.push_back([this, work = std::move(Work)] { RunAction(work); });
-    SchedulePending();
-}
-
-void MainWindow::SchedulePending() {
-    if (pendingScheduled_ || pending_.empty()) return;
-    pendingScheduled_ = true;
-    QMetaObject::invokeMethod(this, &MainWindow::RunPending, Qt::QueuedConnection);
-}
-
-void MainWindow::RunPending() {
-    pendingScheduled_ = false;
-    // One at a time, each only when nothing else runs: a message box's own
-    // event loop may call here again, and then waits for its turn.
-    while (busy_ == 0 && !pending_.empty()) {
-        auto next = std::move(pending_.front());
-        pending_.pop_front();
-        next();
-    }
+    actions_.Post([this, work = std::move(Work)] { RunAction(work); });
 }
 
 void MainWindow::ShowMessageLater(const QString &Text, const QString &Caption, QMessageBox::Icon Icon,
@@ -417,14 +441,13 @@ void MainWindow::ShowMessageLater(const QString &Text, const QString &Caption, Q
     const std::pair<QString, QString> key(Text, Caption);
     if (std::find(waitingMessages_.begin(), waitingMessages_.end(), key) != waitingMessages_.end()) return;
     waitingMessages_.push_back(key);
-    pending_.push_back([this, key, Icon, Detail] {
+    actions_.Post([this, key, Icon, Detail] {
         waitingMessages_.erase(std::find(waitingMessages_.begin(), waitingMessages_.end(), key));
-        ActionScope showing(*this);
+        const ActionQueue::Scope showing(actions_);
         QMessageBox box(Icon, key.second, key.first, QMessageBox::Ok, this);
         SetMessageDetail(box, Detail);
         RunDialog(box);
     });
-    SchedulePending();
 }
 
 void MainWindow::ShowError(const QString &Text) {

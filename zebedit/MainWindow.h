@@ -12,17 +12,21 @@
 #pragma once
 
 #include <QDialog>
+#include <QKeySequence>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "ActionQueue.h"
 #include "ColumnLayout.h"
 #include "GridView.h"
 #include "ToolIcons.h"
@@ -37,7 +41,10 @@ class QFileDialog;
 class QGroupBox;
 class QLabel;
 class QListWidget;
+class QMenu;
+class QMenuBar;
 class QProgressBar;
+class QSplitter;
 class QStatusBar;
 class QToolBar;
 class QToolButton;
@@ -60,9 +67,8 @@ class ProfilePanel;
 class FindAllWindow;
 class FindBar;
 class RecordInspector;
-class SplitHandle;
 
-class MainWindow : public QWidget {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 
   public:
@@ -70,6 +76,12 @@ class MainWindow : public QWidget {
     ~MainWindow() override;
 
     // The window's widgets; each one's object name is its designer's name.
+    // The menu bar above the tool bar, and its Edit menu of the edit
+    // commands (the same handlers as their keys and buttons).
+    QMenuBar *mainMenu;
+    QMenu *editMenu;
+    QAction *undoAction, *redoAction, *copyAction, *pasteAction, *fillAction, *setValuesAction, *findAction,
+        *findNextAction, *findPreviousAction, *findAllAction, *replaceAction;
     QToolBar *toolBar;
     QToolButton *openButton, *exportButton, *addRecordButton, *removeRecordButton, *exitButton;
     QGroupBox *databaseInfoBox, *tableInfoBox, *fieldInfoBox;
@@ -98,7 +110,9 @@ class MainWindow : public QWidget {
     FindBar *findBar;
     FindAllWindow *findAllWindow;
     RecordInspector *recordInspector;
-    SplitHandle *inspectorHandle;  // the bar between the grid and the docked inspector
+    // The grid (under the find bar) and the docked inspector, with the bar
+    // between them that shares the width.
+    QSplitter *gridSplitter;
     QLabel *shownRecordsPanel;
     // The check's warnings about the file's layout (fields that reach onto
     // the records' deleted bit): those of the shown table, else the file's;
@@ -125,10 +139,10 @@ class MainWindow : public QWidget {
 
     // True when no action runs and none waits: no database is open and no
     // message is waiting to be shown.
-    bool IsIdle() const { return busy_ == 0 && pending_.empty() && !loadPending_; }
+    bool IsIdle() const { return actions_.IsIdle() && !loadPending_; }
     // How many actions run now, one inside the other: a dialog is shown by
     // the one action that asks, never inside another.
-    int ActionDepth() const { return busy_; }
+    int ActionDepth() const { return actions_.Depth(); }
     // True when edits, adds and removes are off: the file may not be
     // written, or the user chose to only read it.
     bool IsReadOnly() const { return readOnly_; }
@@ -172,13 +186,17 @@ class MainWindow : public QWidget {
 
   protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
-    void resizeEvent(QResizeEvent *Event) override;
     void closeEvent(QCloseEvent *Event) override;
 
   private:
-    friend class ActionScope;
-
     void CreateComponents();
+    void CreateEditMenu();
+    // Adds a command to the Edit menu and registers its keys, the first of
+    // which the menu shows.
+    QAction *AddEditCommand(const QString &Text, std::initializer_list<QKeySequence> Keys,
+                            void (MainWindow::*Handler)());
+    // The Edit menu's items enabled as the commands they run are.
+    void UpdateEditMenu();
     void ConnectHandlers();
     // Places the table information labels one after another, so that no
     // count runs into the next label whatever its width.
@@ -194,10 +212,8 @@ class MainWindow : public QWidget {
     // Reads a table's cells, showing progress and taking Esc or the cancel
     // button once it has run a moment; none when cancelled.
     std::optional<zebtable::TableCells> ReadCellsWithFeedback(const zebtable::Session &Database, int TableIndex);
+    // Gives the docked inspector its width; the grid takes the rest.
     void ArrangeGridArea();
-    // Places the components for the window's size.
-    void ArrangeWindow();
-    void DragInspectorEdge(int Delta);
     // The window's size and place and the inspector's, from the last run.
     void RestoreSettings();
     void SaveSettings();
@@ -317,8 +333,6 @@ class MainWindow : public QWidget {
     void RunAction(const std::function<void()> &Work);
     // Runs Work as an action once the window is idle.
     void PostAction(std::function<void()> Work);
-    void RunPending();
-    void SchedulePending();
 
     bool Confirm(const QString &Text);
     // Shows a message box once no action runs; the same message waiting
@@ -341,10 +355,9 @@ class MainWindow : public QWidget {
                              const zebtable::BatchResult &Result) const;
     void ShowError(const QString &Text);
 
-    int busy_ = 0;
+    // The actions, one at a time, and what waits for its turn.
+    ActionQueue actions_;
     bool loadPending_ = false;
-    bool pendingScheduled_ = false;
-    std::deque<std::function<void()>> pending_;
     std::deque<std::pair<QString, QString>> waitingMessages_;  // text and caption, for coalescing
     bool readOnly_ = false;
     bool findAllRefreshPosted_ = false;
@@ -377,18 +390,6 @@ class MainWindow : public QWidget {
     // click that changed the selection (already loaded) from one that did not.
     bool listPressed_ = false;
     bool listSelectionChangedByPress_ = false;
-};
-
-// Marks an action as running for as long as it lives.
-class ActionScope {
-  public:
-    explicit ActionScope(MainWindow &Form) : form_(Form) { ++form_.busy_; }
-    ~ActionScope();
-    ActionScope(const ActionScope &) = delete;
-    ActionScope &operator=(const ActionScope &) = delete;
-
-  private:
-    MainWindow &form_;
 };
 
 }  // namespace zebedit

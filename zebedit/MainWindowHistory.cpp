@@ -32,6 +32,7 @@ void MainWindow::UpdateHistoryButtons() {
     redoButton->setToolTip(history_.CanRedo()
                                ? QStringLiteral("Redo %1 (Ctrl+Y)").arg(QString::fromStdString(history_.RedoName()))
                                : QStringLiteral("Redo (Ctrl+Y)"));
+    UpdateEditMenu();
 }
 
 void MainWindow::UndoChange() {

@@ -2,6 +2,7 @@
 // follows the focused cell and reads the focused record's bytes once per
 // move.
 #include <QFile>
+#include <QSplitter>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -34,7 +35,7 @@ void MainWindow::SetInspectorFloating(bool Floating) {
         recordInspector->resize(560, 520);
         recordInspector->move(at);
     } else {
-        recordInspector->setParent(this, Qt::Widget);
+        gridSplitter->addWidget(recordInspector);
     }
     recordInspector->setVisible(visible);
     ArrangeGridArea();

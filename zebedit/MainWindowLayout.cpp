@@ -1,17 +1,15 @@
-// The window's layout at any size: the components at the designer's places
-// for the designer's size, the grid area and the table list growing with the
-// window, the field information box kept at the right edge; the grid and the
-// docked inspector sharing the grid area at a bar the user drags. The size,
-// place, that share and where the inspector is are remembered between runs,
-// and the columns of a table are sized to their texts when it loads.
+// What the window keeps of its layout: the docked inspector's share of the
+// grid area, the window's size and place and where the inspector is, from
+// one run to the next; and each table's column layout.
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QListWidget>
-#include <QResizeEvent>
 #include <QScreen>
 #include <QSettings>
+#include <QSplitter>
+#include <QSplitterHandle>
 #include <QStatusBar>
 #include <QToolBar>
 #include <algorithm>
@@ -20,68 +18,24 @@
 #include "FindBar.h"
 #include "MainWindow.h"
 #include "RecordInspector.h"
-#include "SplitHandle.h"
 
 namespace zebedit {
-namespace {
-
-// The designer's margins: the grid area starts right of the list and below
-// the information boxes, and ends above the status bar.
-constexpr int GridLeft = 168, GridTop = 112, RightMargin = 8, BottomMargin = 32, HandleWidth = 4;
-constexpr int MinimumInspectorWidth = 160, MinimumGridWidth = 160;
-
-}  // namespace
-
-void MainWindow::resizeEvent(QResizeEvent *Event) {
-    QWidget::resizeEvent(Event);
-    ArrangeWindow();
-}
 
 void MainWindow::closeEvent(QCloseEvent *Event) {
     SaveSettings();
-    QWidget::closeEvent(Event);
-}
-
-void MainWindow::ArrangeWindow() {
-    const int w = width(), h = height();
-    toolBar->setGeometry(0, 0, w, toolBar->height());
-    statusBar->setGeometry(0, h - statusBar->height(), w, statusBar->height());
-    // The field information stays at the right edge; the table information
-    // takes the width between.
-    fieldInfoBox->move(w - RightMargin - fieldInfoBox->width(), fieldInfoBox->y());
-    tableInfoBox->resize(std::max(fieldInfoBox->x() - 7 - tableInfoBox->x(), 120), tableInfoBox->height());
-    ArrangeTableInfo();
-    tableList->resize(tableList->width(), std::max(h - GridTop - BottomMargin, 40));
-    ArrangeGridArea();
+    QMainWindow::closeEvent(Event);
 }
 
 void MainWindow::ArrangeGridArea() {
-    // The grid's place, less the find bar above it and the docked inspector
-    // beside it, with the bar between the two.
-    const int areaWidth = std::max(width() - GridLeft - RightMargin, 40);
-    const int bottom = std::max(height() - BottomMargin, GridTop + 40);
-    int top = GridTop, gridWidth = areaWidth;
-    if (findBar->isVisible()) {
-        const int bar = findBar->sizeHint().height();
-        findBar->setGeometry(GridLeft, GridTop, areaWidth, bar);
-        top += bar;
+    if (inspectorFloating_ || recordInspector->isHidden()) return;
+    // The grid at its least and the inspector at its width: the splitter
+    // gives the grid the rest, as it does with what the window gains later.
+    gridSplitter->setSizes(
+        {gridSplitter->widget(0)->minimumWidth(), std::max(inspectorWidth_, recordInspector->minimumWidth())});
+    if (QSplitterHandle *bar = gridSplitter->handle(1)) {
+        bar->setObjectName(QStringLiteral("InspectorSplitHandle"));
+        bar->setToolTip(QStringLiteral("Drag to share the width between the grid and the inspector"));
     }
-    const bool docked = recordInspector->isVisible() && !inspectorFloating_;
-    inspectorHandle->setVisible(docked);
-    if (docked) {
-        const int inspector = std::clamp(inspectorWidth_, MinimumInspectorWidth,
-                                         std::max(areaWidth - HandleWidth - MinimumGridWidth, MinimumInspectorWidth));
-        gridWidth = areaWidth - inspector - HandleWidth;
-        inspectorHandle->setGeometry(GridLeft + gridWidth, top, HandleWidth, bottom - top);
-        recordInspector->setGeometry(GridLeft + gridWidth + HandleWidth, top, inspector, bottom - top);
-    }
-    gridView->setGeometry(GridLeft, top, gridWidth, bottom - top);
-}
-
-void MainWindow::DragInspectorEdge(int Delta) {
-    // The bar moves right: the inspector gets narrower.
-    inspectorWidth_ = std::max(recordInspector->width() - Delta, MinimumInspectorWidth);
-    ArrangeGridArea();
 }
 
 void MainWindow::RestoreSettings() {

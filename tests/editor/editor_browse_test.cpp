@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTest>
@@ -150,8 +151,13 @@ void BrowseTest::windowHasItsComponents() {
     auto *widget = editor.Form().findChild<QWidget *>(name);
     QVERIFY2(widget, qPrintable(name));
     QVERIFY(widget->inherits(className.toLatin1().constData()));
-    if (place.isValid()) QCOMPARE(widget->geometry(), place);
-    if (place.width() < 0) QCOMPARE(widget->pos(), place.topLeft());
+    // The window's components at their places in the window below its
+    // menu bar; a group box's at theirs in the box.
+    QRect actual = widget->geometry();
+    if (!qobject_cast<QGroupBox *>(widget->parentWidget()))
+        actual.moveTopLeft(widget->mapTo(&editor.Form(), QPoint(0, 0)) - QPoint(0, editor.Form().mainMenu->height()));
+    if (place.isValid()) QCOMPARE(actual, place);
+    if (place.width() < 0) QCOMPARE(actual.topLeft(), place.topLeft());
     if (auto *button = qobject_cast<QToolButton *>(widget)) {
         QCOMPARE(button->toolTip(), text);
         QVERIFY(!button->icon().isNull());
@@ -168,7 +174,8 @@ void BrowseTest::windowOpensAtTheDesignersSizeAndResizes() {
     zebedit::MainWindow &form = editor.Form();
     // Without remembered settings, the designer's size; it may grow and be
     // maximised.
-    QCOMPARE(form.size(), QSize(1009, 689));
+    QCOMPARE(form.size(), QSize(1009, 689 + form.mainMenu->height()));
+    QCOMPARE(form.mainMenu->geometry(), QRect(0, 0, 1009, form.mainMenu->height()));
     QVERIFY(form.minimumSize().width() < 1009 && form.maximumSize().width() > 1009);
     QVERIFY(form.windowFlags() & Qt::WindowMaximizeButtonHint);
     QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);

@@ -127,6 +127,7 @@ class DesktopTest : public QObject {
     void panelsFollowEveryActionAndClearForAnotherFile();
     void namesInTheListAndTheTitleAlike();
     void windowResizesAndRemembersItsLayout();
+    void inspectorFloatsAndDocksAgainAtItsWidth();
     void columnsFitTheirTextsAndKeepTheUsersWidths();
     void columnLayoutIsRememberedPerFileAndResets();
     void columnLayoutsAreKeptPerTableAndFieldName();
@@ -437,6 +438,33 @@ void DesktopTest::windowResizesAndRemembersItsLayout() {
     QCoreApplication::processEvents();
     QCOMPARE(next.size(), QSize(1300, 800));
     QVERIFY(next.recordInspector->isVisible());
+}
+
+void DesktopTest::inspectorFloatsAndDocksAgainAtItsWidth() {
+    EditorHarness editor;
+    zebedit::MainWindow &form = editor.Form();
+    const int gridWidth = form.gridView->width();
+    QTest::keyClick(&form, Qt::Key_F4);
+    editor.Settle();
+    const int inspectorWidth = form.recordInspector->width();
+    QVERIFY(form.gridView->width() < gridWidth - inspectorWidth);
+    // Floating: a window of its own, and the grid has the whole width.
+    QTest::mouseClick(form.recordInspector->FloatButton, Qt::LeftButton);
+    editor.Settle();
+    QVERIFY(form.recordInspector->isWindow() && form.recordInspector->isVisible());
+    QCOMPARE(form.gridView->width(), gridWidth);
+    // Docked again beside the grid, at the width it had, with its bar.
+    QTest::mouseClick(form.recordInspector->FloatButton, Qt::LeftButton);
+    editor.Settle();
+    QVERIFY(!form.recordInspector->isWindow() && form.recordInspector->isVisible());
+    QCOMPARE(form.recordInspector->width(), inspectorWidth);
+    QWidget *bar = form.findChild<QWidget *>(QStringLiteral("InspectorSplitHandle"));
+    QVERIFY(bar && bar->isVisible());
+    QCOMPARE(form.recordInspector->x(), bar->geometry().right() + 1);
+    // Hidden: the grid has the whole width again.
+    QTest::keyClick(&form, Qt::Key_F4);
+    editor.Settle();
+    QCOMPARE(form.gridView->width(), gridWidth);
 }
 
 void DesktopTest::columnsFitTheirTextsAndKeepTheUsersWidths() {

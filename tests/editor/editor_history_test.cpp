@@ -7,10 +7,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 #include "EditorHarness.h"
@@ -87,6 +90,8 @@ class HistoryTest : public QObject {
     void controlEnterFillsTheSelectionWithTheTypedText();
     void setValuesPreviewsThenWritesOneStep();
     void aCopiedNameBeyondAsciiIsNoData();
+    void theEditMenuRunsWhatTheKeysRun();
+    void theEditMenuFollowsTheWindowsState();
 };
 
 void HistoryTest::everyKindOfStepUndoesToTheSameBytes() {
@@ -399,6 +404,103 @@ void HistoryTest::aCopiedNameBeyondAsciiIsNoData() {
     QCOMPARE(ReadInteger(editor.Path, "UNIT", "\xE9LVL", 1), 7);
     QCOMPARE(ReadInteger(editor.Path, "UNIT", "\xE9LVL", 2), 8);
     QCOMPARE(ReadInteger(editor.Path, "UNIT", "\xE9LVL", 3), 3);
+}
+
+void HistoryTest::theEditMenuRunsWhatTheKeysRun() {
+    if (!zebtable::ExpressionsAvailable()) QSKIP("this build evaluates no expressions");
+    GameSession editor;
+    zebedit::MainWindow &form = editor.Form();
+    const Bytes before = editor.File();
+
+    // Set Values from the menu: the dialog for the selected LVL cells.
+    form.gridView->setCurrentIndex(editor.Grid().index(1, 1));
+    form.gridView->selectionModel()->select(QItemSelection(editor.Grid().index(1, 1), editor.Grid().index(3, 1)),
+                                            QItemSelectionModel::ClearAndSelect);
+    QString preview;
+    editor.OnDialog = [&](QDialog &Dialog) {
+        auto *dialog = qobject_cast<zebedit::SetValuesDialog *>(&Dialog);
+        QVERIFY(dialog);
+        dialog->ExpressionText->setText("LVL + 100");
+        preview = dialog->Preview->toPlainText();
+    };
+    editor.OtherDialogAnswer = QDialog::Accepted;
+    QVERIFY(form.setValuesAction->isEnabled());
+    form.setValuesAction->trigger();
+    editor.Settle();
+    QCOMPARE(preview, "record 1, LVL: 1 -> 101\nrecord 2, LVL: 2 -> 102\nrecord 3, LVL: 3 -> 103");
+    for (int r = 1; r <= 3; ++r) QCOMPARE(ReadInteger(editor.Path, "UNIT", "LVL", r), 100 + r);
+    QCOMPARE(ReadInteger(editor.Path, "UNIT", "LVL", 4), 4);
+    const Bytes set = editor.File();
+
+    // Undo from the menu takes back the same step as Ctrl+Z, and redo from
+    // the menu puts it back as Ctrl+Y does.
+    QVERIFY(form.undoAction->isEnabled());
+    form.undoAction->trigger();
+    editor.Settle();
+    QVERIFY(editor.File() == before);
+    QCOMPARE(editor.Cell(LvlColumn, 2), "1");
+    QVERIFY(form.redoAction->isEnabled());
+    form.redoAction->trigger();
+    editor.Settle();
+    QVERIFY(editor.File() == set);
+    editor.Key(Qt::Key_Z);
+    QVERIFY(editor.File() == before);
+
+    // A typed cell: the menu's undo takes back its open edit, as Ctrl+Z.
+    editor.TypeIntoCell(2, AtkColumn, "77");
+    editor.EndEdit();
+    QCOMPARE(ReadInteger(editor.Path, "UNIT", "ATK", 1), 77);
+    form.undoAction->trigger();
+    editor.Settle();
+    QVERIFY(editor.File() == before);
+    QCOMPARE(editor.Cell(AtkColumn, 2), "0");
+}
+
+void HistoryTest::theEditMenuFollowsTheWindowsState() {
+    {
+        // No file: nothing to write, undo or set; find is there.
+        EditorHarness editor;
+        zebedit::MainWindow &form = editor.Form();
+        for (QAction *off : {form.undoAction, form.redoAction, form.pasteAction, form.fillAction, form.setValuesAction,
+                             form.replaceAction})
+            QVERIFY2(!off->isEnabled(), qPrintable(off->text()));
+        QVERIFY(form.findAction->isEnabled());
+    }
+    GameSession editor;
+    zebedit::MainWindow &form = editor.Form();
+    // Each key sequence is registered once in the window, and the menu
+    // shows the keys of its command.
+    QStringList keys;
+    for (const QShortcut *shortcut : form.findChildren<QShortcut *>(Qt::FindDirectChildrenOnly))
+        keys << shortcut->key().toString();
+    for (const QAction *action : form.editMenu->actions() + form.toolBar->actions() + form.actions())
+        for (const QKeySequence &sequence : action->shortcuts()) keys << sequence.toString();
+    keys.sort();
+    for (qsizetype i = 1; i < keys.size(); ++i) QVERIFY2(keys[i] != keys[i - 1], qPrintable(keys[i]));
+    QVERIFY(keys.contains(QKeySequence(QKeySequence::Undo).toString()));
+    QVERIFY(
+        form.undoAction->text().endsWith(u'\t' + QKeySequence(QKeySequence::Undo).toString(QKeySequence::NativeText)));
+    QVERIFY(form.replaceAction->text().endsWith("\tCtrl+H"));
+
+    editor.TypeIntoCell(2, LvlColumn, "5");
+    editor.EndEdit();
+    editor.ClickCell(2, LvlColumn);
+    emit form.editMenu->aboutToShow();
+    QVERIFY(form.undoAction->isEnabled());
+    QVERIFY(!form.redoAction->isEnabled());
+    QVERIFY(form.setValuesAction->isEnabled());
+    QVERIFY(form.pasteAction->isEnabled());
+    // Read-only: what writes is off, undo too, as their buttons are.
+    editor.Click(form.readOnlyButton);
+    QVERIFY(form.IsReadOnly());
+    emit form.editMenu->aboutToShow();
+    for (QAction *off : {form.undoAction, form.pasteAction, form.fillAction, form.setValuesAction, form.replaceAction})
+        QVERIFY2(!off->isEnabled(), qPrintable(off->text()));
+    QVERIFY(form.copyAction->isEnabled());
+    const Bytes readOnly = editor.File();
+    form.undoAction->trigger();
+    editor.Settle();
+    QVERIFY(editor.File() == readOnly);
 }
 
 QTEST_MAIN(HistoryTest)
