@@ -107,12 +107,13 @@ FrozenColumns::FrozenColumns(GridView &Grid, FilterHeader &Filters)
     connect(names, &QHeaderView::sortIndicatorChanged, this, [this, gridHeader](int Column, Qt::SortOrder Order) {
         if (!following_) gridHeader->setSortIndicator(Column, Order);
     });
-    connect(names, &QHeaderView::sectionClicked, &Grid, [&Grid](int Column) { emit Grid.ClickCell(0, Column + 1); });
+    connect(names, &QHeaderView::sectionClicked, &Grid, [&Grid](int Column) { emit Grid.CellClicked(-1, Column); });
     connect(names, &QWidget::customContextMenuRequested, &Grid, [&Grid, names](const QPoint &At) {
         emit Grid.ColumnMenuRequested(names->logicalIndexAt(At), names->mapToGlobal(At));
     });
-    connect(this, &QTableView::clicked, &Grid,
-            [&Grid](const QModelIndex &Index) { emit Grid.ClickCell(Index.row() + 1, Index.column() + 1); });
+    connect(this, &QTableView::clicked, &Grid, [&Grid](const QModelIndex &Index) {
+        emit Grid.CellClicked(Grid.Grid().RecordOfRow(Index.row()), Index.column());
+    });
 
     Filters.SetFrozenHeader(names);
     Grid.viewport()->stackUnder(this);

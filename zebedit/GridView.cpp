@@ -250,9 +250,10 @@ GridView::GridView(QWidget *Parent)
     rows->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     connect(this, &QTableView::clicked, this,
-            [this](const QModelIndex &Index) { emit ClickCell(Index.row() + 1, Index.column() + 1); });
-    connect(columns, &QHeaderView::sectionClicked, this, [this](int Section) { emit ClickCell(0, Section + 1); });
-    connect(rows, &QHeaderView::sectionClicked, this, [this](int Section) { emit ClickCell(Section + 1, 0); });
+            [this](const QModelIndex &Index) { emit CellClicked(RecordOf(Index), Index.column()); });
+    connect(columns, &QHeaderView::sectionClicked, this, [this](int Section) { emit CellClicked(-1, Section); });
+    connect(rows, &QHeaderView::sectionClicked, this,
+            [this](int Section) { emit CellClicked(model_->RecordOfRow(Section), -1); });
     columns->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(columns, &QWidget::customContextMenuRequested, this, [this, columns](const QPoint &At) {
         emit ColumnMenuRequested(columns->logicalIndexAt(At), columns->mapToGlobal(At));
@@ -273,10 +274,12 @@ void GridView::UseCellEditors(QAbstractItemView &View) {
     // delegate reports closed.
     auto *delegate = new InplaceEditDelegate(&View);
     View.setItemDelegate(delegate);
-    connect(delegate, &InplaceEditDelegate::TextChanged, this, &GridView::EditTextChanged);
+    connect(delegate, &InplaceEditDelegate::TextChanged, this, [this](const QModelIndex &Index, const QString &Text) {
+        emit CellTextEdited(RecordOf(Index), Index.column(), Text);
+    });
     connect(delegate, &InplaceEditDelegate::FillRequested, this, &GridView::FillRequested);
     connect(delegate, &InplaceEditDelegate::Cancelled, this,
-            [this](const QModelIndex &Index) { emit EditCancelled(Index.column() + 1, Index.row() + 1); });
+            [this](const QModelIndex &Index) { emit CellEditCancelled(RecordOf(Index), Index.column()); });
     connect(delegate, &QAbstractItemDelegate::closeEditor, this, [this] { ++editSerial_; });
 }
 
@@ -288,6 +291,11 @@ void GridView::SetCornerText(const QString &Text) {
 int GridView::Row() const {
     const QModelIndex current = currentIndex();
     return current.isValid() ? current.row() + 1 : 1;
+}
+
+int GridView::CurrentRecord() const {
+    const QModelIndex current = currentIndex();
+    return model_->RecordOfRow(current.isValid() ? current.row() : 0);
 }
 
 void GridView::ResetSortingAndWidths() {
@@ -398,10 +406,6 @@ void GridView::keyPressEvent(QKeyEvent *Event) {
 // A key either edits the focused cell or is refused; it never moves.
 void GridView::keyboardSearch(const QString &) {}
 
-void GridView::EditTextChanged(const QModelIndex &Index, const QString &Value) {
-    emit SetEditText(Index.column() + 1, Index.row() + 1, Value);
-}
-
 bool GridView::eventFilter(QObject *Watched, QEvent *Event) {
     if (Watched == corner_ && Event->type() == QEvent::Paint) {
         PaintCorner();
@@ -431,7 +435,7 @@ bool GridView::TakeControlClick(QAbstractItemView &View, QMouseEvent &Event) {
     if (Event.button() != Qt::LeftButton || !(Event.modifiers() & Qt::ControlModifier) || !at.isValid()) return false;
     setCurrentIndex(at);
     Event.accept();
-    emit ControlClickCell(at);
+    emit ControlClickCell(RecordOf(at), at.column());
     return true;
 }
 

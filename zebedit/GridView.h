@@ -1,8 +1,9 @@
 // GridView: a table view over GridModel that behaves as the editor's
 // grid. The horizontal header is the fixed row of field names, the vertical
 // header the fixed column of record numbers, the corner button shows the
-// corner cell's text. It reports clicks and in-place edits in the grid's own
-// coordinates (fixed row and column counted).
+// corner cell's text. It reports clicks and in-place edits by record (the
+// record's index in the table, whatever the sort and filters) and field (its
+// index in the table), so that nobody else turns rows into records.
 //
 // The first shown columns may be frozen (FrozenColumns): they stay at the
 // left while the grid scrolls right. The grid keeps the keyboard, the focused
@@ -40,6 +41,8 @@ class GridView : public QTableView {
     // The grid row of the focused cell: 1 for the first row below the field
     // names, and 1 when no cell has the focus yet.
     int Row() const;
+    // The record of that row; -1 when it shows none.
+    int CurrentRecord() const;
     // Back to record order without a sort indicator, and every column back
     // to the default width.
     void ResetSortingAndWidths();
@@ -80,19 +83,20 @@ class GridView : public QTableView {
     void scrollTo(const QModelIndex &Index, ScrollHint Hint = EnsureVisible) override;
 
   signals:
-    // A click on a cell, a field name (ARow 0) or a record number (ACol 0).
-    void ClickCell(int ARow, int ACol);
+    // A click on a cell, a field name (Record -1) or a record number
+    // (Field -1). Record is -1 too for a row that shows no record.
+    void CellClicked(int Record, int Field);
     // The in-place editor's whole text, at every change the user makes and
     // once more when editing ends.
-    void SetEditText(int ACol, int ARow, const QString &Value);
-    // Esc in the in-place editor of cell (ACol, ARow), before it closes.
-    void EditCancelled(int ACol, int ARow);
+    void CellTextEdited(int Record, int Field, const QString &Text);
+    // Esc in the in-place editor of the cell, before it closes.
+    void CellEditCancelled(int Record, int Field);
     // A key that would type text reached the grid while it takes no edits.
     void TypedWhileReadOnly();
     // Ctrl+Enter in a cell's editor, with the text typed there.
     void FillRequested(const QString &Text);
     // A click with Ctrl on a cell, which it focuses: follow its reference.
-    void ControlClickCell(const QModelIndex &Index);
+    void ControlClickCell(int Record, int Field);
     // The context menu of a field name (Field -1: right of the last one), at
     // the screen point Global.
     void ColumnMenuRequested(int Field, const QPoint &Global);
@@ -111,7 +115,8 @@ class GridView : public QTableView {
 
     // Gives View the grid's in-place editors, whose edits the grid reports.
     void UseCellEditors(QAbstractItemView &View);
-    void EditTextChanged(const QModelIndex &Index, const QString &Value);
+    // The record a model row shows; -1 for none.
+    int RecordOf(const QModelIndex &Index) const { return model_->RecordOfRow(Index.row()); }
     void PaintCorner();
 
     GridModel *model_;
