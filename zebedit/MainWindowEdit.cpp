@@ -36,16 +36,18 @@ void MainWindow::WriteEditedCell(int Record, int Field, const QString &Value, bo
     const std::string step = OwnStep ? std::string() : EditStepKey(Field, Record);
     const std::string_view text(typed.constData(), static_cast<size_t>(typed.size()));
     const std::string separator = UserDecimalSeparator();
+    // Read once by the input rules; what they read is what is written.
+    const zebtable::CellInput input = zebtable::ParseCellInput(*info, text, separator);
     zebtable::EditResult result;
     try {
         BeforeChange(step);
         // Text that is unfinished or refused needs no file: most keys of an
         // edit open nothing.
-        if (std::optional<zebtable::EditResult> early = zebtable::EditWithoutFile(*info, text, separator)) {
+        if (std::optional<zebtable::EditResult> early = zebtable::EditWithoutFile(input)) {
             result = std::move(*early);
         } else {
             zebtable::Session database(FileArgument(), zebtable::Session::Access::Write);
-            result = zebtable::EditCell(database, {*ShownTableName(), Field, Record}, *info, text, separator);
+            result = zebtable::EditCell(database, {*ShownTableName(), Field, Record}, *info, input, text, separator);
         }
     } catch (const zebtable::ActionError &) {
         // The file is as it was: so is the cell.

@@ -246,6 +246,8 @@ CellInput ParseCellInput(const FieldInfo &Field, std::string_view Text, std::str
     }
 }
 
+bool ReadsTextAlike(const FieldInfo &A, const FieldInfo &B) { return A.Kind == B.Kind && A.BitCount == B.BitCount; }
+
 CellInput ParseWholeValue(const FieldInfo &Field, std::string_view Text, std::string_view Separator) {
     // One named result, made in place and returned without a move.
     const bool emptyString = Field.Kind == FieldKind::Text && Text.empty();

@@ -48,6 +48,11 @@ struct CellInput {
 
 CellInput ParseCellInput(const FieldInfo &Field, std::string_view Text, std::string_view Separator);
 
+// Whether every text reads the same for both fields: the rules above look at
+// a field's kind and width only. A text read for the field as a front end
+// last read it holds for the field as the file has it now when this is so.
+bool ReadsTextAlike(const FieldInfo &A, const FieldInfo &B);
+
 // A whole value, as a data file's cell or an expression gives it: an empty
 // or unfinished text is refused, and the empty text of a string field is
 // the empty string (a cell cannot be typed empty, a spreadsheet cell can).
