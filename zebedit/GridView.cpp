@@ -249,15 +249,9 @@ GridView::GridView(QWidget *Parent)
     rows->setMinimumWidth(DefaultColWidth);
     rows->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-    connect(this, &QTableView::clicked, this,
-            [this](const QModelIndex &Index) { emit CellClicked(RecordOf(Index), Index.column()); });
-    connect(columns, &QHeaderView::sectionClicked, this, [this](int Section) { emit CellClicked(-1, Section); });
+    ReportClicks(*this);
     connect(rows, &QHeaderView::sectionClicked, this,
             [this](int Section) { emit CellClicked(model_->RecordOfRow(Section), -1); });
-    columns->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(columns, &QWidget::customContextMenuRequested, this, [this, columns](const QPoint &At) {
-        emit ColumnMenuRequested(columns->logicalIndexAt(At), columns->mapToGlobal(At));
-    });
 
     corner_ = findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly);
     if (corner_) {
@@ -265,8 +259,50 @@ GridView::GridView(QWidget *Parent)
         connect(model_, &QAbstractItemModel::modelReset, corner_, qOverload<>(&QWidget::update));
     }
 
-    frozen_ = new FrozenColumns(*this, *filters_);
+    // The frozen columns: a child view over the left of the cells, whose
+    // moves and edits are the grid's, and whose clicks the grid reports.
+    unfrozenScrollMode_ = horizontalScrollMode();
+    frozen_ = new FrozenColumns(
+        *this, *filters_,
+        {[this](CursorAction Action, Qt::KeyboardModifiers Modifiers) { return moveCursor(Action, Modifiers); },
+         [this](const QModelIndex &Index, EditTrigger Trigger, QEvent *Event) { return edit(Index, Trigger, Event); }});
+    viewport()->stackUnder(frozen_);
     UseCellEditors(*frozen_);
+    ReportClicks(*frozen_);
+    frozen_->viewport()->installEventFilter(this);
+    // The grid's columns, whenever they change; its place is followed from
+    // updateGeometries.
+    connect(columns, &QHeaderView::sectionMoved, this, &GridView::PlaceFrozenColumns);
+    connect(columns, &QHeaderView::sectionResized, this, &GridView::PlaceFrozenColumns);
+    connect(columns, &QHeaderView::sectionCountChanged, this, &GridView::PlaceFrozenColumns);
+    // Also sent when the header's state is restored.
+    connect(columns, &QHeaderView::sortIndicatorChanged, this, &GridView::PlaceFrozenColumns);
+    connect(model_, &QAbstractItemModel::modelReset, this, &GridView::PlaceFrozenColumns);
+}
+
+void GridView::ReportClicks(QTableView &View) {
+    connect(&View, &QTableView::clicked, this,
+            [this](const QModelIndex &Index) { emit CellClicked(RecordOf(Index), Index.column()); });
+    QHeaderView *names = View.horizontalHeader();
+    connect(names, &QHeaderView::sectionClicked, this, [this](int Section) { emit CellClicked(-1, Section); });
+    names->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(names, &QWidget::customContextMenuRequested, this, [this, names](const QPoint &At) {
+        emit ColumnMenuRequested(names->logicalIndexAt(At), names->mapToGlobal(At));
+    });
+}
+
+void GridView::PlaceFrozenColumns() {
+    frozen_->Follow();
+    // The grid scrolls by pixels while columns are frozen, so that the
+    // columns right of them slide under them evenly.
+    const ScrollMode mode = frozen_->isHidden() ? unfrozenScrollMode_ : ScrollPerPixel;
+    if (horizontalScrollMode() != mode) setHorizontalScrollMode(mode);
+    if (frozen_->isHidden()) return;
+    const QWidget &cells = *viewport();
+    const QHeaderView &names = *horizontalHeader();
+    const int width = std::min(frozen_->horizontalHeader()->length(), cells.width());
+    frozen_->setGeometry(cells.x(), names.y(), width, names.height() + cells.height());
+    frozen_->verticalScrollBar()->setValue(verticalScrollBar()->value());
 }
 
 void GridView::UseCellEditors(QAbstractItemView &View) {
@@ -352,9 +388,15 @@ void GridView::SetReadOnly(bool ReadOnly) {
 
 int GridView::FrozenCount() const { return frozen_->Count(); }
 
-void GridView::SetFrozenCount(int Count) { frozen_->SetCount(Count); }
+void GridView::SetFrozenCount(int Count) {
+    frozen_->SetCount(Count);
+    PlaceFrozenColumns();
+}
 
-void GridView::FreezeColumnsUpTo(int Column) { frozen_->FreezeUpTo(Column); }
+void GridView::FreezeColumnsUpTo(int Column) {
+    frozen_->FreezeUpTo(Column);
+    PlaceFrozenColumns();
+}
 
 bool GridView::edit(const QModelIndex &Index, EditTrigger Trigger, QEvent *Event) {
     if (Index.isValid() && frozen_->IsFrozen(Index.column())) return frozen_->EditCell(Index, Trigger, Event);
@@ -378,7 +420,7 @@ void GridView::scrollTo(const QModelIndex &Index, ScrollHint Hint) {
 
 void GridView::updateGeometries() {
     QTableView::updateGeometries();
-    if (frozen_) frozen_->Follow();
+    if (frozen_) PlaceFrozenColumns();
 }
 
 void GridView::keyPressEvent(QKeyEvent *Event) {
@@ -411,6 +453,9 @@ bool GridView::eventFilter(QObject *Watched, QEvent *Event) {
         PaintCorner();
         return true;
     }
+    // A click with Ctrl on a frozen cell, as on any other.
+    if (frozen_ && Watched == frozen_->viewport() && Event->type() == QEvent::MouseButtonPress)
+        return TakeControlClick(*frozen_, *static_cast<QMouseEvent *>(Event));
     return QTableView::eventFilter(Watched, Event);
 }
 

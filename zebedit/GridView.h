@@ -6,8 +6,9 @@
 // index in the table), so that nobody else turns rows into records.
 //
 // The first shown columns may be frozen (FrozenColumns): they stay at the
-// left while the grid scrolls right. The grid keeps the keyboard, the focused
-// cell and the selection; a frozen cell's edit is reported as any other.
+// left while the grid scrolls right. The grid makes that view, places it and
+// reports its clicks and edits as its own; it keeps the keyboard, the focused
+// cell and the selection.
 //
 // An edit is reported after the in-place editor has finished with the key
 // (or paste) that changed its text, never from inside the editor's own
@@ -75,9 +76,6 @@ class GridView : public QTableView {
     void FreezeColumnsUpTo(int Column);
     FrozenColumns &Frozen() { return *frozen_; }
 
-    // A click with Ctrl on a cell of View (the grid or its frozen columns)
-    // focuses the cell and reports it; false for any other press.
-    bool TakeControlClick(QAbstractItemView &View, QMouseEvent &Event);
     // A frozen column stays where it is; a cell right of them scrolls into
     // sight beside them, not under them.
     void scrollTo(const QModelIndex &Index, ScrollHint Hint = EnsureVisible) override;
@@ -110,11 +108,17 @@ class GridView : public QTableView {
     void updateGeometries() override;
 
   private:
-    // The frozen columns move the focus and open editors as the grid does.
-    friend class FrozenColumns;
-
     // Gives View the grid's in-place editors, whose edits the grid reports.
     void UseCellEditors(QAbstractItemView &View);
+    // Reports the clicks on View's cells and field names, and its names'
+    // menu, as the grid's own: the grid's and its frozen columns'.
+    void ReportClicks(QTableView &View);
+    // A click with Ctrl on a cell of View (the grid or its frozen columns)
+    // focuses the cell and reports it; false for any other press.
+    bool TakeControlClick(QAbstractItemView &View, QMouseEvent &Event);
+    // The frozen columns take the grid's columns and lie over the left of
+    // its cells, after any change of them or of the grid's place.
+    void PlaceFrozenColumns();
     // The record a model row shows; -1 for none.
     int RecordOf(const QModelIndex &Index) const { return model_->RecordOfRow(Index.row()); }
     void PaintCorner();
@@ -122,6 +126,8 @@ class GridView : public QTableView {
     GridModel *model_;
     FilterHeader *filters_;
     FrozenColumns *frozen_ = nullptr;
+    // How the grid scrolls sideways while no column is frozen.
+    ScrollMode unfrozenScrollMode_ = ScrollPerItem;
     QAbstractButton *corner_ = nullptr;
     int editSerial_ = 0;
 };
