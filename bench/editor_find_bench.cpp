@@ -84,7 +84,7 @@ void UndoOnTenMegabytes(benchmark::State &State) {
     const std::string path = dir.Write("ten.db", TenMegabytes(true));
     auto form = WindowWithTable(path, 5);
     LoadSelectedTable(*form);
-    form->GridSetEditText(1, 1235, QStringLiteral("77"));
+    form->GridCellTextEdited(1234, 0, QStringLiteral("77"));
     bool undo = true;
     for (auto _ : State) {
         undo ? form->UndoChange() : form->RedoChange();

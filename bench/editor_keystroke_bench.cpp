@@ -19,7 +19,7 @@ void EditorKeystroke(benchmark::State &State) {
     int value = 0;
     for (auto _ : State) {
         // Field ID of record 1234, as the in-place editor reports a change.
-        form->GridSetEditText(1, 1235, QString::number(++value % 1000));
+        form->GridCellTextEdited(1234, 0, QString::number(++value % 1000));
     }
     State.SetLabel(crc ? "crc layout" : "sum layout");
 }

@@ -2,12 +2,11 @@
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QMouseEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <utility>
 
 #include "FilterHeader.h"
-#include "GridView.h"
 
 namespace zebedit {
 namespace {
@@ -33,8 +32,8 @@ class FrozenHeader : public QHeaderView {
 
 }  // namespace
 
-FrozenColumns::FrozenColumns(GridView &Grid, FilterHeader &Filters)
-    : QTableView(&Grid), grid_(Grid), gridScrollMode_(Grid.horizontalScrollMode()) {
+FrozenColumns::FrozenColumns(QTableView &Grid, FilterHeader &Filters, GridMoves Moves)
+    : QTableView(&Grid), grid_(Grid), moves_(std::move(Moves)) {
     setObjectName(QStringLiteral("FrozenColumns"));
     auto *names = new FrozenHeader(Filters, this);
     setHorizontalHeader(names);
@@ -67,21 +66,11 @@ FrozenColumns::FrozenColumns(GridView &Grid, FilterHeader &Filters)
     names->setHighlightSections(true);
     names->setSortIndicatorShown(true);
     names->setSortIndicatorClearable(true);
-    names->setContextMenuPolicy(Qt::CustomContextMenu);
     const QHeaderView &gridRowNames = *Grid.verticalHeader();
     verticalHeader()->setMinimumSectionSize(gridRowNames.minimumSectionSize());
     verticalHeader()->setDefaultSectionSize(gridRowNames.defaultSectionSize());
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 
-    // The grid's rows and columns, whenever they change; the grid's place
-    // is followed from its updateGeometries.
-    QHeaderView *gridHeader = Grid.horizontalHeader();
-    connect(gridHeader, &QHeaderView::sectionMoved, this, &FrozenColumns::Follow);
-    connect(gridHeader, &QHeaderView::sectionResized, this, &FrozenColumns::Follow);
-    connect(gridHeader, &QHeaderView::sectionCountChanged, this, &FrozenColumns::Follow);
-    // Also sent when the header's state is restored.
-    connect(gridHeader, &QHeaderView::sortIndicatorChanged, this, &FrozenColumns::Follow);
-    connect(Grid.model(), &QAbstractItemModel::modelReset, this, &FrozenColumns::Follow);
     // The same rows as the grid. The grid's scroll position leads; one of
     // this view's (a drag that selects past its edge) is the grid's too
     // while both have the same range, never a position clamped to a range
@@ -92,12 +81,10 @@ FrozenColumns::FrozenColumns(GridView &Grid, FilterHeader &Filters)
     connect(rows, &QScrollBar::valueChanged, this, [rows, gridRows](int Value) {
         if (rows->maximum() == gridRows->maximum()) gridRows->setValue(Value);
     });
-    connect(&Filters, &FilterHeader::BoxesReset, this, [this] {
-        updateGeometries();
-        Follow();
-    });
+    connect(&Filters, &FilterHeader::BoxesReset, this, [this] { updateGeometries(); });
 
     // What the user does to a frozen column is done to the grid's.
+    QHeaderView *gridHeader = Grid.horizontalHeader();
     connect(names, &QHeaderView::sectionMoved, this, [this, gridHeader](int, int From, int To) {
         if (!following_) gridHeader->moveSection(From, To);
     });
@@ -107,15 +94,8 @@ FrozenColumns::FrozenColumns(GridView &Grid, FilterHeader &Filters)
     connect(names, &QHeaderView::sortIndicatorChanged, this, [this, gridHeader](int Column, Qt::SortOrder Order) {
         if (!following_) gridHeader->setSortIndicator(Column, Order);
     });
-    connect(names, &QHeaderView::sectionClicked, &Grid, [&Grid](int Column) { emit Grid.ClickCell(0, Column + 1); });
-    connect(names, &QWidget::customContextMenuRequested, &Grid, [&Grid, names](const QPoint &At) {
-        emit Grid.ColumnMenuRequested(names->logicalIndexAt(At), names->mapToGlobal(At));
-    });
-    connect(this, &QTableView::clicked, &Grid,
-            [&Grid](const QModelIndex &Index) { emit Grid.ClickCell(Index.row() + 1, Index.column() + 1); });
 
     Filters.SetFrozenHeader(names);
-    Grid.viewport()->stackUnder(this);
     hide();
     Follow();
 }
@@ -164,21 +144,7 @@ void FrozenColumns::Follow() {
             to.setSortIndicator(from.sortIndicatorSection(), from.sortIndicatorOrder());
     }
     setVisible(any);
-    // The grid scrolls by pixels while columns are frozen, so that the
-    // columns right of them slide under them evenly.
-    const ScrollMode mode = any ? ScrollPerPixel : gridScrollMode_;
-    if (grid_.horizontalScrollMode() != mode) grid_.setHorizontalScrollMode(mode);
     following_ = false;
-    PlaceOverGrid();
-}
-
-void FrozenColumns::PlaceOverGrid() {
-    if (isHidden()) return;
-    const QWidget &cells = *grid_.viewport();
-    const QHeaderView &names = *grid_.horizontalHeader();
-    const int width = std::min(horizontalHeader()->length(), cells.width());
-    setGeometry(cells.x(), names.y(), width, names.height() + cells.height());
-    verticalScrollBar()->setValue(grid_.verticalScrollBar()->value());
 }
 
 void FrozenColumns::CloseEditor() {
@@ -189,21 +155,17 @@ void FrozenColumns::CloseEditor() {
 // Keys that move the focus, from an edit ended here with Tab or Enter, move
 // it across the whole grid.
 QModelIndex FrozenColumns::moveCursor(CursorAction Action, Qt::KeyboardModifiers Modifiers) {
-    return grid_.moveCursor(Action, Modifiers);
+    return moves_.MoveCursor(Action, Modifiers);
 }
 
 // A cell that is not frozen is edited in the grid.
 bool FrozenColumns::edit(const QModelIndex &Index, EditTrigger Trigger, QEvent *Event) {
-    if (Index.isValid() && !IsFrozen(Index.column())) return grid_.edit(Index, Trigger, Event);
+    if (Index.isValid() && !IsFrozen(Index.column())) return moves_.Edit(Index, Trigger, Event);
     return QTableView::edit(Index, Trigger, Event);
 }
 
 // The grid scrolls to a cell; this view follows its rows.
 void FrozenColumns::scrollTo(const QModelIndex &, ScrollHint) {}
-
-void FrozenColumns::mousePressEvent(QMouseEvent *Event) {
-    if (!grid_.TakeControlClick(*this, *Event)) QTableView::mousePressEvent(Event);
-}
 
 // The wheel scrolls the grid, sideways too.
 void FrozenColumns::wheelEvent(QWheelEvent *Event) { QApplication::sendEvent(grid_.viewport(), Event); }

@@ -249,14 +249,9 @@ GridView::GridView(QWidget *Parent)
     rows->setMinimumWidth(DefaultColWidth);
     rows->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-    connect(this, &QTableView::clicked, this,
-            [this](const QModelIndex &Index) { emit ClickCell(Index.row() + 1, Index.column() + 1); });
-    connect(columns, &QHeaderView::sectionClicked, this, [this](int Section) { emit ClickCell(0, Section + 1); });
-    connect(rows, &QHeaderView::sectionClicked, this, [this](int Section) { emit ClickCell(Section + 1, 0); });
-    columns->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(columns, &QWidget::customContextMenuRequested, this, [this, columns](const QPoint &At) {
-        emit ColumnMenuRequested(columns->logicalIndexAt(At), columns->mapToGlobal(At));
-    });
+    ReportClicks(*this);
+    connect(rows, &QHeaderView::sectionClicked, this,
+            [this](int Section) { emit CellClicked(model_->RecordOfRow(Section), -1); });
 
     corner_ = findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly);
     if (corner_) {
@@ -264,8 +259,50 @@ GridView::GridView(QWidget *Parent)
         connect(model_, &QAbstractItemModel::modelReset, corner_, qOverload<>(&QWidget::update));
     }
 
-    frozen_ = new FrozenColumns(*this, *filters_);
+    // The frozen columns: a child view over the left of the cells, whose
+    // moves and edits are the grid's, and whose clicks the grid reports.
+    unfrozenScrollMode_ = horizontalScrollMode();
+    frozen_ = new FrozenColumns(
+        *this, *filters_,
+        {[this](CursorAction Action, Qt::KeyboardModifiers Modifiers) { return moveCursor(Action, Modifiers); },
+         [this](const QModelIndex &Index, EditTrigger Trigger, QEvent *Event) { return edit(Index, Trigger, Event); }});
+    viewport()->stackUnder(frozen_);
     UseCellEditors(*frozen_);
+    ReportClicks(*frozen_);
+    frozen_->viewport()->installEventFilter(this);
+    // The grid's columns, whenever they change; its place is followed from
+    // updateGeometries.
+    connect(columns, &QHeaderView::sectionMoved, this, &GridView::PlaceFrozenColumns);
+    connect(columns, &QHeaderView::sectionResized, this, &GridView::PlaceFrozenColumns);
+    connect(columns, &QHeaderView::sectionCountChanged, this, &GridView::PlaceFrozenColumns);
+    // Also sent when the header's state is restored.
+    connect(columns, &QHeaderView::sortIndicatorChanged, this, &GridView::PlaceFrozenColumns);
+    connect(model_, &QAbstractItemModel::modelReset, this, &GridView::PlaceFrozenColumns);
+}
+
+void GridView::ReportClicks(QTableView &View) {
+    connect(&View, &QTableView::clicked, this,
+            [this](const QModelIndex &Index) { emit CellClicked(RecordOf(Index), Index.column()); });
+    QHeaderView *names = View.horizontalHeader();
+    connect(names, &QHeaderView::sectionClicked, this, [this](int Section) { emit CellClicked(-1, Section); });
+    names->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(names, &QWidget::customContextMenuRequested, this, [this, names](const QPoint &At) {
+        emit ColumnMenuRequested(names->logicalIndexAt(At), names->mapToGlobal(At));
+    });
+}
+
+void GridView::PlaceFrozenColumns() {
+    frozen_->Follow();
+    // The grid scrolls by pixels while columns are frozen, so that the
+    // columns right of them slide under them evenly.
+    const ScrollMode mode = frozen_->isHidden() ? unfrozenScrollMode_ : ScrollPerPixel;
+    if (horizontalScrollMode() != mode) setHorizontalScrollMode(mode);
+    if (frozen_->isHidden()) return;
+    const QWidget &cells = *viewport();
+    const QHeaderView &names = *horizontalHeader();
+    const int width = std::min(frozen_->horizontalHeader()->length(), cells.width());
+    frozen_->setGeometry(cells.x(), names.y(), width, names.height() + cells.height());
+    frozen_->verticalScrollBar()->setValue(verticalScrollBar()->value());
 }
 
 void GridView::UseCellEditors(QAbstractItemView &View) {
@@ -273,10 +310,12 @@ void GridView::UseCellEditors(QAbstractItemView &View) {
     // delegate reports closed.
     auto *delegate = new InplaceEditDelegate(&View);
     View.setItemDelegate(delegate);
-    connect(delegate, &InplaceEditDelegate::TextChanged, this, &GridView::EditTextChanged);
+    connect(delegate, &InplaceEditDelegate::TextChanged, this, [this](const QModelIndex &Index, const QString &Text) {
+        emit CellTextEdited(RecordOf(Index), Index.column(), Text);
+    });
     connect(delegate, &InplaceEditDelegate::FillRequested, this, &GridView::FillRequested);
     connect(delegate, &InplaceEditDelegate::Cancelled, this,
-            [this](const QModelIndex &Index) { emit EditCancelled(Index.column() + 1, Index.row() + 1); });
+            [this](const QModelIndex &Index) { emit CellEditCancelled(RecordOf(Index), Index.column()); });
     connect(delegate, &QAbstractItemDelegate::closeEditor, this, [this] { ++editSerial_; });
 }
 
@@ -288,6 +327,11 @@ void GridView::SetCornerText(const QString &Text) {
 int GridView::Row() const {
     const QModelIndex current = currentIndex();
     return current.isValid() ? current.row() + 1 : 1;
+}
+
+int GridView::CurrentRecord() const {
+    const QModelIndex current = currentIndex();
+    return model_->RecordOfRow(current.isValid() ? current.row() : 0);
 }
 
 void GridView::ResetSortingAndWidths() {
@@ -344,9 +388,15 @@ void GridView::SetReadOnly(bool ReadOnly) {
 
 int GridView::FrozenCount() const { return frozen_->Count(); }
 
-void GridView::SetFrozenCount(int Count) { frozen_->SetCount(Count); }
+void GridView::SetFrozenCount(int Count) {
+    frozen_->SetCount(Count);
+    PlaceFrozenColumns();
+}
 
-void GridView::FreezeColumnsUpTo(int Column) { frozen_->FreezeUpTo(Column); }
+void GridView::FreezeColumnsUpTo(int Column) {
+    frozen_->FreezeUpTo(Column);
+    PlaceFrozenColumns();
+}
 
 bool GridView::edit(const QModelIndex &Index, EditTrigger Trigger, QEvent *Event) {
     if (Index.isValid() && frozen_->IsFrozen(Index.column())) return frozen_->EditCell(Index, Trigger, Event);
@@ -370,7 +420,7 @@ void GridView::scrollTo(const QModelIndex &Index, ScrollHint Hint) {
 
 void GridView::updateGeometries() {
     QTableView::updateGeometries();
-    if (frozen_) frozen_->Follow();
+    if (frozen_) PlaceFrozenColumns();
 }
 
 void GridView::keyPressEvent(QKeyEvent *Event) {
@@ -398,15 +448,14 @@ void GridView::keyPressEvent(QKeyEvent *Event) {
 // A key either edits the focused cell or is refused; it never moves.
 void GridView::keyboardSearch(const QString &) {}
 
-void GridView::EditTextChanged(const QModelIndex &Index, const QString &Value) {
-    emit SetEditText(Index.column() + 1, Index.row() + 1, Value);
-}
-
 bool GridView::eventFilter(QObject *Watched, QEvent *Event) {
     if (Watched == corner_ && Event->type() == QEvent::Paint) {
         PaintCorner();
         return true;
     }
+    // A click with Ctrl on a frozen cell, as on any other.
+    if (frozen_ && Watched == frozen_->viewport() && Event->type() == QEvent::MouseButtonPress)
+        return TakeControlClick(*frozen_, *static_cast<QMouseEvent *>(Event));
     return QTableView::eventFilter(Watched, Event);
 }
 
@@ -431,7 +480,7 @@ bool GridView::TakeControlClick(QAbstractItemView &View, QMouseEvent &Event) {
     if (Event.button() != Qt::LeftButton || !(Event.modifiers() & Qt::ControlModifier) || !at.isValid()) return false;
     setCurrentIndex(at);
     Event.accept();
-    emit ControlClickCell(at);
+    emit ControlClickCell(RecordOf(at), at.column());
     return true;
 }
 

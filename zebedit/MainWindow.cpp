@@ -310,12 +310,12 @@ void MainWindow::ConnectHandlers() {
     // After the button's own signal: unlocking a damaged file asks first.
     connect(readOnlyButton, &QToolButton::toggled, this,
             [this](bool Checked) { PostAction([this, Checked] { ChooseReadOnly(Checked); }); });
-    connect(gridView, &GridView::SetEditText, this, &MainWindow::GridSetEditText);
-    connect(gridView, &GridView::ClickCell, this, &MainWindow::GridClickCell);
-    connect(gridView, &GridView::EditCancelled, this, [this](int ACol, int ARow) {
+    connect(gridView, &GridView::CellTextEdited, this, &MainWindow::GridCellTextEdited);
+    connect(gridView, &GridView::CellClicked, this, &MainWindow::GridCellClicked);
+    connect(gridView, &GridView::CellEditCancelled, this, [this](int Record, int Field) {
         // The step is named now, while the edit is still the open one; it
         // is taken back once the editor has closed.
-        const std::string step = EditStepKey(ACol - 1, RecordOfGridRow(ARow));
+        const std::string step = EditStepKey(Field, Record);
         PostAction([this, step] { CancelCellEdit(step); });
     });
     connect(gridView, &GridView::TypedWhileReadOnly, this, [this] {
@@ -339,7 +339,7 @@ void MainWindow::ConnectHandlers() {
     connect(findAllWindow, &FindAllWindow::HitChosen, this,
             [this](int Table, int Record, int Field) { RunAction([=, this] { ShowHit(Table, Record, Field); }); });
     connect(gridView->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &Current) {
-        if (Current.isValid()) ShowFieldInfo(Current.row() + 1, Current.column() + 1);
+        if (Current.isValid()) ShowFieldInfo(gridView->Grid().RecordOfRow(Current.row()), Current.column());
         if (recordInspector->isVisible()) {
             if (Current.isValid() && gridView->Grid().RecordOfRow(Current.row()) == recordInspector->ShownRecord())
                 recordInspector->SelectField(Current.column());

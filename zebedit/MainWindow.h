@@ -152,8 +152,9 @@ class MainWindow : public QMainWindow {
     // Opens the file named on the command line (or dropped on the program).
     void OpenFileArgument(const QString &Path);
     void TableListClick();  // load the selected table into the grid
-    void GridSetEditText(int ACol, int ARow, const QString &Value);
-    void GridClickCell(int ARow, int ACol);
+    // The grid's reports, by record and field (GridView).
+    void GridCellTextEdited(int Record, int Field, const QString &Text);
+    void GridCellClicked(int Record, int Field);
     void AddRecordButtonClick();     // add a record
     void RemoveRecordButtonClick();  // remove the current record
     void ExportButtonClick();        // export the grid to a workbook
@@ -227,11 +228,12 @@ class MainWindow : public QMainWindow {
     void ResetColumnLayout();
     QString LayoutKey(const std::string &Table) const;
     void ShowRecordCount();
-    // Writes Value typed into cell (ACol, ARow). The keys of one open edit
-    // share an undo step; an action of its own (a flag's box) passes
-    // OwnStep, and is a step by itself.
-    void WriteEditedCell(int ACol, int ARow, const QString &Value, bool OwnStep = false);
-    void ShowFieldInfo(int ARow, int ACol);
+    // Writes Value typed into the cell of Record and Field. The keys of one
+    // open edit share an undo step; an action of its own (a flag's box)
+    // passes OwnStep, and is a step by itself.
+    void WriteEditedCell(int Record, int Field, const QString &Value, bool OwnStep = false);
+    // The field of a cell, with Record -1 for the row of field names.
+    void ShowFieldInfo(int Record, int Field);
     // The layout warnings in the status bar, for the file and the shown table.
     void ShowLayoutWarnings();
     void ClearFieldInfo();
@@ -323,8 +325,6 @@ class MainWindow : public QMainWindow {
     int SelectedTableIndex() const;
     // Selects the shown table in the list again, quietly.
     void SelectShownTable();
-    // The record that grid row ARow shows, or -1.
-    int RecordOfGridRow(int ARow) const;
     const zebtable::FieldInfo *ShownField(int Field) const;
     std::string FileArgument() const;
 

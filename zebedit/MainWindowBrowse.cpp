@@ -362,7 +362,7 @@ void MainWindow::LoadSelectedTable(std::optional<int> FocusRecord, std::optional
 
     // The field information of the focused cell, as the file holds it now.
     const QModelIndex focused = gridView->currentIndex();
-    if (focused.isValid()) ShowFieldInfo(focused.row() + 1, focused.column() + 1);
+    if (focused.isValid()) ShowFieldInfo(grid.RecordOfRow(focused.row()), focused.column());
     else ClearFieldInfo();
     tableInfoBox->setTitle(QStringLiteral("Table: ") + ShownName(table.Name));
     fieldCountLabel->setText(QStringLiteral("Field Count: %1").arg(table.FieldCount));

@@ -12,8 +12,6 @@
 #include "core/Tables.h"
 
 namespace zebedit {
-int MainWindow::RecordOfGridRow(int ARow) const { return gridView->Grid().RecordOfRow(ARow - 1); }
-
 const zebtable::FieldInfo *MainWindow::ShownField(int Field) const {
     const GridModel &grid = gridView->Grid();
     if (!grid.HasTable() || Field < 0 || Field >= grid.FieldCount()) return nullptr;
@@ -22,33 +20,34 @@ const zebtable::FieldInfo *MainWindow::ShownField(int Field) const {
     return &fields[static_cast<size_t>(fields[static_cast<size_t>(Field)].NameOwner)];
 }
 
-void MainWindow::GridSetEditText(int ACol, int ARow, const QString &Value) {
-    RunAction([&] { WriteEditedCell(ACol, ARow, Value); });
+void MainWindow::GridCellTextEdited(int Record, int Field, const QString &Text) {
+    RunAction([&] { WriteEditedCell(Record, Field, Text); });
 }
 
-void MainWindow::WriteEditedCell(int ACol, int ARow, const QString &Value, bool OwnStep) {
+void MainWindow::WriteEditedCell(int Record, int Field, const QString &Value, bool OwnStep) {
     GridModel &grid = gridView->Grid();
-    const int field = ACol - 1, record = RecordOfGridRow(ARow);
-    const zebtable::FieldInfo *info = ShownField(field);
-    if (readOnly_ || !info || record < 0) return;
+    const zebtable::FieldInfo *info = ShownField(Field);
+    if (readOnly_ || !info || Record < 0) return;
     // The cell shows what the file holds: typing that again changes nothing.
-    const QString shown = FromUtf8(grid.CellText(field, record));
+    const QString shown = FromUtf8(grid.CellText(Field, Record));
     if (Value == shown) return;
 
     const QByteArray typed = Value.toUtf8();
-    const std::string step = OwnStep ? std::string() : EditStepKey(field, record);
+    const std::string step = OwnStep ? std::string() : EditStepKey(Field, Record);
     const std::string_view text(typed.constData(), static_cast<size_t>(typed.size()));
     const std::string separator = UserDecimalSeparator();
+    // Read once by the input rules; what they read is what is written.
+    const zebtable::CellInput input = zebtable::ParseCellInput(*info, text, separator);
     zebtable::EditResult result;
     try {
         BeforeChange(step);
         // Text that is unfinished or refused needs no file: most keys of an
         // edit open nothing.
-        if (std::optional<zebtable::EditResult> early = zebtable::EditWithoutFile(*info, text, separator)) {
+        if (std::optional<zebtable::EditResult> early = zebtable::EditWithoutFile(input)) {
             result = std::move(*early);
         } else {
             zebtable::Session database(FileArgument(), zebtable::Session::Access::Write);
-            result = zebtable::EditCell(database, {*ShownTableName(), field, record}, *info, text, separator);
+            result = zebtable::EditCell(database, {*ShownTableName(), Field, Record}, *info, input, text, separator);
         }
     } catch (const zebtable::ActionError &) {
         // The file is as it was: so is the cell.
@@ -58,10 +57,10 @@ void MainWindow::WriteEditedCell(int ACol, int ARow, const QString &Value, bool 
     switch (result.State) {
     case zebtable::EditResult::Waiting: break;
     case zebtable::EditResult::Written:
-        AfterChange(QStringLiteral("the edit of %1 in record %2").arg(ShownName(info->Name)).arg(record), step);
+        AfterChange(QStringLiteral("the edit of %1 in record %2").arg(ShownName(info->Name)).arg(Record), step);
         [[fallthrough]];
     case zebtable::EditResult::Unchanged:
-        grid.SetCellText(field, record, std::move(result.CellText), result.CellBits);
+        grid.SetCellText(Field, Record, std::move(result.CellText), result.CellBits);
         // The inspector and the field information follow the written value.
         if (recordInspector->isVisible()) PostAction([this] { UpdateInspector(); });
         break;
@@ -88,21 +87,20 @@ void MainWindow::CancelCellEdit(const std::string &Step) {
 }
 
 // Any row shows its column's field, the row of field names too.
-void MainWindow::GridClickCell(int ARow, int ACol) {
-    RunAction([&] { ShowFieldInfo(ARow, ACol); });
+void MainWindow::GridCellClicked(int Record, int Field) {
+    RunAction([&] { ShowFieldInfo(Record, Field); });
 }
 
-void MainWindow::ShowFieldInfo(int ARow, int ACol) {
+void MainWindow::ShowFieldInfo(int Record, int Field) {
     // The grid holds the shown table as last read or written: the box says
     // what the focused cell is now, after every action.
     const GridModel &grid = gridView->Grid();
     if (!grid.HasTable()) return ClearFieldInfo();
-    if (ACol <= 0 || ACol > grid.FieldCount()) return;  // a record number: no field
-    const zebtable::FieldInfo &field = grid.Cells().Fields()[static_cast<size_t>(ACol - 1)];
-    const int record = ARow > 0 ? RecordOfGridRow(ARow) : -1;
-    const bool deleted = record >= 0 && grid.Cells().IsDeleted(record);
+    if (Field < 0 || Field >= grid.FieldCount()) return;  // a record number: no field
+    const zebtable::FieldInfo &field = grid.Cells().Fields()[static_cast<size_t>(Field)];
+    const bool deleted = Record >= 0 && grid.Cells().IsDeleted(Record);
     fieldInfoBox->setTitle(QStringLiteral("Field: ") + ShownName(field.Name) +
-                           (deleted ? QStringLiteral(" - record %1 deleted").arg(record) : QString()));
+                           (deleted ? QStringLiteral(" - record %1 deleted").arg(Record) : QString()));
     fieldTypeLabel->setText(FromUtf8(zebtable::FieldTypeText(field.Type)));
     fieldSizeLabel->setText(QStringLiteral("Size: %1").arg(field.BitCount));
     // A field that reaches onto the deleted bit carries the check's warning.

@@ -32,7 +32,7 @@ void MainWindow::ExportGrid() {
         // with number cells as numbers, as the command line's export writes them.
         std::vector<zebtable::FieldKind> kinds;
         for (const zebtable::FieldInfo &field : grid.Cells().Fields()) kinds.push_back(field.Kind);
-        kinds.resize(static_cast<size_t>(grid.GridColumnCount() - 1), zebtable::FieldKind::Text);
+        kinds.resize(static_cast<size_t>(grid.columnCount()), zebtable::FieldKind::Text);
         zebtable::ExportShownCellsToWorkbook(
             QFile::encodeName(path).toStdString(), FromLatin1(*table).toStdString(),
             static_cast<size_t>(grid.GridRowCount()), kinds, [&grid](size_t Row, size_t Column) {

@@ -32,7 +32,7 @@ void MainWindow::RemoveCurrentRecord() {
     const auto table = ShownTableName();
     if (!table || readOnly_) return;
     // The record is the one the current row shows, also in a sorted grid.
-    const int shown = RecordOfGridRow(gridView->Row());
+    const int shown = gridView->CurrentRecord();
     if (shown < 0 || !Confirm(QStringLiteral("Record #%1 will be removed. Are You sure?").arg(shown))) return;
     BeforeChange();
     {

@@ -261,7 +261,7 @@ void MainWindow::ToggleFlag(int Field, int Bit, bool On) {
     const int64_t changed = On ? (*value | bit) : (*value & ~bit);
     // Written as if typed into the cell (the same rules and refusals), but
     // each click is a step of its own.
-    WriteEditedCell(Field + 1, current.row() + 1, QString::number(changed), true);
+    WriteEditedCell(record, Field, QString::number(changed), true);
     UpdateInspector();
 }
 

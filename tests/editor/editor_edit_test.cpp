@@ -403,8 +403,10 @@ void EditTest::withoutASelectedTableCellHandlersDoNothing() {
     editor.OpenFile(editor.Path);  // the same file again: no table selected now
     QVERIFY(!editor.Form().gridView->isEnabled());
     const uint64_t identity = FileIdentity(editor.Path);
-    editor.Form().GridSetEditText(ColumnOf("U"), 1, "9");
-    editor.Form().GridClickCell(1, ColumnOf("U"));
+    // Record 0 and field U, which the file has.
+    const int field = ColumnOf("U") - 1;
+    editor.Form().GridCellTextEdited(0, field, "9");
+    editor.Form().GridCellClicked(0, field);
     QCOMPARE(FileIdentity(editor.Path), identity);
     QCOMPARE(editor.Form().fieldInfoBox->title(), "Field Info:");
     QVERIFY(editor.TakeShown().empty());

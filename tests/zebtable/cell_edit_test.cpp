@@ -143,14 +143,14 @@ TEST_P(CellEditTest, AFileThatCannotBeWrittenOrOpenedIsReported) {
                   "The database file " + path_ + " cannot be opened: " + zebtest::MissingFileReason() + ".");
     }
     // Text that waits, or that the field as last read refuses, needs no file.
-    const auto waiting = EditWithoutFile(field, "$", ".");
+    const auto waiting = EditWithoutFile(ParseCellInput(field, "$", "."));
     ASSERT_TRUE(waiting);
     EXPECT_EQ(waiting->State, EditResult::Waiting);
-    const auto refused = EditWithoutFile(field, "200", ".");
+    const auto refused = EditWithoutFile(ParseCellInput(field, "200", "."));
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->State, EditResult::Refused);
     EXPECT_EQ(refused->Reason, "out of range: the field holds 0 to 127");
-    EXPECT_FALSE(EditWithoutFile(field, "9", "."));
+    EXPECT_FALSE(EditWithoutFile(ParseCellInput(field, "9", ".")));
 }
 
 TEST_P(CellEditTest, AWriteThatDoesNotReadBackIsNotSaved) {
@@ -240,6 +240,41 @@ TEST_P(CellEditTest, ABatchWithOneRefusedCellWritesNothing) {
     EXPECT_EQ(again.Written, 0u);
     EXPECT_EQ(again.Unchanged, 2u);
     EXPECT_EQ(Identity(path_), identity);
+}
+
+// A front end reads the typed text once, for the field as it last read it,
+// and hands that on: written as read while the file's field reads text alike,
+// read again by the rules of the field the file holds now when it does not.
+TEST_P(CellEditTest, TextReadForAFieldTheFileHasChangedIsReadAgain) {
+    struct Case {
+        const char *Name;
+        FieldKind Kind;  // LVL as last read; the file's is 7 bits unsigned
+        uint32_t BitCount;
+        std::string Typed;
+        EditResult::Status State;
+        std::string Shown;
+    } cases[] = {
+        {"read for LVL as it is", FieldKind::Unsigned, 7, "9", EditResult::Written, "9"},
+        {"read for a wider LVL: the file's refuses", FieldKind::Unsigned, 12, "200", EditResult::Refused, "9"},
+        {"read for a signed LVL: the file's bits", FieldKind::Signed, 7, "$7F", EditResult::Written, "127"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        FieldInfo lastRead = Field(1);
+        lastRead.Kind = c.Kind;
+        lastRead.BitCount = c.BitCount;
+        const CellInput typed = ParseCellInput(lastRead, c.Typed, ".");
+        ASSERT_EQ(typed.State, CellInput::Accepted);
+        const EditResult result = Writing([&](Session &Database) {
+            return EditCell(Database, {"UNIT", 1, 0}, lastRead, typed, c.Typed, ".");
+        });
+        EXPECT_EQ(result.State, c.State);
+        EXPECT_EQ(Shown(1), c.Shown);
+        if (c.State == EditResult::Refused) {
+            EXPECT_EQ(result.Reason, "out of range: the field holds 0 to 127");
+        }
+    }
+    EXPECT_EQ(CheckWords(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, CellEditTest, ::testing::Bool(),

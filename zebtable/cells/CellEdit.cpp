@@ -18,16 +18,20 @@ EditResult Result(EditResult::Status State, std::string CellText = {}, std::stri
 
 }  // namespace
 
-std::optional<EditResult> EditWithoutFile(const FieldInfo &Field, std::string_view Text, std::string_view Separator) {
-    const CellInput typed = ParseCellInput(Field, Text, Separator);
-    if (typed.State == CellInput::Empty || typed.State == CellInput::Unfinished) return Result(EditResult::Waiting);
-    if (typed.State == CellInput::Refused) return Result(EditResult::Refused, {}, typed.Reason);
+std::optional<EditResult> EditWithoutFile(const CellInput &Typed) {
+    if (Typed.State == CellInput::Empty || Typed.State == CellInput::Unfinished) return Result(EditResult::Waiting);
+    if (Typed.State == CellInput::Refused) return Result(EditResult::Refused, {}, Typed.Reason);
     return std::nullopt;
 }
 
 EditResult EditCell(Session &Database, const CellAddress &Cell, const FieldInfo &Field, std::string_view Text,
                     std::string_view Separator) {
-    if (std::optional<EditResult> early = EditWithoutFile(Field, Text, Separator)) return std::move(*early);
+    return EditCell(Database, Cell, Field, ParseCellInput(Field, Text, Separator), Text, Separator);
+}
+
+EditResult EditCell(Session &Database, const CellAddress &Cell, const FieldInfo &Field, const CellInput &Typed,
+                    std::string_view Text, std::string_view Separator) {
+    if (std::optional<EditResult> early = EditWithoutFile(Typed)) return std::move(*early);
 
     // The file as it is now, which another program may have changed since
     // the caller read it.
@@ -40,7 +44,9 @@ EditResult EditCell(Session &Database, const CellAddress &Cell, const FieldInfo 
         throw ActionError(messages::NoSuchField(NameText(Cell.Table), std::to_string(Cell.Field)));
     // The value calls by name reach the first field of the name.
     const FieldInfo &field = fields[static_cast<size_t>(fields[static_cast<size_t>(Cell.Field)].NameOwner)];
-    const CellInput input = ParseCellInput(field, Text, Separator);
+    std::optional<CellInput> reread;
+    if (!ReadsTextAlike(field, Field)) reread = ParseCellInput(field, Text, Separator);
+    const CellInput &input = reread ? *reread : Typed;
     if (input.State != CellInput::Accepted) return Result(EditResult::Refused, {}, input.Reason);
 
     CellReader reader(Database, *table, field, std::string(Separator));

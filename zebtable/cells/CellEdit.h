@@ -40,11 +40,12 @@ struct EditResult {
     std::string Reason;
 };
 
-// The edit's outcome when the text needs no file: Waiting for an empty or
-// unfinished text, Refused for one that Field (as the caller last read it)
-// cannot hold; none when the text is to be written. A front end asks first
-// and opens the file only for text that may be written.
-std::optional<EditResult> EditWithoutFile(const FieldInfo &Field, std::string_view Text, std::string_view Separator);
+// The edit's outcome when the typed text needs no file, given the text as
+// ParseCellInput read it for the field as the caller last read it: Waiting
+// for an empty or unfinished text, Refused for one that field cannot hold;
+// none when the text is to be written. A front end reads the text once, asks
+// first, and opens the file only for text that may be written.
+std::optional<EditResult> EditWithoutFile(const CellInput &Typed);
 
 // Writes the text to the cell in Database, a session opened for Write, and
 // saves when the record changed. Field is the field as the caller last read
@@ -53,5 +54,11 @@ std::optional<EditResult> EditWithoutFile(const FieldInfo &Field, std::string_vi
 // cannot be saved (the file is then as it was).
 EditResult EditCell(Session &Database, const CellAddress &Cell, const FieldInfo &Field, std::string_view Text,
                     std::string_view Separator);
+
+// The same for text read already: Typed is ParseCellInput(Field, Text,
+// Separator). It is written as read while the file's field reads text as
+// Field does; a field the file has changed since reads Text by its own rules.
+EditResult EditCell(Session &Database, const CellAddress &Cell, const FieldInfo &Field, const CellInput &Typed,
+                    std::string_view Text, std::string_view Separator);
 
 }  // namespace zebtable

@@ -246,6 +246,8 @@ CellInput ParseCellInput(const FieldInfo &Field, std::string_view Text, std::str
     }
 }
 
+bool ReadsTextAlike(const FieldInfo &A, const FieldInfo &B) { return A.Kind == B.Kind && A.BitCount == B.BitCount; }
+
 std::string WholeValueRefusal(const FieldInfo &Field, CellInput::Status State) {
     if (State == CellInput::Empty)
         return Field.Kind == FieldKind::Text ? "empty (the empty string is typed $00)" : "empty";

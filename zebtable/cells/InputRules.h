@@ -58,6 +58,11 @@ CellInput ParseTypedValue(const FieldInfo &Field, std::string_view Text, std::st
 // is typed), "not a whole value".
 std::string WholeValueRefusal(const FieldInfo &Field, CellInput::Status State);
 
+// Whether every text reads the same for both fields: the rules above look at
+// a field's kind and width only. A text read for the field as a front end
+// last read it holds for the field as the file has it now when this is so.
+bool ReadsTextAlike(const FieldInfo &A, const FieldInfo &B);
+
 // A whole value, as a data file's cell or an expression gives it: an empty
 // or unfinished text is refused, and the empty text of a string field is
 // the empty string (a cell cannot be typed empty, a spreadsheet cell can).
