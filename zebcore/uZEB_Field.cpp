@@ -250,19 +250,20 @@ std::string TzebField::GetAsString() const {
 }
 
 std::string_view TzebField::GetText(TextBuffer &Scratch) const {
-    if (fieldType_ == ftString) {
-        uint64_t position = 0;
-        const uint64_t n =
-            ClipToRecord(table_, table_.CurrentRecord(), bitOffset_ / 8, (uint64_t{bitCount_} + 7) / 8, position);
-        if (n == 0) return {};
-        const char *text = reinterpret_cast<const char *>(table_.Database().Stream().Data() + position);
-        return {text, TextLength(text, static_cast<size_t>(n))};
-    }
+    if (fieldType_ == ftString) return TextOf(table_.CurrentRecord());
     static_assert(std::tuple_size_v<TextBuffer> >= FloatTextSize, "room for a float's text");
     if (fieldType_ == ftFloat)
         return {Scratch.data(), FormatFloatGeneral3(GetAsFloat(), LoadTimeDecimalSeparator(), Scratch.data())};
     const char *end = std::to_chars(Scratch.data(), Scratch.data() + Scratch.size(), GetAsInteger()).ptr;
     return {Scratch.data(), static_cast<size_t>(end - Scratch.data())};
+}
+
+std::string_view TzebField::TextOf(int64_t Record) const {
+    uint64_t position = 0;
+    const uint64_t n = ClipToRecord(table_, Record, bitOffset_ / 8, (uint64_t{bitCount_} + 7) / 8, position);
+    if (n == 0) return {};
+    const char *text = reinterpret_cast<const char *>(table_.Database().Stream().Data() + position);
+    return {text, TextLength(text, static_cast<size_t>(n))};
 }
 
 void TzebField::SetAsInteger(int64_t Value) {

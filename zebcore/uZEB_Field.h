@@ -51,6 +51,11 @@ class TzebField {
     // the image or Scratch changes.
     using TextBuffer = std::array<char, 32>;
     std::string_view GetText(TextBuffer &Scratch) const;
+    // A string field's text in record slot Record, addressable, as GetText
+    // views it for the current record: the bytes up to the first zero,
+    // clipped to the record and the image. The current record is left as it
+    // was.
+    std::string_view TextOf(int64_t Record) const;
 
     // Raise IndexError, writing nothing, when the field has a value index
     // and the value, or what the field reads back after it, has no place in it.
