@@ -25,9 +25,8 @@ DatabaseSpec TextSample() {
     TableSpec t;
     t.Name = "TXT";
     t.RecordSize = 24;
-    t.Fields = {{0, "E0", 0, 0},     {0, "B1", 8, 1},      {0, "C8", 16, 8},    {0, "C9", 24, 9},
-                {0, "C64", 40, 64},  {0, "LONG", 104, 96}, {0, "PAST", 200, 32}, {3, "NUM", 0, 8},
-                {0, "ALL", 0, 184}};
+    t.Fields = {{0, "E0", 0, 0},      {0, "B1", 8, 1},      {0, "C8", 16, 8}, {0, "C9", 24, 9},  {0, "C64", 40, 64},
+                {0, "LONG", 104, 96}, {0, "PAST", 200, 32}, {3, "NUM", 0, 8}, {0, "ALL", 0, 184}};
     uint32_t x = 777;
     for (int32_t r = 0; r < Records; ++r) {
         Bytes record(24);
@@ -117,13 +116,13 @@ TEST(TextsCall, FailuresLeaveTheBufferAsItWasAndSayWhy) {
         int32_t First, Count, Size;
         bool Buffer;
     } cases[] = {
-        {-1, "TXT", "C8", 0, 1, 16, true},           {db + 9, "TXT", "C8", 0, 1, 16, true},
-        {db, "txt", "C8", 0, 1, 16, true},           {db, nullptr, "C8", 0, 1, 16, true},
-        {db, "TXT", "c8", 0, 1, 16, true},           {db, "TXT", nullptr, 0, 1, 16, true},
-        {db, "TXT", "NUM", 0, 1, 16, true},          {db, "TXT", "C8", 5, 2, 16, true},
-        {db, "TXT", "C8", 6, 1, 16, true},           {db, "TXT", "C8", -1, 2, 16, true},
-        {db, "TXT", "C8", 0, -1, 16, true},          {db, "TXT", "C8", 0, 1, 16, false},
-        {db, "TXT", "C8", 0, 1, -1, true},           {db, "TXT", "C8", 2147483647, 1, 16, true},
+        {-1, "TXT", "C8", 0, 1, 16, true},  {db + 9, "TXT", "C8", 0, 1, 16, true},
+        {db, "txt", "C8", 0, 1, 16, true},  {db, nullptr, "C8", 0, 1, 16, true},
+        {db, "TXT", "c8", 0, 1, 16, true},  {db, "TXT", nullptr, 0, 1, 16, true},
+        {db, "TXT", "NUM", 0, 1, 16, true}, {db, "TXT", "C8", 5, 2, 16, true},
+        {db, "TXT", "C8", 6, 1, 16, true},  {db, "TXT", "C8", -1, 2, 16, true},
+        {db, "TXT", "C8", 0, -1, 16, true}, {db, "TXT", "C8", 0, 1, 16, false},
+        {db, "TXT", "C8", 0, 1, -1, true},  {db, "TXT", "C8", 2147483647, 1, 16, true},
         {db, "TXT", "E0", 0, 1, 0, true},
     };
     for (const auto &c : cases) {

@@ -536,17 +536,7 @@ ZEBAPI int32_t ZEBCALL ZEBFieldReadTexts(int32_t Handle, const char *TableName, 
         if (field->FieldType() != ftString) return Failed("a number field has no texts to read");
         // Each text cut as the value call cuts it.
         const size_t limit = std::min<size_t>(field->BitCount() == 0 ? 0 : field->BitCount() - 1, ZEB_MAX_VALUE_TEXT);
-        const auto size = static_cast<size_t>(BufferSize);
-        size_t used = 0;
-        int32_t done = 0;
-        for (; done < Count; ++done) {
-            const std::string_view text = field->TextOf(FirstRecord + done);
-            const size_t count = std::min(text.size(), limit);
-            if (size - used < count + 1) break;
-            if (count) std::memcpy(Buffer + used, text.data(), count);  // an empty text may have no address
-            Buffer[used + count] = '\0';
-            used += count + 1;
-        }
+        const int32_t done = field->ReadTexts(FirstRecord, Count, limit, Buffer, static_cast<size_t>(BufferSize));
         if (Count > 0 && done == 0) return Failed("the buffer has no room for the first text");
         // The cursor as the value calls leave it: on the last record read.
         if (done > 0) table->SetCurrentRecord(FirstRecord + done - 1);
