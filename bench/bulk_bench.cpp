@@ -77,7 +77,8 @@ void ImportOneField(benchmark::State &State) { Run(State, false); }
 BENCHMARK(UpdateOneField)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(ImportOneField)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// BareTableLoadCalls with every number field's block of values in one call.
+// BareTableLoadCalls with every field's block of records in one call: a
+// number field's values, a text field's texts.
 int64_t BareColumnCalls(int32_t Db) {
     const BareTable bare(Db);
     const char *table = bare.Name;
@@ -90,8 +91,8 @@ int64_t BareColumnCalls(int32_t Db) {
         const int32_t end = std::min(first + 1024, properties.RecordCount);
         for (const BareTable::Field &field : bare.Fields) {
             if (field.Layout.FieldType == ZEB_FT_STRING) {
-                for (int32_t r = first; r < end; ++r) {
-                    ZEBFieldGetValueAsString(Db, table, field.Name, r, &text);
+                for (int32_t r = first, n = 0; r < end; r += n) {
+                    n = std::max(ZEBFieldReadTexts(Db, table, field.Name, r, end - r, text, 65537), 1);
                     sum += text[0];
                 }
                 continue;
@@ -133,11 +134,15 @@ int64_t BareColumnCallsKept(int32_t Db) {
         for (size_t f = 0; f < bare.Fields.size(); ++f) {
             const BareTable::Field &field = bare.Fields[f];
             if (field.Layout.FieldType == ZEB_FT_STRING) {
-                for (int32_t r = first; r < end; ++r) {
-                    char *text = buffer.data();
-                    ZEBFieldGetValueAsString(Db, table, field.Name, r, &text);
-                    kept[f].Texts.insert(kept[f].Texts.end(), text, text + std::strlen(text));
-                    kept[f].Ends.push_back(static_cast<uint32_t>(kept[f].Texts.size()));
+                for (int32_t r = first, n = 0; r < end; r += n) {
+                    n = std::max(ZEBFieldReadTexts(Db, table, field.Name, r, end - r, buffer.data(), 65537), 1);
+                    const char *text = buffer.data();
+                    for (int32_t i = 0; i < n; ++i) {
+                        const size_t length = std::strlen(text);
+                        kept[f].Texts.insert(kept[f].Texts.end(), text, text + length);
+                        kept[f].Ends.push_back(static_cast<uint32_t>(kept[f].Texts.size()));
+                        text += length + 1;
+                    }
                 }
                 continue;
             }

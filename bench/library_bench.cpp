@@ -5,7 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "bench_data.h"
 #include "plain_decode.h"
@@ -116,9 +118,10 @@ BENCHMARK(ReadEveryCell)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterati
 
 // The same cells a column at a time, in blocks of records that stay in the
 // cache: every number field's values of a block in one call
-// (ZEBFieldReadValues), the text fields record by record through the
-// integer call as above, so that the sum is plain C's (0); or the number
-// fields alone (1), which are all that call reads.
+// (ZEBFieldReadValues), every text field's texts of a block in one call
+// (ZEBFieldReadTexts), each read as the number it begins with as the integer
+// call reads it, so that the sum is plain C's (0); or the number fields
+// alone (1).
 void ReadEveryCellByColumn(benchmark::State &State) {
     const bool numbersOnly = State.range(0) != 0;
     zebtest::TempDir dir;
@@ -139,6 +142,7 @@ void ReadEveryCellByColumn(benchmark::State &State) {
     }
     constexpr int32_t Block = 256;
     uint32_t values[Block];
+    std::vector<char> texts(size_t{ZEB_MAX_VALUE_TEXT} + 1);
     int64_t sum = 0;
     for (auto _ : State) {
         sum = 0;
@@ -146,8 +150,22 @@ void ReadEveryCellByColumn(benchmark::State &State) {
             const int32_t count = std::min(Block, table.RecordCount - first);
             for (const Column &column : columns) {
                 if (column.Type == ZEB_FT_STRING) {
-                    for (int32_t r = first; r < first + count; ++r)
-                        sum += ZEBFieldGetValueAsInteger(db, "WIDE", column.Name.c_str(), r);
+                    for (int32_t r = first, n = 0; r < first + count; r += n) {
+                        n = ZEBFieldReadTexts(db, "WIDE", column.Name.c_str(), r, first + count - r, texts.data(),
+                                              static_cast<int32_t>(texts.size()));
+                        if (n <= 0) {
+                            State.SkipWithError("the texts could not be read");
+                            ZEBClose(db);
+                            return;
+                        }
+                        const char *text = texts.data();
+                        for (int32_t i = 0; i < n; ++i) {
+                            const size_t length = std::strlen(text);
+                            sum += static_cast<int32_t>(PlainTextNumber(reinterpret_cast<const uint8_t *>(text),
+                                                                        static_cast<uint32_t>(length)));
+                            text += length + 1;
+                        }
+                    }
                     continue;
                 }
                 ZEBFieldReadValues(db, "WIDE", column.Name.c_str(), first, count, values);

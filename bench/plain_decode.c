@@ -27,8 +27,7 @@ int PlainFirstTable(const uint8_t *Image, size_t Length, PlainTable *Table, Plai
     return count;
 }
 
-/* The number a text field begins with: spaces, a sign, decimal digits. */
-static int64_t TextNumber(const uint8_t *P, uint32_t Bytes) {
+int64_t PlainTextNumber(const uint8_t *P, uint32_t Bytes) {
     uint32_t i = 0;
     while (i < Bytes && P[i] == ' ') ++i;
     int negative = i < Bytes && P[i] == '-';
@@ -70,7 +69,7 @@ int64_t PlainDecodeEveryCell(const PlainTable *Table, const PlainField *Fields, 
         for (int f = 0; f < FieldCount; ++f) {
             const PlainField *field = &Fields[f];
             if (field->Type == 0) {
-                sum += (int32_t)TextNumber(record + field->BitOffset / 8, (field->BitCount + 7) / 8);
+                sum += (int32_t)PlainTextNumber(record + field->BitOffset / 8, (field->BitCount + 7) / 8);
                 continue;
             }
             uint64_t bits = WordLoads ? WordBits(record, field, End) : WindowBits(record, Table->RecordSize, field);

@@ -25,6 +25,10 @@ typedef struct PlainTable {
 } PlainTable;
 int PlainFirstTable(const uint8_t *Image, size_t Length, PlainTable *Table, PlainField *Fields, int MaxFields);
 
+/* The number a text of Bytes bytes begins with, as the integer call reads a
+ * text field: spaces, a sign, decimal digits. */
+int64_t PlainTextNumber(const uint8_t *P, uint32_t Bytes);
+
 /* Every field of every record as the integer call reads it (numbers of up to
  * 56 bits from their bits, signed fields sign-extended; text fields as the
  * decimal number their text begins with), summed as 32-bit values. Numbers

@@ -294,6 +294,19 @@ ZEBAPI bool ZEBCALL ZEBFieldSetValueAsInt64(int32_t Handle, const char *TableNam
 ZEBAPI int32_t ZEBCALL ZEBFieldReadValues(int32_t Handle, const char *TableName, const char *FieldName,
                                           int32_t FirstRecord, int32_t Count, uint32_t *Values);
 
+/* Reads string field FieldName of the Count records from FirstRecord on (all
+ * below the table's RecordCount) into Buffer, in record order: each record's
+ * text as ZEBFieldGetValueAsString gives it, followed by a zero byte, the
+ * next record's text right after. The texts are written while they fit,
+ * whole, in the BufferSize bytes: a buffer of ZEB_MAX_VALUE_TEXT + 1 bytes
+ * always holds one. Result: the number of records whose texts were written
+ * (read the rest from FirstRecord plus that number on); 0 for a Count of 0;
+ * -1 on failure, with Buffer untouched: handle, table, field, a field that is
+ * not a string, a range beyond the records, a negative Count or BufferSize,
+ * no Buffer for a Count above 0, or no room for the first text. */
+ZEBAPI int32_t ZEBCALL ZEBFieldReadTexts(int32_t Handle, const char *TableName, const char *FieldName,
+                                         int32_t FirstRecord, int32_t Count, char *Buffer, int32_t BufferSize);
+
 #ifdef __cplusplus
 }
 #endif

@@ -21,7 +21,7 @@ ZEBFieldGetValueAsInteger@16 ZEBFieldGetValueAsString@20 ZEBFieldSetValueAsFloat
 ZEBFieldSetValueAsInteger@20 ZEBFieldSetValueAsString@20
 ZEBFieldGetLayout@16 ZEBTableRecordRead@20 ZEBDatabaseCheck@12 ZEBDatabaseGetLayout@4 ZEBGetLastError@8
 ZEBDatabaseCheckReportSize@4 ZEBFieldGetValueAsInt64@16 ZEBFieldSetValueAsInt64@24
-ZEBFieldReadValues@24"
+ZEBFieldReadValues@24 ZEBFieldReadTexts@28"
 plain_names=$(echo $calls | tr ' ' '\n' | sed 's/@.*//' | sort)
 decorated_names=$(echo $calls | tr ' ' '\n' | sed 's/^/_/' | sort)
 

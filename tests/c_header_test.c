@@ -19,7 +19,7 @@ int main(void) {
         ZEBTableRecordRead(-1, "T", 0, NULL, 0) != -1 || ZEBDatabaseCheck(-1, report, sizeof report) != -1 ||
         ZEBDatabaseGetLayout(-1) != -1 || ZEBDatabaseCheckReportSize(-1) != -1 || ZEBGetLastError(NULL, 0) <= 0 ||
         ZEBFieldGetValueAsInt64(-1, "T", "F", 0) != 0 || ZEBFieldSetValueAsInt64(-1, "T", "F", 0, INT64_MIN) ||
-        ZEBFieldReadValues(-1, "T", "F", 0, 0, NULL) != -1) {
+        ZEBFieldReadValues(-1, "T", "F", 0, 0, NULL) != -1 || ZEBFieldReadTexts(-1, "T", "F", 0, 0, NULL, 0) != -1) {
         fprintf(stderr, "calls on nothing must fail\n");
         return 1;
     }

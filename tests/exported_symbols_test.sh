@@ -9,7 +9,7 @@ ZEBFieldSetValueAsString ZEBOpen ZEBQueryFindUnsignedInt ZEBQueryGetResult ZEBQu
 ZEBTableGetProperties ZEBTableRecordAdd ZEBTableRecordChangeDeleted ZEBTableRecordDeleted ZEBTableRecordRemove
 ZEBFieldGetLayout ZEBTableRecordRead ZEBDatabaseCheck ZEBDatabaseGetLayout ZEBGetLastError
 ZEBDatabaseCheckReportSize ZEBFieldGetValueAsInt64 ZEBFieldSetValueAsInt64
-ZEBFieldReadValues"
+ZEBFieldReadValues ZEBFieldReadTexts"
 # Defined symbols only; the sanitizer build's runtime hooks are not ours.
 actual=$(nm -D --defined-only "$library" | awk '{print $3}' | grep -v -E '^(__asan|__ubsan|__sanitizer|__lsan)' | sort)
 want=$(echo $expected | tr ' ' '\n' | sort)

@@ -250,19 +250,72 @@ std::string TzebField::GetAsString() const {
 }
 
 std::string_view TzebField::GetText(TextBuffer &Scratch) const {
-    if (fieldType_ == ftString) {
-        uint64_t position = 0;
-        const uint64_t n =
-            ClipToRecord(table_, table_.CurrentRecord(), bitOffset_ / 8, (uint64_t{bitCount_} + 7) / 8, position);
-        if (n == 0) return {};
-        const char *text = reinterpret_cast<const char *>(table_.Database().Stream().Data() + position);
-        return {text, TextLength(text, static_cast<size_t>(n))};
-    }
+    if (fieldType_ == ftString) return TextOf(table_.CurrentRecord());
     static_assert(std::tuple_size_v<TextBuffer> >= FloatTextSize, "room for a float's text");
     if (fieldType_ == ftFloat)
         return {Scratch.data(), FormatFloatGeneral3(GetAsFloat(), LoadTimeDecimalSeparator(), Scratch.data())};
     const char *end = std::to_chars(Scratch.data(), Scratch.data() + Scratch.size(), GetAsInteger()).ptr;
     return {Scratch.data(), static_cast<size_t>(end - Scratch.data())};
+}
+
+std::string_view TzebField::TextOf(int64_t Record) const {
+    uint64_t position = 0;
+    const uint64_t n = ClipToRecord(table_, Record, bitOffset_ / 8, (uint64_t{bitCount_} + 7) / 8, position);
+    if (n == 0) return {};
+    const char *text = reinterpret_cast<const char *>(table_.Database().Stream().Data() + position);
+    return {text, TextLength(text, static_cast<size_t>(n))};
+}
+
+namespace {
+
+// Copies the characters before the first zero among the Count at Text to
+// Out; their number. A short text is copied as it is scanned: a call of the
+// library's search and copy costs more than the few bytes.
+size_t CopyText(const char *Text, size_t Count, char *Out) {
+    if (Count > 32) {
+        const size_t length = strnlen(Text, Count);
+        std::memcpy(Out, Text, length);
+        return length;
+    }
+    size_t length = 0;
+    for (; length < Count && Text[length] != '\0'; ++length) Out[length] = Text[length];
+    return length;
+}
+
+}  // namespace
+
+int32_t TzebField::ReadTexts(int32_t First, int32_t Count, size_t Limit, char *Out, size_t Size) const {
+    // The field's bytes clipped to the record once; each record's then
+    // clipped to the image, as TextOf clips them.
+    const uint64_t start = bitOffset_ / 8, recordSize = table_.RecordSize();
+    const uint64_t inRecord =
+        start >= recordSize ? 0 : std::min<uint64_t>((uint64_t{bitCount_} + 7) / 8, recordSize - start);
+    const TzebStream &stream = table_.Database().Stream();
+    const uint64_t length = stream.Length();
+    size_t used = 0;
+    int32_t done = 0;
+    for (; done < Count; ++done) {
+        const uint64_t position = table_.RecordPos(First + done) + start;
+        const uint64_t bytes = position >= length ? 0 : std::min(inRecord, length - position);
+        const auto most = static_cast<size_t>(std::min<uint64_t>(bytes, Limit));
+        char *out = Out + used;
+        size_t n = 0;
+        if (most > 0) {
+            const char *text = reinterpret_cast<const char *>(stream.Data() + position);
+            if (Size - used > most) {
+                n = CopyText(text, most, out);  // room for the longest text and its zero
+            } else {
+                n = TextLength(text, most);
+                if (Size - used < n + 1) break;
+                std::memcpy(out, text, n);
+            }
+        } else if (Size == used) {
+            break;
+        }
+        out[n] = '\0';
+        used += n + 1;
+    }
+    return done;
 }
 
 void TzebField::SetAsInteger(int64_t Value) {

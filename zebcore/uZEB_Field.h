@@ -51,6 +51,17 @@ class TzebField {
     // the image or Scratch changes.
     using TextBuffer = std::array<char, 32>;
     std::string_view GetText(TextBuffer &Scratch) const;
+    // A string field's text in record slot Record, addressable, as GetText
+    // views it for the current record: the bytes up to the first zero,
+    // clipped to the record and the image. The current record is left as it
+    // was.
+    std::string_view TextOf(int64_t Record) const;
+    // The texts TextOf gives for a string field's Count records from First
+    // on, all addressable, each cut to Limit bytes, into Out one after
+    // another, each followed by a zero byte, while they fit whole in Size
+    // bytes: the number of records written. The current record is left as
+    // it was.
+    int32_t ReadTexts(int32_t First, int32_t Count, size_t Limit, char *Out, size_t Size) const;
 
     // Raise IndexError, writing nothing, when the field has a value index
     // and the value, or what the field reads back after it, has no place in it.

@@ -518,4 +518,30 @@ ZEBAPI int32_t ZEBCALL ZEBFieldReadValues(int32_t Handle, const char *TableName,
     });
 }
 
+ZEBAPI int32_t ZEBCALL ZEBFieldReadTexts(int32_t Handle, const char *TableName, const char *FieldName,
+                                         int32_t FirstRecord, int32_t Count, char *Buffer, int32_t BufferSize) {
+    return Guard<int32_t>(-1, [&]() -> std::optional<int32_t> {
+        TzebTable *table = TableLookup(Handle, TableName);
+        if (!table) return std::nullopt;
+        const int64_t end = int64_t{FirstRecord} + Count;
+        if (FirstRecord < 0 || Count < 0 || end > table->AddressableRecords())
+            return Failed("the records asked for are not all in the table");
+        if (BufferSize < 0) return Failed("the buffer's size is negative");
+        if (Count > 0 && !Buffer) return Failed("no buffer was given");
+        TzebField *field = table->GetFieldByName(Name(FieldName));
+        if (!field) {
+            api::SetLastErrorFormat("table %s has no field %s", table->Name().c_str(), Name(FieldName));
+            return std::nullopt;
+        }
+        if (field->FieldType() != ftString) return Failed("a number field has no texts to read");
+        // Each text cut as the value call cuts it.
+        const size_t limit = std::min<size_t>(field->BitCount() == 0 ? 0 : field->BitCount() - 1, ZEB_MAX_VALUE_TEXT);
+        const int32_t done = field->ReadTexts(FirstRecord, Count, limit, Buffer, static_cast<size_t>(BufferSize));
+        if (Count > 0 && done == 0) return Failed("the buffer has no room for the first text");
+        // The cursor as the value calls leave it: on the last record read.
+        if (done > 0) table->SetCurrentRecord(FirstRecord + done - 1);
+        return done;
+    });
+}
+
 }  // extern "C"

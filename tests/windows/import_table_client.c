@@ -64,6 +64,8 @@ int main(void) {
     Expect(!ZEBFieldSetValueAsInt64(0, "ITEM", "CODE", 0, -1), "ZEBFieldSetValueAsInt64 of a handle that is not open");
     Expect(ZEBFieldReadValues(0, "ITEM", "CODE", 0, 1, values) == -1,
            "ZEBFieldReadValues of a handle that is not open");
+    Expect(ZEBFieldReadTexts(0, "ITEM", "NAME", 0, 1, text, sizeof text) == -1,
+           "ZEBFieldReadTexts of a handle that is not open");
     Expect(ZEBGetLastError(NULL, 0) > 0, "ZEBGetLastError after a failed call");
     Expect(table.Name == NULL && table.FieldCount == 0 && field.BitCount == 0 && text[0] == '\0' &&
                layout.BitOffset == 0 && record[0] == 0 && report[0] == '\0',

@@ -25,9 +25,9 @@
     X(ZEBFieldGetValueAsString) X(ZEBFieldSetValueAsFloat) X(ZEBFieldSetValueAsInteger)                  \
     X(ZEBFieldSetValueAsString) X(ZEBFieldGetLayout) X(ZEBTableRecordRead) X(ZEBDatabaseCheck)           \
     X(ZEBDatabaseGetLayout) X(ZEBGetLastError) X(ZEBDatabaseCheckReportSize) X(ZEBFieldGetValueAsInt64)  \
-    X(ZEBFieldSetValueAsInt64) X(ZEBFieldReadValues)
+    X(ZEBFieldSetValueAsInt64) X(ZEBFieldReadValues) X(ZEBFieldReadTexts)
 // clang-format on
-#define ZEB_CALL_COUNT 29
+#define ZEB_CALL_COUNT 30
 
 #define DECLARE_POINTER(Name) __typeof__(&Name) Name;
 static struct { ZEB_CALLS(DECLARE_POINTER) } zeb;
@@ -171,6 +171,15 @@ static void WorkingSession(const char *Folder, const char *Path) {
         EXPECT(cost == 1.5f);
         EXPECT(zeb.ZEBFieldReadValues(h, "ITEM", "CODE", 2, 2, values) == -1); /* beyond RecordCount */
         EXPECT(zeb.ZEBFieldReadValues(h, "ITEM", "NAME", 0, 1, values) == -1); /* a string field */
+    }
+    {
+        /* A string column's texts, each with its zero byte, while they fit. */
+        char texts[8];
+        memset(texts, '#', sizeof texts);
+        EXPECT(zeb.ZEBFieldReadTexts(h, "ITEM", "NAME", 1, 1, texts, sizeof texts) == 1 && strcmp(texts, "Bow") == 0 &&
+               texts[4] == '#');
+        EXPECT(zeb.ZEBFieldReadTexts(h, "ITEM", "NAME", 1, 1, texts + 4, 3) == -1 && texts[4] == '#'); /* no room */
+        EXPECT(zeb.ZEBFieldReadTexts(h, "ITEM", "CODE", 0, 1, texts, sizeof texts) == -1);             /* a number */
     }
 
     /* Write. */

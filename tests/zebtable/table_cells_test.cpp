@@ -251,5 +251,46 @@ TEST_P(TableCellsTest, FindsInNumbersAsInTheirTexts) {
     }
 }
 
+// Texts are read many records at a time: long ones, whose block of records
+// takes several reads, and short ones, plain, in the "$"-hex form or beyond
+// ASCII, are in the grid and in every row as the cell reader gives them cell
+// by cell.
+TEST_P(TableCellsTest, TextsReadManyAtATimeAreTheCellReadersTexts) {
+    TableSpec t;
+    t.Name = "LONG";
+    t.RecordSize = 1000;
+    t.Fields = {{0, "LONG", 0, 8 * 990}, {0, "SHRT", 8 * 990, 8 * 6}, {3, "NUM", 8 * 996, 8}};
+    uint32_t x = 4242;
+    for (int r = 0; r < 300; ++r) {
+        Bytes record = zebtest::Record(1000);
+        const size_t length = r % 5 == 0 ? 990 : static_cast<size_t>((x = x * 1664525 + 1013904223) >> 22);
+        for (size_t i = 0; i < std::min<size_t>(length, 990); ++i) record[i] = static_cast<uint8_t>('a' + (r + i) % 26);
+        const char *const shorts[] = {"$1", "plain", "\xe9t\xe9", "", "abcdef"};
+        const std::string shrt = shorts[r % 5];
+        std::copy(shrt.begin(), shrt.end(), record.begin() + 990);
+        record[996] = static_cast<uint8_t>(r);
+        t.Records.push_back(record);
+    }
+    const Session database(Write({t}), Session::Access::Read);
+    const TableInfo table = ReadTables(database).front();
+    const TableCells cells = ReadTableCells(database, 0, {});
+    TableRows rows(database, table, ".", CellReader::Form::Exact);
+    std::vector<CellReader> readers;
+    for (const FieldInfo &field : rows.Fields()) readers.emplace_back(database, table, field, ".");
+    ASSERT_EQ(cells.RecordCount(), 300);
+    for (int r = 0; r < 300; ++r) {
+        rows.Read(r);
+        for (size_t f = 0; f < readers.size(); ++f) {
+            const std::string want = readers[f].Text(r);
+            ASSERT_EQ(cells.CellText(static_cast<int>(f), r), want) << "record " << r << ", field " << f;
+            ASSERT_EQ(rows.Text(f), want) << "record " << r << ", field " << f;
+        }
+    }
+    std::string whole;  // record 5's text fills its field, with no zero
+    for (size_t i = 0; i < 990; ++i) whole += static_cast<char>('a' + (5 + i) % 26);
+    EXPECT_EQ(cells.CellText(0, 5), whole);
+    EXPECT_EQ(cells.CellText(1, 2), "\xc3\xa9t\xc3\xa9");
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, TableCellsTest, ::testing::Bool(),
                          [](const auto &Info) { return Info.param ? "Crc" : "Sum"; });

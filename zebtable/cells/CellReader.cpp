@@ -123,6 +123,14 @@ void CellReader::ReadValues(int32_t First, int32_t Count, uint32_t *Out) {
         throw ActionError(messages::ValuesNotRead(NameText(table_), NameText(field_), LastCallError()));
 }
 
+int32_t CellReader::ReadTexts(int32_t First, int32_t Count) {
+    // The buffer holds at least the first text, so that every call reads one.
+    const int32_t read = ZEBFieldReadTexts(handle_, table_.c_str(), field_.c_str(), First, Count, text_.get(),
+                                           static_cast<int32_t>(StringBufferSize));
+    if (read <= 0) throw ActionError(messages::ValuesNotRead(NameText(table_), NameText(field_), LastCallError()));
+    return read;
+}
+
 size_t CellReader::FormatValue(const FieldInfo &Field, Form Texts, uint32_t Value, std::string_view Separator,
                                char *Out) {
     if (Texts == Form::Exact && Field.Kind == FieldKind::Float)
@@ -139,27 +147,28 @@ size_t CellReader::FormatValue(FieldKind Kind, uint32_t Value, std::string_view 
 }
 
 void CellReader::AppendRange(int32_t First, int32_t Count, TextColumn &Column) {
-    const char *table = table_.c_str(), *field = field_.c_str();
     const int32_t end = First + Count;
     if (kind_ == FieldKind::Text) {
-        // The library writes each text straight into the column's room; only
-        // a text shown otherwise than as its bytes (the "$"-hex form, or
-        // characters beyond ASCII, two bytes each in UTF-8) is rewritten.
+        // The texts of many records at a time, each copied into the column's
+        // room as it is scanned for its end; only a text shown otherwise than
+        // as its bytes (the "$"-hex form, or characters beyond ASCII, two
+        // bytes each in UTF-8) is rewritten.
         const size_t room = MaxCellText();
-        const size_t bytes = (room - 1) / 2;
-        for (int32_t r = First; r < end; ++r) {
-            char *out = Column.Extend(room);
-            char *text = out;
-            text[0] = '\0';
-            ZEBFieldGetValueAsString(handle_, table, field, r, &text);
-            size_t n = 0;
-            bool plain = out[0] != '$';
-            for (; n < bytes && out[n] != '\0'; ++n) plain &= static_cast<unsigned char>(out[n] - 32) < 96;
-            if (!plain) {
-                std::memcpy(text_.get(), out, n);
-                n = WriteStringCellText(std::string_view(text_.get(), n), out);
+        for (int32_t r = First; r < end;) {
+            const int32_t n = ReadTexts(r, end - r);
+            const char *text = text_.get();
+            for (int32_t i = 0; i < n; ++i) {
+                char *out = Column.Extend(room);
+                size_t length = 0;
+                bool plain = text[0] != '$';
+                for (; text[length] != '\0'; ++length) {
+                    out[length] = text[length];
+                    plain &= static_cast<unsigned char>(text[length] - 32) < 96;
+                }
+                Column.EndCell(plain ? length : WriteStringCellText(std::string_view(text, length), out));
+                text += length + 1;
             }
-            Column.EndCell(n);
+            r += n;
         }
         return;
     }

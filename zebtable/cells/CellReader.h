@@ -44,6 +44,8 @@ class CellReader {
     // text only when shown: the value calls' results as they are, a float's
     // as its bit pattern.
     bool ReadsValues() const;
+    // String fields' texts are read many records at a time by AppendRange.
+    bool ReadsTexts() const { return kind_ == FieldKind::Text; }
     void AppendValues(int32_t First, int32_t Count, std::vector<uint32_t> &Values);
     // The text of a value AppendValues read, for a field of Kind.
     static size_t FormatValue(FieldKind Kind, uint32_t Value, std::string_view Separator, char *Out);
@@ -59,6 +61,11 @@ class CellReader {
     // of the library. Raises ActionError with the library's reason when it
     // cannot read them.
     void ReadValues(int32_t First, int32_t Count, uint32_t *Out);
+    // The texts of a string field's records from First on, Count above 0,
+    // into the reader's buffer, each followed by a zero byte, in one call of
+    // the library; the number of records read, at least one. Raises
+    // ActionError with the library's reason when it cannot read them.
+    int32_t ReadTexts(int32_t First, int32_t Count);
     // Writes the text in the form Texts at Out, which has room for
     // MaxCellText bytes; the number of bytes written.
     size_t Write(int32_t Record, Form Texts, char *Out);

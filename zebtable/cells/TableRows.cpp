@@ -21,13 +21,21 @@ TableRows::TableRows(const Session &Database, const TableInfo &Table, std::strin
     for (const FieldInfo &field : fields_)
         readers_.emplace_back(Database, table_, fields_[static_cast<size_t>(field.NameOwner)], Separator, Texts);
     values_.resize(fields_.size());
-    for (const CellReader &reader : readers_) readsValues_.push_back(reader.ReadsValues());
+    texts_.resize(fields_.size());
+    for (const CellReader &reader : readers_) {
+        readsValues_.push_back(reader.ReadsValues());
+        readsTexts_.push_back(reader.ReadsTexts());
+    }
 }
 
 void TableRows::ReadBlock(int First) {
     blockFirst_ = First;
     blockCount_ = std::min(Block, RecordCount() - First);
     for (size_t f = 0; f < readers_.size(); ++f) {
+        if (readsTexts_[f]) {
+            texts_[f].Clear();
+            readers_[f].AppendRange(First, blockCount_, texts_[f]);
+        }
         if (!readsValues_[f]) continue;
         values_[f].clear();
         readers_[f].AppendValues(First, blockCount_, values_[f]);
@@ -46,6 +54,10 @@ void TableRows::Read(int Record) {
     if (Record < blockFirst_ || Record >= blockFirst_ + blockCount_) ReadBlock(Record);
     const auto at = static_cast<size_t>(Record - blockFirst_);
     for (size_t f = 0; f < readers_.size(); ++f) {
+        if (readsTexts_[f]) {
+            row_.AppendCell(texts_[f].Cell(at));
+            continue;
+        }
         if (!readsValues_[f]) {
             readers_[f].AppendTo(Record, row_);
             continue;

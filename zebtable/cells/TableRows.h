@@ -47,9 +47,11 @@ class TableRows {
     CellReader::Form form_;
     std::string separator_;
     // Numbers of 32 bits or fewer are read a block of records at a time, one
-    // call a field, and made text row by row; other fields cell by cell.
+    // call a field, and made text row by row; strings' texts a block at a
+    // time too; other fields cell by cell.
     std::vector<std::vector<uint32_t>> values_;  // empty for the other fields
-    std::vector<bool> readsValues_;
+    std::vector<TextColumn> texts_;              // empty for fields other than strings
+    std::vector<bool> readsValues_, readsTexts_;
     int blockFirst_ = 0, blockCount_ = 0;
     TextColumn row_;
     int record_ = -1;

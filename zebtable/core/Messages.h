@@ -125,7 +125,7 @@ inline std::string CellReadsBack(std::string_view Table, int Record, std::string
            " " + ReadsBack(Shown, Typed) + "; nothing was saved.";
 }
 
-// A column of numbers that the library would not read.
+// A column of numbers or texts that the library would not read.
 inline std::string ValuesNotRead(std::string_view Table, std::string_view Field, std::string_view Reason) {
     return WithReason(
         "The values of field " + std::string(Field) + " of table " + std::string(Table) + " could not be read", Reason);
