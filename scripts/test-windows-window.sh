@@ -61,16 +61,19 @@ window=$(timeout 180 xdotool search --sync --name '^zebedit - База\.db$' | h
   exit 1
 }
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+# The menu bar's height: the window is the designer's 689 pixels high below
+# it (a fresh prefix remembers no size).
+top=$(( $(xdotool getwindowgeometry --shell "$window" | awk -F= '/^HEIGHT=/{print $2}') - 689 ))
 
 # The first table (UNIT) from the list, then record 0's HP cell, at their
-# places in the window's fixed layout; typed and confirmed.
+# places in the window's fixed layout below the menu bar; typed and confirmed.
 # A window still busy drops nothing: keys wait for the load; the whole
 # sequence is repeated only if the file did not change.
 written=""
 for attempt in 1 2 3; do
-  xdotool mousemove --window "$window" 60 122 click 1
+  xdotool mousemove --window "$window" 60 $((top + 122)) click 1
   sleep 2
-  xdotool mousemove --window "$window" 328 171 click 1
+  xdotool mousemove --window "$window" 328 $((top + 171)) click 1
   xdotool type --window "$window" --delay 100 "$value"
   xdotool key --window "$window" Return
   for _ in $(seq 40); do
