@@ -121,14 +121,30 @@ TzebTable *RecordLookup(int32_t Handle, const char *TableName, int32_t RecordInd
     return table;
 }
 
+TzebField *NamedField(TzebTable &Table, const char *FieldName) {
+    TzebField *field = Table.GetFieldByName(Name(FieldName));
+    if (!field) api::SetLastErrorFormat("table %s has no field %s", Table.Name().c_str(), Name(FieldName));
+    return field;
+}
+
 // Handle check, table lookup, record check, cursor step and field lookup.
 TzebField *FieldLookup(int32_t Handle, const char *TableName, const char *FieldName, int32_t RecordIndex) {
     TzebTable *table = RecordLookup(Handle, TableName, RecordIndex);
     if (!table) return nullptr;
     table->SetCurrentRecord(RecordIndex);
-    TzebField *field = table->GetFieldByName(Name(FieldName));
-    if (!field) api::SetLastErrorFormat("table %s has no field %s", table->Name().c_str(), Name(FieldName));
-    return field;
+    return NamedField(*table, FieldName);
+}
+
+// The table of a whole-column call, when the records asked for are all in it.
+TzebTable *ColumnTable(int32_t Handle, const char *TableName, int32_t FirstRecord, int32_t Count) {
+    TzebTable *table = TableLookup(Handle, TableName);
+    if (!table) return nullptr;
+    const int64_t end = int64_t{FirstRecord} + Count;
+    if (FirstRecord < 0 || Count < 0 || end > table->AddressableRecords()) {
+        Failed("the records asked for are not all in the table");
+        return nullptr;
+    }
+    return table;
 }
 
 // Copies a name of up to four characters and its zero byte.
@@ -499,17 +515,11 @@ ZEBAPI int32_t ZEBCALL ZEBGetLastError(char *Buffer, int32_t BufferSize) {
 ZEBAPI int32_t ZEBCALL ZEBFieldReadValues(int32_t Handle, const char *TableName, const char *FieldName,
                                           int32_t FirstRecord, int32_t Count, uint32_t *Values) {
     return Guard<int32_t>(-1, [&]() -> std::optional<int32_t> {
-        TzebTable *table = TableLookup(Handle, TableName);
+        TzebTable *table = ColumnTable(Handle, TableName, FirstRecord, Count);
         if (!table) return std::nullopt;
-        const int64_t end = int64_t{FirstRecord} + Count;
-        if (FirstRecord < 0 || Count < 0 || end > table->AddressableRecords())
-            return Failed("the records asked for are not all in the table");
         if (Count > 0 && !Values) return Failed("no array was given");
-        TzebField *field = table->GetFieldByName(Name(FieldName));
-        if (!field) {
-            api::SetLastErrorFormat("table %s has no field %s", table->Name().c_str(), Name(FieldName));
-            return std::nullopt;
-        }
+        TzebField *field = NamedField(*table, FieldName);
+        if (!field) return std::nullopt;
         if (field->FieldType() == ftString) return Failed("a string field has no numbers to read");
         field->ReadLow32(FirstRecord, Count, Values);
         // The cursor as the value calls leave it: on the last record read.
@@ -521,18 +531,12 @@ ZEBAPI int32_t ZEBCALL ZEBFieldReadValues(int32_t Handle, const char *TableName,
 ZEBAPI int32_t ZEBCALL ZEBFieldReadTexts(int32_t Handle, const char *TableName, const char *FieldName,
                                          int32_t FirstRecord, int32_t Count, char *Buffer, int32_t BufferSize) {
     return Guard<int32_t>(-1, [&]() -> std::optional<int32_t> {
-        TzebTable *table = TableLookup(Handle, TableName);
+        TzebTable *table = ColumnTable(Handle, TableName, FirstRecord, Count);
         if (!table) return std::nullopt;
-        const int64_t end = int64_t{FirstRecord} + Count;
-        if (FirstRecord < 0 || Count < 0 || end > table->AddressableRecords())
-            return Failed("the records asked for are not all in the table");
         if (BufferSize < 0) return Failed("the buffer's size is negative");
         if (Count > 0 && !Buffer) return Failed("no buffer was given");
-        TzebField *field = table->GetFieldByName(Name(FieldName));
-        if (!field) {
-            api::SetLastErrorFormat("table %s has no field %s", table->Name().c_str(), Name(FieldName));
-            return std::nullopt;
-        }
+        TzebField *field = NamedField(*table, FieldName);
+        if (!field) return std::nullopt;
         if (field->FieldType() != ftString) return Failed("a number field has no texts to read");
         // Each text cut as the value call cuts it.
         const size_t limit = std::min<size_t>(field->BitCount() == 0 ? 0 : field->BitCount() - 1, ZEB_MAX_VALUE_TEXT);
